@@ -1,0 +1,72 @@
+// The console: one 80x25 grid of coloured character cells with a current
+// window, cursor and colour pair, plus the keyboard, the tone and the border.
+// Drawing changes only the grid; a backend (chosen at link time) shows the
+// grid and delivers keys.
+#ifndef TALLYMAR_CONSOLE_CONSOLE_H
+#define TALLYMAR_CONSOLE_CONSOLE_H
+
+#include <cstdint>
+
+enum : int { SCREEN_COLS = 80, SCREEN_ROWS = 25, TEXT_MODE_C80 = 3 };
+
+struct screen_cell {
+    unsigned char ch;
+    unsigned char fg; // 0-15
+    unsigned char bg; // 0-7
+};
+
+struct screen_state {
+    screen_cell cells[SCREEN_ROWS][SCREEN_COLS];
+    int win_left, win_top, win_right, win_bottom; // absolute, from 1
+    int cursor_col, cursor_row;                   // absolute, from 1
+    unsigned char fg, bg;
+    unsigned char border;
+    int text_mode;
+};
+
+// The grid as it stands; backends and tests read it, drawing goes through the verbs.
+extern screen_state screen;
+
+// Puts the grid back to its power-on state: blank, light grey on black, whole-screen window.
+void con_reset_model();
+
+void con_set_fg(int color);
+void con_set_bg(int color); // only the low three bits count
+void con_low_intensity();   // clears the foreground's intensity bit
+void con_set_window(int left, int top, int right, int bottom); // ignored unless it fits the screen
+void con_clear_window();
+void con_clear_eol();
+void con_goto(int col, int row); // window-relative; ignored outside the window
+int con_cursor_col();            // window-relative
+int con_cursor_row();
+void con_put_char(char c);
+void con_put_text(const char* text);
+void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int con_width();
+int con_height();
+int con_text_mode();
+void con_set_text_mode(int mode); // also resets the window to the whole screen
+unsigned char con_normal_attr();  // start-up colours: background in bits 4-6, foreground in 0-3
+int con_border();
+void con_set_border(int color);
+
+// Backend services.
+
+// 1 when the display can show the 80x25 colour screen; says nothing to the user.
+int con_display_ok();
+// Takes over the display (and keyboard) for the run.
+void con_start();
+// Shows the grid and hands the display back as it was found.
+void con_stop();
+// Next keyboard byte, DOS style: an extended key is 0 then its PC scan code.
+// Shows the grid first, sending only the cells that changed.
+int con_read_byte();
+// Next whole key read straight from the keyboard: an extended key is 0 then its scan code, consumed together.
+int con_read_raw_key();
+// A tone of the given pitch and length (the terminal bell).
+void con_tone(int hertz, int milliseconds);
+// Leaves the display to an outside program, and takes it back with a full repaint.
+void con_leave();
+void con_return();
+
+#endif

@@ -1,0 +1,154 @@
+// The in-memory backend: scripted keys, a counted tone, the grid left for tests to read.
+#include "console/console.h"
+#include "console/memory_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+enum : std::size_t { SCRIPT_SIZE = 1 << 16 };
+
+static unsigned char script[SCRIPT_SIZE];
+static std::size_t script_head;
+static std::size_t script_tail;
+static int tones;
+static int started;
+static int leaves;
+static int display_ok = 1;
+
+static void abort_on_empty_script()
+{
+    std::fputs("memory console: the key script ran out\n", stderr);
+    std::abort();
+}
+
+static void (*exhausted_handler)() = abort_on_empty_script;
+
+void memory_reset()
+{
+    script_head = script_tail = 0;
+    tones = 0;
+    started = 0;
+    leaves = 0;
+    display_ok = 1;
+    exhausted_handler = abort_on_empty_script;
+    con_reset_model();
+}
+
+void memory_push_keys(const char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count && script_tail < SCRIPT_SIZE; ++i)
+        script[script_tail++] = static_cast<unsigned char>(bytes[i]);
+}
+
+void memory_push_text(const char* text)
+{
+    for (; *text; ++text)
+        memory_push_key(static_cast<unsigned char>(*text));
+}
+
+void memory_push_key(int byte)
+{
+    if (script_tail < SCRIPT_SIZE)
+        script[script_tail++] = static_cast<unsigned char>(byte);
+}
+
+void memory_push_extended(int scan_code)
+{
+    memory_push_key(0);
+    memory_push_key(scan_code);
+}
+
+std::size_t memory_keys_left() { return script_tail - script_head; }
+
+void memory_on_keys_exhausted(void (*handler)())
+{
+    exhausted_handler = handler ? handler : abort_on_empty_script;
+}
+
+int memory_tone_count() { return tones; }
+
+int memory_started() { return started; }
+
+int memory_leave_count() { return leaves; }
+
+void memory_set_display_ok(int ok) { display_ok = ok; }
+
+char memory_char_at(int col, int row)
+{
+    return static_cast<char>(screen.cells[row - 1][col - 1].ch);
+}
+
+int memory_fg_at(int col, int row) { return screen.cells[row - 1][col - 1].fg; }
+
+int memory_bg_at(int col, int row) { return screen.cells[row - 1][col - 1].bg; }
+
+void memory_row_text(int row, int col, int count, char* out)
+{
+    int n = 0;
+    for (int c = col; c <= SCREEN_COLS && n < count - 1; ++c)
+        out[n++] = memory_char_at(c, row);
+    out[n] = '\0';
+}
+
+std::size_t memory_dump_size(int colors)
+{
+    std::size_t line = SCREEN_COLS + 1;
+    return (colors ? 3 * (line + 2) : line) * SCREEN_ROWS + 1;
+}
+
+void memory_dump_screen(char* out, int colors)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::size_t n = 0;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        if (colors) {
+            out[n++] = 't';
+            out[n++] = ':';
+        }
+        for (int col = 1; col <= SCREEN_COLS; ++col) {
+            unsigned char ch = screen.cells[row - 1][col - 1].ch;
+            out[n++] = (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?';
+        }
+        out[n++] = '\n';
+        if (!colors)
+            continue;
+        out[n++] = 'f';
+        out[n++] = ':';
+        for (int col = 1; col <= SCREEN_COLS; ++col)
+            out[n++] = hex[screen.cells[row - 1][col - 1].fg & 15];
+        out[n++] = '\n';
+        out[n++] = 'b';
+        out[n++] = ':';
+        for (int col = 1; col <= SCREEN_COLS; ++col)
+            out[n++] = hex[screen.cells[row - 1][col - 1].bg & 7];
+        out[n++] = '\n';
+    }
+    out[n] = '\0';
+}
+
+int con_display_ok() { return display_ok; }
+
+void con_start() { started = 1; }
+
+void con_stop() { started = 0; }
+
+int con_read_byte()
+{
+    while (script_head == script_tail)
+        exhausted_handler();
+    return script[script_head++];
+}
+
+int con_read_raw_key()
+{
+    int byte = con_read_byte();
+    if (byte == 0)
+        con_read_byte(); // the scan code belongs to the same key
+    return byte;
+}
+
+void con_tone(int, int) { ++tones; }
+
+void con_leave() { ++leaves; }
+
+void con_return() {}

@@ -1,0 +1,37 @@
+// The in-memory backend, for tests: keys come from a script, the screen is
+// read back from the grid.
+#ifndef TALLYMAR_CONSOLE_MEMORY_CONSOLE_H
+#define TALLYMAR_CONSOLE_MEMORY_CONSOLE_H
+
+#include <cstddef>
+
+// Empties the key script, the tone count and the grid; the display is accepted.
+void memory_reset();
+// Appends bytes to the key script (an extended key is "\0" and its scan code).
+void memory_push_keys(const char* bytes, std::size_t count);
+void memory_push_text(const char* text); // every byte of a terminated text
+void memory_push_key(int byte);
+void memory_push_extended(int scan_code);
+std::size_t memory_keys_left();
+// Called when a key is wanted and the script is empty; the default aborts
+// with a message. A harness may jump out of the session from here.
+void memory_on_keys_exhausted(void (*handler)());
+int memory_tone_count();
+int memory_started();   // 1 between con_start and con_stop
+int memory_leave_count(); // times the display was handed to an outside program
+void memory_set_display_ok(int ok);
+
+// Reading the grid as a user sees it.
+char memory_char_at(int col, int row); // absolute, from 1
+int memory_fg_at(int col, int row);
+int memory_bg_at(int col, int row);
+// Characters of one row from a column, as many as fit in count (terminated).
+void memory_row_text(int row, int col, int count, char* out);
+// The whole screen as 25 lines of 80 characters, each followed by '\n'.
+// With colors, each line is followed by a second line of colour codes, one
+// hexadecimal foreground digit and one background digit per cell, in two
+// lines ("f:" and "b:"). out must hold memory_dump_size(colors) bytes.
+std::size_t memory_dump_size(int colors);
+void memory_dump_screen(char* out, int colors);
+
+#endif

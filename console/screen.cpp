@@ -1,0 +1,137 @@
+// The screen model: every drawing verb lands here, in the grid of cells.
+#include "console/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+screen_state screen;
+
+static const unsigned char start_fg = 7;
+static const unsigned char start_bg = 0;
+
+void con_reset_model()
+{
+    for (auto& row : screen.cells)
+        for (auto& cell : row)
+            cell = screen_cell{' ', start_fg, start_bg};
+    screen.win_left = 1;
+    screen.win_top = 1;
+    screen.win_right = SCREEN_COLS;
+    screen.win_bottom = SCREEN_ROWS;
+    screen.cursor_col = 1;
+    screen.cursor_row = 1;
+    screen.fg = start_fg;
+    screen.bg = start_bg;
+    screen.border = 0;
+    screen.text_mode = TEXT_MODE_C80;
+}
+
+void con_set_fg(int color) { screen.fg = static_cast<unsigned char>(color & 15); }
+
+void con_set_bg(int color) { screen.bg = static_cast<unsigned char>(color & 7); }
+
+void con_low_intensity() { screen.fg = static_cast<unsigned char>(screen.fg & 7); }
+
+void con_set_window(int left, int top, int right, int bottom)
+{
+    if (left < 1 || top < 1 || right > SCREEN_COLS || bottom > SCREEN_ROWS || left > right ||
+        top > bottom)
+        return;
+    screen.win_left = left;
+    screen.win_top = top;
+    screen.win_right = right;
+    screen.win_bottom = bottom;
+    screen.cursor_col = left;
+    screen.cursor_row = top;
+}
+
+static void fill(int row, int from_col, int to_col)
+{
+    for (int col = from_col; col <= to_col; ++col)
+        screen.cells[row - 1][col - 1] = screen_cell{' ', screen.fg, screen.bg};
+}
+
+void con_clear_window()
+{
+    for (int row = screen.win_top; row <= screen.win_bottom; ++row)
+        fill(row, screen.win_left, screen.win_right);
+    screen.cursor_col = screen.win_left;
+    screen.cursor_row = screen.win_top;
+}
+
+void con_clear_eol() { fill(screen.cursor_row, screen.cursor_col, screen.win_right); }
+
+void con_goto(int col, int row)
+{
+    int abs_col = screen.win_left + col - 1;
+    int abs_row = screen.win_top + row - 1;
+    if (col < 1 || row < 1 || abs_col > screen.win_right || abs_row > screen.win_bottom)
+        return;
+    screen.cursor_col = abs_col;
+    screen.cursor_row = abs_row;
+}
+
+int con_cursor_col() { return screen.cursor_col - screen.win_left + 1; }
+
+int con_cursor_row() { return screen.cursor_row - screen.win_top + 1; }
+
+// The window never scrolls: past its last row the cursor stays on that row.
+static void next_row()
+{
+    if (screen.cursor_row < screen.win_bottom)
+        ++screen.cursor_row;
+}
+
+void con_put_char(char c)
+{
+    if (c == '\n') {
+        next_row();
+        return;
+    }
+    if (c == '\r') {
+        screen.cursor_col = screen.win_left;
+        return;
+    }
+    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] =
+        screen_cell{static_cast<unsigned char>(c), screen.fg, screen.bg};
+    if (screen.cursor_col < screen.win_right) {
+        ++screen.cursor_col;
+    } else {
+        screen.cursor_col = screen.win_left;
+        next_row();
+    }
+}
+
+void con_put_text(const char* text)
+{
+    for (; *text; ++text)
+        con_put_char(*text);
+}
+
+void con_printf(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    con_put_text(buffer);
+}
+
+int con_width() { return SCREEN_COLS; }
+
+int con_height() { return SCREEN_ROWS; }
+
+int con_text_mode() { return screen.text_mode; }
+
+void con_set_text_mode(int mode)
+{
+    screen.text_mode = mode;
+    con_set_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
+}
+
+unsigned char con_normal_attr() { return static_cast<unsigned char>(start_bg << 4 | start_fg); }
+
+int con_border() { return screen.border; }
+
+void con_set_border(int color) { screen.border = static_cast<unsigned char>(color & 15); }

@@ -1,0 +1,19 @@
+// The rate per payment and the four solvers.
+#ifndef TALLYMAR_LOAN_SOLVERS_H
+#define TALLYMAR_LOAN_SOLVERS_H
+
+#include <cstdint>
+
+extern const double continuous_compounding; // 999.99
+extern const double rate_search_tolerance;  // 0.009
+
+double rate_per_payment(double interest_rate, double compounding, double payments_per_year);
+double solve_loan_size(double payment, double num_payments, double rate, double payments_per_year);
+double solve_payment_size(double loan_size, double rate, double payments_per_year, double num_payments);
+double solve_num_payments(double loan_size, double payment, double rate, double payments_per_year);
+double solve_interest_rate(double loan_size, double payment, double num_payments,
+                           double payments_per_year, double compounding, double tolerance,
+                           int16_t& trial_count);
+bool within_tolerance(double a, double b, double tolerance);
+
+#endif

@@ -1,0 +1,26 @@
+// Keys: reading one, choosing a menu command, typing a reply, the beep.
+#ifndef TALLYMAR_TOOLKIT_KEYBOARD_H
+#define TALLYMAR_TOOLKIT_KEYBOARD_H
+
+#include "toolkit/menu.h"
+
+enum : int {
+    KEY_CTRL_C = 3,
+    KEY_BACKSPACE_CODE = 8,
+    KEY_ENTER_CODE = 13,
+    KEY_ESC_CODE = 27,
+    KEY_REDRAW = 96, // the backquote
+    KEY_ESCAPE_NEXT = 126, // '~'
+    KEY_EXTENDED = 128,
+    SCAN_F1 = 59,
+    SCAN_LEFT = 75,
+    KEY_F1_CODE = KEY_EXTENDED + SCAN_F1,
+    REPLY_SIZE = 62, // 61 characters and a terminator
+};
+
+key_code read_key();
+key_code get_menu_selection(menu_id menu);
+int16_t read_response(char* buffer);
+void beep();
+
+#endif

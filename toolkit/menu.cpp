@@ -1,0 +1,200 @@
+// The menu store: sixteen fixed slots of twenty items, and how a menu is drawn.
+#include "toolkit/menu.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "toolkit/status_line.h"
+#include "toolkit/text_helpers.h"
+
+menu_def menu_store[MAX_MENUS];
+menu_id current_menu = NO_MENU;
+
+static int valid_menu(menu_id menu) { return menu >= 0 && menu < MAX_MENUS; }
+
+key_code upper_key(key_code key) { return upper_char(key); }
+
+menu_id create_menu(int16_t first_row, const char* title, int16_t keep_case, int16_t border,
+                    int16_t outline_fg, int16_t outline_bg, int16_t item_fg, int16_t item_bg)
+{
+    for (menu_id id = 0; id < MAX_MENUS; ++id) {
+        menu_def& m = menu_store[id];
+        if (m.in_use)
+            continue;
+        m.in_use = 1;
+        m.item_count = 0;
+        m.first_row = first_row;
+        m.keep_case = keep_case;
+        m.border = border;
+        m.outline_fg = outline_fg;
+        m.outline_bg = outline_bg;
+        m.item_fg = item_fg;
+        m.item_bg = item_bg;
+        copy_text(m.title, title);
+        return id;
+    }
+    return NO_MENU;
+}
+
+void add_menu_item(menu_id menu, key_code key, const char* label, int16_t kind, const void* value)
+{
+    if (!valid_menu(menu))
+        return;
+    menu_def& m = menu_store[menu];
+    if (m.item_count >= MAX_MENU_ITEMS) {
+        m.overflow = 1;
+        return;
+    }
+    menu_item& item = m.items[m.item_count++];
+    if (m.keep_case == 0)
+        key = upper_key(key);
+    item.key = key;
+    item.keys[0] = key;
+    item.key_count = 1;
+    copy_text(item.label, label);
+    item.kind = kind;
+    item.value = value;
+}
+
+int add_item_key(menu_id menu, key_code key, key_code extra_key)
+{
+    if (!valid_menu(menu))
+        return -1;
+    for (menu_item& item : menu_store[menu].items) {
+        if (item.key != key)
+            continue;
+        if (item.key_count >= MAX_ITEM_KEYS)
+            return -2;
+        item.keys[item.key_count++] = extra_key;
+        return 0;
+    }
+    return -1;
+}
+
+static void draw_title(const menu_def& m)
+{
+    clear_row(1, m.outline_fg, m.outline_bg);
+    int column = (con_width() - static_cast<int>(std::strlen(m.title))) / 2;
+    con_goto(column < 1 ? 1 : column, 1);
+    con_put_text(m.title);
+}
+
+void set_menu_title(menu_id menu, const char* title)
+{
+    if (!valid_menu(menu))
+        return;
+    copy_text(menu_store[menu].title, title);
+    if (menu == current_menu)
+        draw_title(menu_store[menu]);
+}
+
+static int value_column(const menu_item& item, int16_t kind)
+{
+    return kind == KIND_TEXT ? static_cast<int>(std::strlen(item.label)) + 13 : 60;
+}
+
+void show_menu(menu_id menu)
+{
+    if (!valid_menu(menu))
+        return;
+    menu_def& m = menu_store[menu];
+    con_set_fg(m.item_fg);
+    con_set_bg(m.item_bg);
+    con_clear_window();
+    int spacing = m.item_count > 0 ? (19 - m.first_row) / m.item_count : 1;
+    if (spacing == 0)
+        spacing = 1;
+    int row = m.first_row;
+    for (int i = 0; i < m.item_count; ++i) {
+        menu_item& item = m.items[i];
+        item.row = static_cast<int16_t>(row);
+        if (item.key != 0) {
+            con_goto(4, row);
+            con_put_char(static_cast<char>(item.key));
+            con_put_text(" - ");
+            con_goto(8, row);
+            con_put_text(item.label);
+            draw_item_value(value_column(item, item.kind), row, item.kind, item.value);
+        }
+        row += spacing;
+    }
+    draw_title(m);
+    clear_row(24, m.outline_fg, m.outline_bg);
+    con_goto(1, 24);
+    con_put_text(command_label);
+    clear_row(25, m.outline_fg, m.outline_bg);
+    con_goto(1, 25);
+    con_put_text(message_label);
+    if (m.overflow) {
+        con_goto(message_label_length + 1, 25);
+        con_put_text("Too many selections defined for available space");
+    }
+    con_set_border(m.border);
+    current_menu = menu;
+}
+
+void draw_item_value(int column, int row, int16_t kind, const void* value)
+{
+    con_goto(column, row);
+    con_clear_eol();
+    switch (kind) {
+    case KIND_NONE:
+        return;
+    case KIND_TEXT: {
+        const char* text = static_cast<const char*>(value);
+        int n = static_cast<int>(std::strlen(text));
+        int room = con_width() - column;
+        if (n <= room) {
+            con_goto(con_width() - n, row);
+            con_put_text(text);
+        } else if (room > 0) {
+            con_put_char('<');
+            con_put_text(text + (n - (room - 1)));
+        }
+        return;
+    }
+    case KIND_INT16:
+        con_printf("%20d", *static_cast<const int16_t*>(value));
+        return;
+    case KIND_FLOAT:
+        con_printf("%20.2f", static_cast<double>(*static_cast<const float*>(value)));
+        return;
+    case KIND_DOUBLE:
+        con_printf("%20.2f", *static_cast<const double*>(value));
+        return;
+    default:
+        con_put_text("Data Error!");
+        return;
+    }
+}
+
+void put_menu_item_data(menu_id menu, key_code key, int16_t kind, const void* value)
+{
+    if (!valid_menu(menu))
+        return;
+    menu_def& m = menu_store[menu];
+    con_set_fg(m.item_fg);
+    con_set_bg(m.item_bg);
+    int found = 0;
+    for (menu_item& item : m.items) {
+        if (item.key != key)
+            continue;
+        item.kind = kind;
+        item.value = value;
+        draw_item_value(value_column(item, kind), item.row, kind, value);
+        found = 1;
+        break;
+    }
+    con_set_fg(m.outline_fg);
+    con_set_bg(m.outline_bg);
+    if (!found)
+        show_message("put_menu_item_data: non-existant select key");
+}
+
+void clear_row(int row, int fg, int bg)
+{
+    con_set_fg(fg);
+    con_set_bg(bg);
+    con_goto(1, row);
+    con_clear_eol();
+}

@@ -1,0 +1,41 @@
+// Taking the screen over at start and handing it back at the end.
+#include <cstring>
+
+#include "console/console.h"
+#include "toolkit/menu.h"
+
+const char command_label[] = "Command        : ";
+const char message_label[] = "Prompt/Response: ";
+int command_label_length;
+int message_label_length;
+int message_width;
+int toolkit_screen_columns = SCREEN_COLS;
+
+static int startup_mode;
+static unsigned char startup_colors;
+static int startup_border;
+
+int init_screen()
+{
+    std::memset(menu_store, 0, sizeof menu_store);
+    con_start();
+    startup_border = con_border();
+    toolkit_screen_columns = con_width();
+    startup_mode = con_text_mode();
+    startup_colors = con_normal_attr();
+    command_label_length = static_cast<int>(std::strlen(command_label));
+    message_label_length = static_cast<int>(std::strlen(message_label));
+    message_width = toolkit_screen_columns - message_label_length;
+    current_menu = NO_MENU;
+    return startup_mode;
+}
+
+void restore_screen()
+{
+    con_set_text_mode(startup_mode);
+    con_set_bg(startup_colors >> 4 & 7);
+    con_set_fg(startup_colors & 15);
+    con_clear_window();
+    con_set_border(startup_border);
+    con_stop();
+}

@@ -1,0 +1,46 @@
+// The two status lines: messages on row 25, the command field on row 24.
+#include "toolkit/status_line.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "toolkit/menu.h"
+#include "toolkit/text_helpers.h"
+
+void show_message(const char* text)
+{
+    char shown[SCREEN_COLS + 1];
+    int n = static_cast<int>(std::strlen(text));
+    if (n > message_width) {
+        int keep = message_width - 2 > 0 ? message_width - 2 : 0;
+        std::memcpy(shown, text, static_cast<std::size_t>(keep));
+        shown[keep] = '>';
+        shown[keep + 1] = '\0';
+    } else {
+        copy_text(shown, text);
+    }
+    clear_message_line();
+    con_goto(message_label_length + 1, 25);
+    con_put_text(shown);
+}
+
+void show_file_message(const char* text, const char* name)
+{
+    char message[SCREEN_COLS * 2];
+    copy_text(message, text);
+    append_text(message, " ");
+    append_text(message, name);
+    show_message(message);
+}
+
+void clear_message_line()
+{
+    con_goto(message_label_length, 25);
+    con_clear_eol();
+}
+
+void clear_command_line()
+{
+    con_goto(command_label_length, 24);
+    con_clear_eol();
+}
