@@ -1,0 +1,40 @@
+// Any bytes as a colour file.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "shell/colors.h"
+
+static void enter_scratch_folder()
+{
+    static bool done = false;
+    if (done)
+        return;
+    char pattern[] = "/tmp/tallymar-fuzz-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0)
+        std::abort();
+    setenv("HOME", pattern, 1);
+    done = true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    enter_scratch_folder();
+    std::FILE* f = std::fopen("TALLYMAR.INI", "wb");
+    if (!f)
+        return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    default_colors();
+    int16_t config_error = 7;
+    char bad_word[BAD_WORD_SIZE] = "untouched";
+    int16_t found = read_config("/nonexistent/tallymar", config_error, bad_word);
+    const int16_t* fields = &colors.menu_outline_fg;
+    for (int i = 0; i < COLOR_KEYWORD_COUNT; ++i)
+        if (fields[i] < 0 || fields[i] > 15)
+            std::abort();
+    if (found != 1 || (config_error != 0 && config_error != 1))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,49 @@
+// Any typed reply to the number, start-date and interval prompts.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "console/memory_console.h"
+#include "files/calendar.h"
+#include "files/calendar_entry.h"
+#include "loan/loan_profile.h"
+#include "loan/number_entry.h"
+#include "shell/menu_catalogue.h"
+#include "toolkit/menu.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    memory_reset();
+    init_screen();
+    reset_loan_profile();
+    build_menus();
+    show_menu(menus.setup_menu);
+    // The reply as typed: every byte but Enter, then Enter.
+    for (size_t i = 1; i < size; ++i)
+        if (data[i] != 13)
+            memory_push_key(data[i]);
+    memory_push_key(13);
+    switch (data[0] % 3) {
+    case 0: {
+        double value = enter_number("Enter Loan Size", 5);
+        if (!std::isfinite(value) || value <= 0 || value > 999999999999.99)
+            std::abort();
+        break;
+    }
+    case 1:
+        enter_start_date(loan.start_month, loan.start_year, loan.start_date, menus.setup_menu);
+        if (loan.start_month < 0 || loan.start_month >= MONTH_COUNT || loan.start_year < 0 ||
+            loan.start_year >= YEAR_COUNT)
+            std::abort();
+        break;
+    default:
+        enter_pay_interval(loan.interval, menus.loan_size_menu);
+        if (!(loan.interval.count > 0) || !std::isfinite(loan.interval.count) ||
+            loan.interval.payments_per_year != payments_per_year_of(loan.interval.count, loan.interval.unit))
+            std::abort();
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+// Any key stream as a whole session, from the main menu through every menu,
+// in a scratch folder, with stand-ins for the outside programs.
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "console/memory_console.h"
+#include "shell/main_loop.h"
+
+static std::jmp_buf keys_gone;
+
+[[noreturn]] static void stop_session() { std::longjmp(keys_gone, 1); }
+
+static void enter_scratch_folder()
+{
+    static bool done = false;
+    if (done)
+        return;
+    char pattern[] = "/tmp/tallymar-fuzz-XXXXXX";
+    if (!mkdtemp(pattern) || chdir(pattern) != 0)
+        std::abort();
+    setenv("HOME", pattern, 1);
+    setenv("EDITOR", "true", 1);
+    setenv("PAGER", "true", 1);
+    setenv("COMSPEC", "true", 1);
+    unsetenv("SHELL");
+    done = true;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    enter_scratch_folder();
+    memory_reset();
+    memory_on_keys_exhausted(stop_session);
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] != 3) // Ctrl-C ends the process by design
+            memory_push_key(data[i]);
+    char name[] = "tallymar";
+    char* argv[] = {name, nullptr};
+    if (setjmp(keys_gone) == 0)
+        tallymar_main(1, argv);
+    return 0;
+}
