@@ -20,10 +20,16 @@ double rate_per_payment(double interest_rate, double compounding, double payment
     return (per_payment - 1) * (payments_per_year * 100);
 }
 
-// The periodic rate as a fraction: R divided by the payments per year, then by 100.
-static double periodic_rate(double rate, double payments_per_year)
+double periodic_rate(double rate, double payments_per_year)
 {
     return (rate / payments_per_year) / 100;
+}
+
+bool rate_computable(double rate, double payments_per_year)
+{
+    double i = periodic_rate(rate, payments_per_year);
+    double grown = 1 + i;
+    return i > 0 && std::isfinite(i) && grown > 1;
 }
 
 double solve_loan_size(double payment, double num_payments, double rate, double payments_per_year)

@@ -15,5 +15,10 @@ double solve_interest_rate(double loan_size, double payment, double num_payments
                            double payments_per_year, double compounding, double tolerance,
                            int16_t& trial_count);
 bool within_tolerance(double a, double b, double tolerance);
+// The periodic rate as a fraction: (R / payments per year) / 100.
+double periodic_rate(double rate, double payments_per_year);
+// False when the periodic rate is 0, not finite, or too small to change 1 + i:
+// every solver would divide by zero or return nothing meaningful.
+bool rate_computable(double rate, double payments_per_year);
 
 #endif
