@@ -1,0 +1,100 @@
+// The fixture's folder, start-up and screen helpers.
+#include "e2e_test.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+void e2e_test::SetUp()
+{
+    char pattern[] = "/tmp/tallymar-e2e-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    folder = made;
+}
+
+void e2e_test::TearDown()
+{
+    e2e_end(session);
+    session = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+e2e_options e2e_test::options(const std::vector<std::string>& extra_env)
+{
+    env_store = extra_env;
+    env_store.push_back("HOME=" + folder);
+    env_list.clear();
+    for (const std::string& e : env_store)
+        env_list.push_back(e.c_str());
+    env_list.push_back(nullptr);
+    e2e_options o = e2e_default_options(GetParam());
+    o.env = env_list.data();
+    o.cwd = folder.c_str();
+    return o;
+}
+
+e2e_session* e2e_test::start(const e2e_options& o)
+{
+    e2e_end(session);
+    session = e2e_start(&o);
+    EXPECT_NE(session, nullptr) << "could not start " << o.program;
+    return session;
+}
+
+e2e_session* e2e_test::start_main_menu(const std::vector<std::string>& args)
+{
+    e2e_options o = options();
+    arg_store = args;
+    arg_list.clear();
+    for (const std::string& a : arg_store)
+        arg_list.push_back(a.c_str());
+    arg_list.push_back(nullptr);
+    o.args = arg_list.data();
+    e2e_session* s = start(o);
+    if (!s)
+        return nullptr;
+    EXPECT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+    wait_idle();
+    return s;
+}
+
+void e2e_test::wait_idle()
+{
+    ASSERT_TRUE(e2e_wait_idle(session, E2E_TIMEOUT_MS)) << "the program did not wait for a key\n"
+                                                        << screen();
+}
+
+std::string e2e_test::screen()
+{
+    if (!session)
+        return "(no program)";
+    std::string out(80 * 60, '\0');
+    e2e_screen_text(session, out.data(), out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+std::string e2e_test::text_at(int r, int col, int count)
+{
+    std::string out(static_cast<size_t>(count) + 1, '\0');
+    e2e_text_at(session, r, col, count, out.data());
+    out.resize(static_cast<size_t>(count));
+    return out;
+}
+
+std::string e2e_test::row(int r) { return text_at(r, 1, 80); }
+
+std::string e2e_test::message()
+{
+    std::string m = text_at(25, 18, 63);
+    m.erase(m.find_last_not_of(' ') + 1);
+    return m;
+}
+
+void e2e_test::write_file(const std::string& name, const std::string& bytes)
+{
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+}

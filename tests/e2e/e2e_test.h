@@ -1,0 +1,55 @@
+// A GoogleTest fixture over the harness: every test runs against both programs,
+// in a fresh folder that is also its HOME, so no colour file of the user's leaks in.
+//
+//     TEST_P(e2e_test, quits_on_q) {
+//         e2e_session* s = start_main_menu();
+//         e2e_type(s, "q");
+//         EXPECT_EQ(e2e_wait_exit(s, E2E_TIMEOUT_MS).code, 0);
+//     }
+//
+// Add a test file tests/e2e/test_<name>.cpp; the fixture is instantiated once
+// (in test_main_menu.cpp) for all of them.
+#ifndef TALLYMAR_TESTS_E2E_E2E_TEST_H
+#define TALLYMAR_TESTS_E2E_E2E_TEST_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+class e2e_test : public ::testing::TestWithParam<const char*> {
+protected:
+    std::string folder; // the working directory and HOME of the program
+    e2e_session* session = nullptr;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The defaults for the program under test, in folder; extra_env adds "NAME=value" entries.
+    e2e_options options(const std::vector<std::string>& extra_env = {});
+    // Starts the program (ending one this test started before).
+    e2e_session* start(const e2e_options& o);
+    // Starts the program and waits until its main menu stands and it waits for a key.
+    e2e_session* start_main_menu(const std::vector<std::string>& args = {});
+
+    // Waits until the program waits for a key; fails the test with the screen otherwise.
+    void wait_idle();
+    // The screen as text, for failure messages.
+    std::string screen();
+    // A whole row, or count characters from col.
+    std::string row(int r);
+    std::string text_at(int r, int col, int count);
+    // The message after the message line's label, without trailing blanks.
+    std::string message();
+    void write_file(const std::string& name, const std::string& bytes);
+
+private:
+    std::vector<std::string> env_store;
+    std::vector<const char*> env_list;
+    std::vector<std::string> arg_store;
+    std::vector<const char*> arg_list;
+};
+
+#endif

@@ -1,0 +1,566 @@
+// The pseudo-terminal harness: a program on the slave side, libvterm on the master side.
+#include "harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+
+struct e2e_session {
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1; // kept open: its input queue and modes stay readable
+    int out_pipe = -1;
+    VTerm* vt = nullptr;
+    VTermScreen* vs = nullptr;
+    int rows = 0, cols = 0;
+    std::string output;
+    std::string captured;
+    int bell_count = 0;
+    int alt_screen = 0;
+    int ended = 0;
+    int wait_status = 0;
+    long long input_needed = 0; // the program's read count once all sent bytes are consumed
+    termios start_modes{};
+    std::string keys[E2E_KEY_COUNT];
+};
+
+static long long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+e2e_options e2e_default_options(const char* program)
+{
+    e2e_options o{};
+    o.program = program;
+    o.term = "xterm-256color";
+    o.rows = 25;
+    o.cols = 80;
+    return o;
+}
+
+// Everything the terminal sends back (answers to queries, keys it generated) goes to the program.
+static void write_to_program(e2e_session* s, const char* bytes, size_t count);
+
+static void vterm_output(const char* bytes, size_t len, void* user)
+{
+    write_to_program(static_cast<e2e_session*>(user), bytes, len);
+}
+
+static int on_bell(void* user)
+{
+    ++static_cast<e2e_session*>(user)->bell_count;
+    return 1;
+}
+
+static int on_termprop(VTermProp prop, VTermValue* val, void* user)
+{
+    if (prop == VTERM_PROP_ALTSCREEN)
+        static_cast<e2e_session*>(user)->alt_screen = val->boolean;
+    return 1;
+}
+
+static VTermScreenCallbacks screen_callbacks()
+{
+    VTermScreenCallbacks cb{};
+    cb.settermprop = on_termprop;
+    cb.bell = on_bell;
+    return cb;
+}
+static const VTermScreenCallbacks callbacks = screen_callbacks();
+
+static void load_keys(e2e_session* s, const char* term);
+
+[[noreturn]] static void run_child(const e2e_options* o, int slave, int pipe_write)
+{
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(pipe_write >= 0 ? pipe_write : slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    syscall(SYS_close_range, 3U, ~0U, 0U);
+    for (int sig = 1; sig < NSIG; ++sig)
+        signal(sig, SIG_DFL);
+    rlimit no_core{0, 0}; // SIGQUIT ends the program without leaving a core file
+    setrlimit(RLIMIT_CORE, &no_core);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    setenv("TERM", o->term, 1);
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    for (const char* const* e = o->env; e && *e; ++e)
+        putenv(const_cast<char*>(*e));
+    if (o->cwd && chdir(o->cwd) != 0)
+        _exit(126);
+    char* argv[66];
+    int argc = 0;
+    argv[argc++] = const_cast<char*>(o->program);
+    for (const char* const* a = o->args; a && *a && argc < 65; ++a)
+        argv[argc++] = const_cast<char*>(*a);
+    argv[argc] = nullptr;
+    execv(o->program, argv);
+    _exit(127);
+}
+
+e2e_session* e2e_start(const e2e_options* o)
+{
+    e2e_session* s = new e2e_session;
+    s->rows = o->rows;
+    s->cols = o->cols;
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(o->rows);
+    ws.ws_col = static_cast<unsigned short>(o->cols);
+    if (openpty(&s->master, &s->slave, nullptr, nullptr, &ws) != 0) {
+        delete s;
+        return nullptr;
+    }
+    if (o->exact_output) {
+        termios t;
+        tcgetattr(s->slave, &t);
+        t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(s->slave, TCSANOW, &t);
+    }
+    tcgetattr(s->slave, &s->start_modes);
+    fcntl(s->master, F_SETFL, fcntl(s->master, F_GETFL) | O_NONBLOCK);
+    fcntl(s->master, F_SETFD, FD_CLOEXEC);
+    fcntl(s->slave, F_SETFD, FD_CLOEXEC);
+    load_keys(s, o->term);
+
+    s->vt = vterm_new(o->rows, o->cols);
+    vterm_set_utf8(s->vt, 0);
+    vterm_output_set_callback(s->vt, vterm_output, s);
+    s->vs = vterm_obtain_screen(s->vt);
+    vterm_screen_enable_altscreen(s->vs, 1); // before the reset, or it has no effect
+    vterm_screen_set_callbacks(s->vs, &callbacks, s);
+    vterm_screen_reset(s->vs, 1);
+    if (o->shell_screen)
+        vterm_input_write(s->vt, o->shell_screen, std::strlen(o->shell_screen));
+
+    int pipe_fds[2] = {-1, -1};
+    if (o->stdout_to_pipe && pipe(pipe_fds) != 0) {
+        e2e_end(s);
+        return nullptr;
+    }
+    s->pid = fork();
+    if (s->pid == 0)
+        run_child(o, s->slave, pipe_fds[1]);
+    if (pipe_fds[1] >= 0)
+        close(pipe_fds[1]);
+    s->out_pipe = pipe_fds[0];
+    if (s->out_pipe >= 0)
+        fcntl(s->out_pipe, F_SETFL, fcntl(s->out_pipe, F_GETFL) | O_NONBLOCK);
+    if (s->pid < 0) {
+        e2e_end(s);
+        return nullptr;
+    }
+    return s;
+}
+
+void e2e_end(e2e_session* s)
+{
+    if (!s)
+        return;
+    if (s->pid > 0 && !s->ended) {
+        kill(s->pid, SIGKILL);
+        waitpid(s->pid, &s->wait_status, 0);
+    }
+    for (int fd : {s->master, s->slave, s->out_pipe})
+        if (fd >= 0)
+            close(fd);
+    if (s->vt)
+        vterm_free(s->vt);
+    delete s;
+}
+
+// One counter of /proc/<pid>/io ("rchar", "wchar"); -1 when unreadable.
+static long long io_counter(const e2e_session* s, const char* name)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(s->pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return -1;
+    char key[32];
+    long long value;
+    long long found = -1;
+    while (std::fscanf(f, "%31[^:]: %lld\n", key, &value) == 2)
+        if (std::strcmp(key, name) == 0)
+            found = value;
+    std::fclose(f);
+    return found;
+}
+
+static void write_to_program(e2e_session* s, const char* bytes, size_t count)
+{
+    long long read_so_far = s->ended ? -1 : io_counter(s, "rchar");
+    if (read_so_far >= 0) {
+        if (s->input_needed <= read_so_far)
+            s->input_needed = read_so_far;
+        s->input_needed += static_cast<long long>(count);
+    }
+    while (count > 0) {
+        ssize_t n = write(s->master, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{s->master, POLLOUT, 0};
+            poll(&p, 1, 10);
+            continue;
+        }
+        if (n <= 0)
+            return;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+}
+
+static void reap(e2e_session* s)
+{
+    if (!s->ended && waitpid(s->pid, &s->wait_status, WNOHANG) == s->pid)
+        s->ended = 1;
+}
+
+// Reads what is there (waiting up to wait_ms for something); returns the bytes taken in.
+static size_t pump(e2e_session* s, int wait_ms)
+{
+    pollfd fds[2] = {{s->master, POLLIN, 0}, {s->out_pipe, POLLIN, 0}};
+    poll(fds, s->out_pipe >= 0 ? 2 : 1, wait_ms);
+    size_t total = 0;
+    char buf[8192];
+    for (;;) {
+        ssize_t n = read(s->master, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        s->output.append(buf, static_cast<size_t>(n));
+        vterm_input_write(s->vt, buf, static_cast<size_t>(n));
+        total += static_cast<size_t>(n);
+    }
+    while (s->out_pipe >= 0) {
+        ssize_t n = read(s->out_pipe, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        s->captured.append(buf, static_cast<size_t>(n));
+    }
+    reap(s);
+    return total;
+}
+
+static void drain(e2e_session* s)
+{
+    while (pump(s, 0) > 0) {
+    }
+}
+
+void e2e_send(e2e_session* s, const char* bytes, size_t count)
+{
+    drain(s);
+    write_to_program(s, bytes, count);
+}
+
+void e2e_type(e2e_session* s, const char* text) { e2e_send(s, text, std::strlen(text)); }
+
+void e2e_press(e2e_session* s, e2e_key key)
+{
+    e2e_send(s, s->keys[key].data(), s->keys[key].size());
+}
+
+const char* e2e_key_bytes(e2e_session* s, e2e_key key) { return s->keys[key].c_str(); }
+
+static std::string row_string(e2e_session* s, int row)
+{
+    std::string text;
+    for (int col = 1; col <= s->cols; ++col)
+        text += e2e_cell_at(s, row, col).ch;
+    return text;
+}
+
+static int text_stands(e2e_session* s, const char* text, int row, int col)
+{
+    for (int r = (row ? row : 1); r <= (row ? row : s->rows); ++r) {
+        std::string line = row_string(s, r);
+        size_t at = line.find(text);
+        if (col == 0 ? at != std::string::npos
+                     : line.compare(static_cast<size_t>(col - 1), std::strlen(text), text) == 0)
+            return 1;
+    }
+    return 0;
+}
+
+int e2e_wait_text(e2e_session* s, const char* text, int row, int col, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        drain(s);
+        if (text_stands(s, text, row, col))
+            return 1;
+        if (s->ended || now_ms() >= deadline)
+            return 0;
+        pump(s, 5);
+    }
+}
+
+int e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        drain(s);
+        if (!text_stands(s, text, 0, 0))
+            return 1;
+        if (s->ended || now_ms() >= deadline)
+            return 0;
+        pump(s, 5);
+    }
+}
+
+// Blocked in read(0, ...) with nothing left in its input queue and every sent byte read.
+static int blocked_reading(e2e_session* s)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(s->pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    long nr = -1;
+    unsigned long fd = 1;
+    int got = std::fscanf(f, "%ld %lx", &nr, &fd);
+    std::fclose(f);
+    if (got != 2 || nr != SYS_read || fd != 0)
+        return 0;
+    int queued = 0;
+    if (ioctl(s->slave, FIONREAD, &queued) != 0 || queued != 0)
+        return 0;
+    return io_counter(s, "rchar") >= s->input_needed;
+}
+
+int e2e_wait_idle(e2e_session* s, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        drain(s);
+        if (s->ended)
+            return 0;
+        if (blocked_reading(s)) {
+            // Its output can still be on its way through the pty: take it in until
+            // as much has arrived as it wrote, or (after writing files) the line is quiet.
+            long long written = io_counter(s, "wchar");
+            long long quiet_until = now_ms() + 20;
+            while (static_cast<long long>(s->output.size() + s->captured.size()) < written &&
+                   now_ms() < quiet_until) {
+                if (pump(s, 1) > 0)
+                    quiet_until = now_ms() + 20;
+            }
+            drain(s);
+            if (blocked_reading(s))
+                return 1;
+        }
+        if (now_ms() >= deadline)
+            return 0;
+        pump(s, 1);
+    }
+}
+
+e2e_status e2e_wait_exit(e2e_session* s, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    while (!s->ended && now_ms() < deadline)
+        pump(s, 5);
+    drain(s);
+    e2e_status st{};
+    st.ended = s->ended;
+    if (s->ended) {
+        st.exited = WIFEXITED(s->wait_status);
+        st.code = st.exited ? WEXITSTATUS(s->wait_status) : -1;
+        st.signaled = WIFSIGNALED(s->wait_status);
+        st.signal = st.signaled ? WTERMSIG(s->wait_status) : 0;
+    }
+    return st;
+}
+
+// Terminal colour index as a PC colour number: blue and red, cyan and brown trade places.
+static int pc_color(int index)
+{
+    static const int pc_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (index < 0)
+        return -1;
+    if (index < 8)
+        return pc_of[index];
+    if (index < 16)
+        return pc_of[index - 8] + 8;
+    return -2;
+}
+
+e2e_cell e2e_cell_at(e2e_session* s, int row, int col)
+{
+    e2e_cell out{' ', -1, -1, 0, -1, -1};
+    if (row < 1 || col < 1 || row > s->rows || col > s->cols)
+        return out;
+    VTermScreenCell c;
+    VTermPos pos{row - 1, col - 1};
+    if (!vterm_screen_get_cell(s->vs, pos, &c))
+        return out;
+    if (c.chars[0] != 0) // an erased cell holds 0
+        out.ch = c.chars[0] < 128 ? static_cast<char>(c.chars[0]) : '?';
+    out.bold = c.attrs.bold;
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_INDEXED(&c.fg))
+        out.fg = c.fg.indexed.idx;
+    if (!VTERM_COLOR_IS_DEFAULT_BG(&c.bg) && VTERM_COLOR_IS_INDEXED(&c.bg))
+        out.bg = c.bg.indexed.idx;
+    if (c.attrs.reverse) {
+        int t = out.fg;
+        out.fg = out.bg;
+        out.bg = t;
+    }
+    out.pc_fg = pc_color(out.fg);
+    if (out.pc_fg >= 0 && out.pc_fg < 8 && out.bold)
+        out.pc_fg += 8;
+    out.pc_bg = pc_color(out.bg);
+    return out;
+}
+
+void e2e_text_at(e2e_session* s, int row, int col, int count, char* out)
+{
+    drain(s);
+    for (int i = 0; i < count; ++i)
+        out[i] = e2e_cell_at(s, row, col + i).ch;
+    out[count] = '\0';
+}
+
+void e2e_screen_text(e2e_session* s, char* out, size_t size)
+{
+    drain(s);
+    std::string all;
+    for (int r = 1; r <= s->rows; ++r)
+        all += row_string(s, r) + "\n";
+    std::snprintf(out, size, "%s", all.c_str());
+}
+
+void e2e_cursor(e2e_session* s, int* row, int* col)
+{
+    drain(s);
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(s->vt), &pos);
+    *row = pos.row + 1;
+    *col = pos.col + 1;
+}
+
+const char* e2e_output(e2e_session* s, size_t* count)
+{
+    drain(s);
+    *count = s->output.size();
+    return s->output.data();
+}
+
+size_t e2e_output_bytes(e2e_session* s)
+{
+    drain(s);
+    return s->output.size();
+}
+
+const char* e2e_captured_stdout(e2e_session* s, size_t* count)
+{
+    drain(s);
+    *count = s->captured.size();
+    return s->captured.data();
+}
+
+int e2e_bells(e2e_session* s)
+{
+    drain(s);
+    return s->bell_count;
+}
+
+int e2e_alternate_screen(e2e_session* s)
+{
+    drain(s);
+    return s->alt_screen;
+}
+
+void e2e_modes(e2e_session* s, termios* modes) { tcgetattr(s->slave, modes); }
+
+int e2e_modes_as_started(e2e_session* s)
+{
+    termios now;
+    if (tcgetattr(s->slave, &now) != 0)
+        return 0;
+    const termios& was = s->start_modes;
+    return now.c_iflag == was.c_iflag && now.c_oflag == was.c_oflag &&
+           now.c_lflag == was.c_lflag && now.c_cflag == was.c_cflag;
+}
+
+void e2e_resize(e2e_session* s, int rows, int cols)
+{
+    drain(s);
+    s->rows = rows;
+    s->cols = cols;
+    vterm_set_size(s->vt, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(s->master, TIOCSWINSZ, &ws);
+}
+
+void e2e_signal(e2e_session* s, int sig)
+{
+    if (!s->ended)
+        kill(s->pid, sig);
+}
+
+int e2e_pid(e2e_session* s) { return static_cast<int>(s->pid); }
+
+#include <term.h> // here at the end: its capability macros (bell, lines...) clash with names above
+
+// Key strings from the terminal's terminfo entry; the usual xterm ones where it has none.
+static void load_keys(e2e_session* s, const char* term)
+{
+    static const struct {
+        e2e_key key;
+        const char* cap;
+        const char* fallback;
+    } table[] = {
+        {E2E_F1, "kf1", "\033OP"},      {E2E_F2, "kf2", "\033OQ"},      {E2E_F3, "kf3", "\033OR"},
+        {E2E_F4, "kf4", "\033OS"},      {E2E_F5, "kf5", "\033[15~"},    {E2E_F6, "kf6", "\033[17~"},
+        {E2E_F7, "kf7", "\033[18~"},    {E2E_F8, "kf8", "\033[19~"},    {E2E_F9, "kf9", "\033[20~"},
+        {E2E_F10, "kf10", "\033[21~"},  {E2E_F11, "kf11", "\033[23~"},  {E2E_F12, "kf12", "\033[24~"},
+        {E2E_UP, "kcuu1", "\033OA"},    {E2E_DOWN, "kcud1", "\033OB"},  {E2E_LEFT, "kcub1", "\033OD"},
+        {E2E_RIGHT, "kcuf1", "\033OC"}, {E2E_HOME, "khome", "\033OH"},  {E2E_END, "kend", "\033OF"},
+        {E2E_PGUP, "kpp", "\033[5~"},   {E2E_PGDN, "knp", "\033[6~"},   {E2E_INS, "kich1", "\033[2~"},
+        {E2E_DEL, "kdch1", "\033[3~"},  {E2E_BACKSPACE, "kbs", "\177"},
+    };
+    int error = 0;
+    TERMINAL* saved = cur_term;
+    int loaded = setupterm(term, s->slave, &error) == 0;
+    for (const auto& k : table) {
+        const char* value = loaded ? tigetstr(k.cap) : nullptr;
+        bool usable = value && value != reinterpret_cast<char*>(-1) && value[0];
+        s->keys[k.key] = usable ? value : k.fallback;
+    }
+    if (loaded) {
+        del_curterm(cur_term);
+        set_curterm(saved);
+    }
+    s->keys[E2E_ESC] = "\033";
+    s->keys[E2E_ENTER] = "\r";
+    s->keys[E2E_KP_ENTER] = "\033OM";
+    s->keys[E2E_CTRL_C] = "\003";
+}
