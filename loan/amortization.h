@@ -20,5 +20,11 @@ double run_schedule_with_extra(double loan_size, double payment, double rate,
                                const pay_interval& interval, double extra_amount,
                                double extra_frequency, calendar_cursor& cursor, report_page& page,
                                double& interest_to_date, std::FILE* file);
+// Why a run with these values could not end within 32767 regular payments with
+// the balance closed, as one message-line text; nullptr when it can. rate is the
+// rate per payment. Costs at most one run without a file.
+const char* amortization_refusal(double loan_size, double payment, double rate,
+                                 const pay_interval& interval, double extra_amount,
+                                 double extra_frequency);
 
 #endif
