@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "files/calendar.h"
+#include "files/schedule_report.h"
+#include "loan/amortization.h"
 #include "loan/loan_keys.h"
 #include "loan/loan_profile.h"
 #include "loan/solvers.h"
@@ -104,6 +107,20 @@ static void solve_for_interest_rate()
     show_message(text);
 }
 
+// Regular payments until the loan is paid off with its additional principal
+// payments; no file is written, so the calendar is not stepped.
+static double payments_with_extra(double rate)
+{
+    calendar_cursor cursor{};
+    cursor.month = loan.start_month;
+    cursor.year = loan.start_year;
+    prepare_report_page();
+    double interest = 0;
+    return run_schedule_with_extra(loan.loan_size, loan.payment_size, rate, loan.interval,
+                                   loan.extra_amount, loan.extra_frequency, cursor,
+                                   schedule_page, interest, nullptr);
+}
+
 static void solve_for_num_payments()
 {
     const pay_interval& interval = loan.interval;
@@ -120,13 +137,20 @@ static void solve_for_num_payments()
         show_message(validation_messages[10]);
         return;
     }
+    double payments;
     if (loan.extra_frequency > 0) {
-        // TEMPORARY until the amortization engine is in the tree.
-        show_message(command_not_implemented);
-        return;
+        const char* refusal =
+            amortization_refusal(loan.loan_size, loan.payment_size, rate, interval,
+                                 loan.extra_amount, loan.extra_frequency);
+        if (refusal) {
+            show_message(refusal);
+            return;
+        }
+        payments = payments_with_extra(rate);
+    } else {
+        payments = solve_num_payments(loan.loan_size, loan.payment_size, rate,
+                                      interval.payments_per_year);
     }
-    double payments = solve_num_payments(loan.loan_size, loan.payment_size, rate,
-                                         interval.payments_per_year);
     loan.rate_per_payment = rate;
     loan.num_payments = payments;
     char text[RESULT_SIZE];
