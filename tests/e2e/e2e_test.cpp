@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+// What the user's terminal showed before the program started.
+static const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ ";
+
 void e2e_test::SetUp()
 {
     char pattern[] = "/tmp/tallymar-e2e-XXXXXX";
@@ -33,6 +36,7 @@ e2e_options e2e_test::options(const std::vector<std::string>& extra_env)
     e2e_options o = e2e_default_options(GetParam());
     o.env = env_list.data();
     o.cwd = folder.c_str();
+    o.shell_screen = shell_screen;
     return o;
 }
 
@@ -57,14 +61,36 @@ e2e_session* e2e_test::start_main_menu(const std::vector<std::string>& args)
     if (!s)
         return nullptr;
     EXPECT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-    wait_idle();
-    return s;
+    return wait_idle() ? s : nullptr;
 }
 
-void e2e_test::wait_idle()
+bool e2e_test::wait_idle()
 {
-    ASSERT_TRUE(e2e_wait_idle(session, E2E_TIMEOUT_MS)) << "the program did not wait for a key\n"
-                                                        << screen();
+    if (e2e_wait_idle(session, E2E_TIMEOUT_MS))
+        return true;
+    ADD_FAILURE() << "the program did not wait for a key\n" << screen();
+    return false;
+}
+
+void e2e_test::expect_terminal_restored()
+{
+    EXPECT_FALSE(e2e_alternate_screen(session));
+    std::string shown = "user@host:~$ ls\nloan.prf  loan.sch\nuser@host:~$\n";
+    for (int r = 4; r <= 25; ++r)
+        shown += "\n";
+    std::string now = screen();
+    std::string trimmed; // the screen's rows without their trailing blanks
+    for (size_t at = 0; at < now.size();) {
+        size_t end = now.find('\n', at);
+        std::string line = now.substr(at, end - at);
+        trimmed += line.erase(line.find_last_not_of(' ') + 1) + "\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(trimmed, shown);
+    int cursor_row = 0, cursor_col = 0;
+    e2e_cursor(session, &cursor_row, &cursor_col);
+    EXPECT_EQ(cursor_row, 3); // on the prompt's line (curses ends with a carriage return)
+    EXPECT_TRUE(e2e_modes_as_started(session)) << "the terminal was left in the program's modes";
 }
 
 std::string e2e_test::screen()

@@ -31,11 +31,14 @@ protected:
     e2e_options options(const std::vector<std::string>& extra_env = {});
     // Starts the program (ending one this test started before).
     e2e_session* start(const e2e_options& o);
-    // Starts the program and waits until its main menu stands and it waits for a key.
+    // Starts the program and waits until its main menu stands and it waits for a key; nullptr when it did not.
     e2e_session* start_main_menu(const std::vector<std::string>& args = {});
 
-    // Waits until the program waits for a key; fails the test with the screen otherwise.
-    void wait_idle();
+    // Waits until the program waits for a key; false (and a failure showing the screen) otherwise.
+    bool wait_idle();
+    // After the program ended: the shell's screen that options() puts on the
+    // terminal is back (the alternate screen was left) and so are the terminal's modes.
+    void expect_terminal_restored();
     // The screen as text, for failure messages.
     std::string screen();
     // A whole row, or count characters from col.
