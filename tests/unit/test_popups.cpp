@@ -34,6 +34,11 @@ struct geometry_case {
     int first_col, first_row, last_col, last_row;
 };
 
+void PrintTo(const geometry_case& c, std::ostream* os)
+{
+    *os << c.width << "x" << c.height << " at " << c.left << "," << c.top;
+}
+
 class popup_geometry : public ::testing::TestWithParam<geometry_case> {};
 
 TEST_P(popup_geometry, covers_exactly_its_rectangle_in_the_popup_colours)
