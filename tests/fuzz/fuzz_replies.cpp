@@ -20,10 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reset_loan_profile();
     build_menus();
     show_menu(menus.setup_menu);
-    // The reply as typed: every byte but Enter, then Enter.
-    for (size_t i = 1; i < size; ++i)
-        if (data[i] != 13)
-            memory_push_key(data[i]);
+    // The reply as typed, then Enter; an extended key is a zero and its scan code.
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == 13)
+            continue;
+        if (data[i] == 0) {
+            if (i + 1 < size && data[i + 1] != 13) {
+                memory_push_key(0);
+                memory_push_key(data[++i]);
+            }
+            continue;
+        }
+        memory_push_key(data[i]);
+    }
     memory_push_key(13);
     switch (data[0] % 3) {
     case 0: {
