@@ -187,8 +187,13 @@ static run_end run_loan(double loan_size, double payment, double rate,
         double balance = run_schedule(remaining, payment, rate, interval, extra_frequency, file,
                                       cursor, page, principal_to_date, interest_to_date);
         if (balance > 0) {
-            if (!(extra_amount > 0))
+            // Without additional payments nothing follows; a rest below a tenth of a
+            // cent, left by rounding at a tiny rate, counts as paid off.
+            if (!(extra_amount > 0)) {
+                if (balance <= paid_off)
+                    return RUN_CLOSED;
                 return cursor.payment_number == max_payments ? RUN_TOO_LONG : RUN_NOT_CLOSING;
+            }
             if (extra_rows == max_payments)
                 return RUN_TOO_LONG;
             if (extra_amount > balance)

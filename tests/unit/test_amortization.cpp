@@ -1,0 +1,394 @@
+// The amortization engine: rows of the worked loans, rounding to whole payments,
+// runs with and without a file, the refusal of loans a run cannot finish, and
+// the row formats against printf's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/schedule_writer.h"
+#include "loan/validation.h"
+#include "schedule_support.h"
+
+namespace {
+
+// The file's lines without their CR LF; a page feed stays at the start of its line.
+std::vector<std::string> file_lines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "the file ends in a partial line";
+    return lines;
+}
+
+// One regular row as printf writes it.
+std::string payment_row(int number, const char* date, double payment, double principal,
+                        double interest, double principal_paid, double interest_paid,
+                        double balance)
+{
+    char row[200];
+    std::snprintf(row, sizeof row, "%5d  %s %10.2lf %10.2lf %10.2lf %10.2lf %10.2lf %10.2lf ",
+                  number, date, payment, principal, interest, principal_paid, interest_paid,
+                  balance);
+    return row;
+}
+
+std::string extra_row(const char* date, double amount, double balance)
+{
+    char row[200];
+    std::snprintf(row, sizeof row, "%s  %s %10.2lf %10.2lf %s %s %s %10.2lf ", "*    ", date,
+                  amount, amount, "  --------", "  --------", "  --------", balance);
+    return row;
+}
+
+class Amortization : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        start_program_state();
+        enter_temp_folder();
+    }
+    void TearDown() override { leave_temp_folder(); }
+};
+
+} // namespace
+
+TEST_F(Amortization, WorkedLoanWithoutAdditionalPaymentsIsRelevelledToElevenPayments)
+{
+    set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
+    schedule_result r = write_schedule("loan.sch");
+    EXPECT_EQ(r.payments, 11);
+    std::vector<std::string> lines = file_lines(r.bytes);
+    ASSERT_EQ(lines.size(), 11u + 11u + 8u);
+    EXPECT_EQ(lines[11], payment_row(1, "Jan 93", 96.45, 86.45, 10.00, 86.45, 10.00, 913.55));
+    EXPECT_EQ(lines[21], payment_row(11, "Nov 93", 96.45, 95.50, 0.95, 1000.00, 60.99, 0.00));
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov"};
+    for (int k = 0; k < 11; ++k) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(11 + k)].substr(7, 17),
+                  std::string(months[k]) + " 93      96.45");
+    }
+    EXPECT_NEAR(r.interest, 60.99, 0.005);
+    EXPECT_EQ(lines[28], "# Payments:       11.00   Total Principal:     1000.00");
+    EXPECT_EQ(lines[29], "Total Cost:     1060.99   Total Interest:        60.99");
+}
+
+TEST_F(Amortization, WorkedLoanWithAdditionalPaymentsMatchesItsTableRowForRow)
+{
+    set_loan({1000, 100, 12, 12, 1, 'M', 50, 3, "Nov 93", 55});
+    schedule_result r = write_schedule("loan.sch");
+    EXPECT_EQ(r.payments, 10);
+    std::vector<std::string> lines = file_lines(r.bytes);
+    const std::vector<std::string> rows = {
+        payment_row(1, "Nov 93", 100, 90.00, 10.00, 90.00, 10.00, 910.00),
+        payment_row(2, "Dec 93", 100, 90.90, 9.10, 180.90, 19.10, 819.10),
+        "",
+        payment_row(3, "Jan 94", 100, 91.81, 8.19, 272.71, 27.29, 727.29),
+        extra_row("Jan 94", 50, 677.29),
+        payment_row(4, "Feb 94", 100, 93.23, 6.77, 415.94, 34.06, 584.06),
+        payment_row(5, "Mar 94", 100, 94.16, 5.84, 510.10, 39.90, 489.90),
+        payment_row(6, "Apr 94", 100, 95.10, 4.90, 605.20, 44.80, 394.80),
+        extra_row("Apr 94", 50, 344.80),
+        payment_row(7, "May 94", 100, 96.55, 3.45, 751.75, 48.25, 248.25),
+        payment_row(8, "Jun 94", 100, 97.52, 2.48, 849.27, 50.73, 150.73),
+        payment_row(9, "Jul 94", 100, 98.49, 1.51, 947.76, 52.24, 52.24),
+        extra_row("Jul 94", 50, 2.24),
+        payment_row(10, "Aug 94", 2.26, 2.24, 0.02, 1000.00, 52.26, 0.00),
+    };
+    ASSERT_EQ(lines.size(), 11 + rows.size() + 8);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(lines[11 + k], rows[k]) << "row " << k;
+        if (!rows[k].empty())
+            EXPECT_EQ(rows[k].size(), 80u);
+    }
+    EXPECT_EQ(lines.back(), "Total Cost:     1052.26   Total Interest:        52.26");
+}
+
+TEST(RoundPayments, FractionAboveThresholdRoundsUp)
+{
+    const double cases[][2] = {{10.0005, 10}, {10.001, 11}, {10.0009, 10}, {10, 10},
+                               {0.023, 1},    {0.0004, 0},  {32766.5, 32767}};
+    for (const auto& c : cases)
+        EXPECT_EQ(round_payments(c[0]), c[1]) << c[0];
+}
+
+TEST_F(Amortization, RelevellingFollowsTheRoundedCount)
+{
+    struct relevel_case {
+        double n;
+        double payments;
+    };
+    const relevel_case cases[] = {{10.0005, 10}, {10.001, 11}};
+    for (const relevel_case& c : cases) {
+        SCOPED_TRACE(c.n);
+        set_loan({1000, 0, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
+        loan.payment_size = solve_payment_size(1000, loan_rate(), 12, c.n);
+        ASSERT_NEAR(solve_num_payments(1000, loan.payment_size, loan_rate(), 12), c.n, 1e-9);
+        schedule_result r = write_schedule("loan.sch");
+        EXPECT_EQ(r.payments, c.payments);
+        // Every row pays the re-levelled amount: up for fewer payments, down for more.
+        double relevelled = solve_payment_size(1000, loan_rate(), 12, c.payments);
+        EXPECT_EQ(relevelled > loan.payment_size, c.payments < c.n);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%10.2lf", relevelled);
+        std::vector<std::string> lines = file_lines(r.bytes);
+        for (int k = 0; k < static_cast<int>(c.payments); ++k)
+            EXPECT_EQ(lines[static_cast<std::size_t>(11 + k)].substr(14, 10), expected);
+    }
+}
+
+TEST_F(Amortization, RunWithoutFileGivesTheSameCountAndInterestAndLeavesTheCalendar)
+{
+    const schedule_loan loans[] = {
+        {1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55},
+        {1000, 100, 12, 12, 1, 'M', 50, 3, "Nov 93", 55},
+        {100000, 840.85, 9.5, 12, 1, 'M', 0, 0, "Mar 95", 55},
+        {100000, 840.85, 9.5, 12, 1, 'M', 1000, 12, "Mar 95", 20},
+        {25000, 150, 7.25, 365, 2, 'W', 0, 0, "Jun 98", 55},
+        {25000, 150, 7.25, 999.99, 2, 'W', 300, 2.5, "Jun 98", 55},
+        {5000, 230, 18, 4, 0.5, 'M', 5000 - 1, 5, "Dec 99", 120},
+        {1000, 100, 12, 12, 1, 'M', 300, 0.5, "Jan 93", 55},
+        {2000, 90, 6, 12, 3, 'X', 75, 4, "Jan 93", 55},
+    };
+    for (const schedule_loan& l : loans) {
+        SCOPED_TRACE(testing::Message() << l.loan_size << " " << l.payment << " $" << l.extra_amount
+                                        << " #" << l.extra_frequency);
+        set_loan(l);
+        ASSERT_EQ(amortization_refusal(loan.loan_size, loan.payment_size, loan_rate(),
+                                       loan.interval, loan.extra_amount, loan.extra_frequency),
+                  nullptr);
+        schedule_result with_file = write_schedule("loan.sch");
+        calendar_cursor cursor = {};
+        cursor.month = 4;
+        cursor.year = 27;
+        copy_text(cursor.date_text, "Xyz 12");
+        report_page page = schedule_page;
+        double interest = -1;
+        double payments = run_schedule_with_extra(loan.loan_size, loan.payment_size, loan_rate(),
+                                                  loan.interval, loan.extra_amount,
+                                                  loan.extra_frequency, cursor, page, interest,
+                                                  nullptr);
+        EXPECT_EQ(payments, with_file.payments);
+        EXPECT_EQ(interest, with_file.interest);
+        EXPECT_EQ(cursor.payment_number, payments);
+        EXPECT_EQ(cursor.month, 4);
+        EXPECT_EQ(cursor.year, 27);
+        EXPECT_STREQ(cursor.date_text, "Xyz 12");
+        EXPECT_EQ(page.line_count, schedule_page.line_count);
+        EXPECT_EQ(page.page_number, schedule_page.page_number);
+        // The count in the file is the number of regular rows.
+        int regular_rows = 0;
+        for (const std::string& line : file_lines(with_file.bytes))
+            regular_rows += line.size() == 80 && line[4] >= '0' && line[4] <= '9';
+        EXPECT_EQ(regular_rows, payments);
+    }
+}
+
+TEST_F(Amortization, FractionalFrequencyMakesPassesOfItsIntegerPart)
+{
+    struct frequency_case {
+        double extra;
+        const char* rows; // 'r' regular, '*' additional
+        double payments;
+    };
+    // With 300 the third pass needs fewer than 2.5 payments and rounds that up to
+    // one; with 400 the second additional amount is cut to the balance left.
+    const frequency_case cases[] = {{300, "rr*rr*r", 5}, {400, "rr*rr*", 4}};
+    for (const frequency_case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        set_loan({1000, 100, 12, 12, 1, 'M', c.extra, 2.5, "Jan 93", 55});
+        schedule_result r = write_schedule("loan.sch");
+        std::vector<std::string> lines = file_lines(r.bytes);
+        std::string kinds;
+        for (std::size_t k = 11; k + 8 < lines.size(); ++k)
+            kinds += lines[k].empty() ? '-' : lines[k][0] == '*' ? '*' : 'r';
+        EXPECT_EQ(kinds, c.rows);
+        EXPECT_EQ(r.payments, c.payments);
+        const std::string& last = lines[10 + std::strlen(c.rows)];
+        EXPECT_EQ(last.substr(69), "      0.00 ");
+        if (last[0] == '*')
+            EXPECT_LT(std::stod(last.substr(14, 10)), c.extra);
+    }
+}
+
+TEST_F(Amortization, AdditionalPaymentsAloneShowTheStartDate)
+{
+    // With # below 1 a pass makes no regular payment until the balance needs fewer than #.
+    set_loan({1000, 100, 12, 12, 1, 'M', 300, 0.5, "Mar 05", 55});
+    schedule_result r = write_schedule("loan.sch");
+    EXPECT_EQ(r.payments, 0);
+    std::vector<std::string> lines = file_lines(r.bytes);
+    ASSERT_EQ(lines.size(), 11u + 4u + 8u);
+    EXPECT_EQ(lines[11], extra_row("Mar 05", 300, 700));
+    EXPECT_EQ(lines[14], extra_row("Mar 05", 100, 0));
+    EXPECT_EQ(r.interest, 0);
+}
+
+TEST_F(Amortization, RunsUpToThePaymentLimitAndRefusesBeyondIt)
+{
+    pay_interval weekly;
+    set_interval(weekly, 1, 'W');
+    double rate = rate_per_payment(1, 12, weekly.payments_per_year);
+    struct limit_case {
+        double n;
+        double extra, frequency;
+        const char* refusal;
+    };
+    const limit_case cases[] = {
+        {32767, 0, 0, nullptr},
+        {32767.6, 0, 0, "Loan needs more than 32767 payments"},
+        {40000, 0, 0, "Loan needs more than 32767 payments"},
+        // Additional payments can bring a long loan within the limit, or not.
+        {40000, 20000, 100, nullptr},
+        {40000, 1, 40000, "Loan needs more than 32767 payments"},
+        {40000, 0.01, 0.5, "Loan needs more than 32767 payments"},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.n);
+        double payment = solve_payment_size(1e6, rate, weekly.payments_per_year, c.n);
+        const char* refusal =
+            amortization_refusal(1e6, payment, rate, weekly, c.extra, c.frequency);
+        if (c.refusal)
+            EXPECT_STREQ(refusal, c.refusal);
+        else
+            EXPECT_EQ(refusal, nullptr);
+        if (!refusal && c.extra == 0) {
+            calendar_cursor cursor = {};
+            report_page page = {};
+            double interest = 0;
+            EXPECT_EQ(run_schedule_with_extra(1e6, payment, rate, weekly, 0, 0, cursor, page,
+                                              interest, nullptr),
+                      32767);
+        }
+    }
+}
+
+TEST(AmortizationRefusal, LoansThatCannotBeRunAreRefusedWithOneMessage)
+{
+    pay_interval monthly;
+    set_interval(monthly, 1, 'M');
+    pay_interval none;
+    set_interval(none, 0, 'M');
+    pay_interval backwards;
+    set_interval(backwards, -1, 'W');
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Daily compounding puts one month's compounded interest on 1000 at 12 % at 10.0485:
+    // a payment of 10.04 passes the nominal check yet never pays the loan off.
+    double daily = rate_per_payment(12, 365, 12);
+    struct refusal_case {
+        double loan_size, payment, rate;
+        const pay_interval* interval;
+        double extra, frequency;
+        const char* message;
+    };
+    const refusal_case cases[] = {
+        {1000, 100, 12, &monthly, 0, 0, nullptr},
+        {1000, 10.04, daily, &monthly, 0, 0, validation_messages[10]},
+        {1000, 10.05, daily, &monthly, 0, 0, nullptr},
+        {1000, 10, 12, &monthly, 0, 0, validation_messages[10]},
+        {1000, 10.02, 12, &monthly, 0, 0, nullptr},
+        {1000, 100, 0, &monthly, 0, 0, "Interest rate too small to compute"},
+        {1000, 100, 1e-15, &monthly, 0, 0, "Interest rate too small to compute"},
+        {1000, 100, nan, &monthly, 0, 0, "Interest rate too small to compute"},
+        {1000, 100, 12, &none, 0, 0, "Time between payments must be greater than zero"},
+        {1000, 100, 12, &backwards, 0, 0, "Time between payments must be greater than zero"},
+        {nan, 100, 12, &monthly, 0, 0, validation_messages[0]},
+        {1000, 100, 12, &monthly, -5, 0, validation_messages[5]},
+        {1000, 100, 12, &monthly, 0, -1, validation_messages[6]},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.payment << " at " << c.rate);
+        const char* message = amortization_refusal(c.loan_size, c.payment, c.rate, *c.interval,
+                                                   c.extra, c.frequency);
+        if (c.message)
+            EXPECT_STREQ(message, c.message);
+        else
+            EXPECT_EQ(message, nullptr);
+    }
+}
+
+TEST(AmortizationRefusal, TinyRatesThatStillComputeRunToTheEnd)
+{
+    // A rest of a fraction of a cent left by rounding at such rates counts as paid off.
+    pay_interval monthly;
+    set_interval(monthly, 1, 'M');
+    int ran = 0;
+    for (double i = 1e-2; i > 1e-13; i /= 3.7) {
+        SCOPED_TRACE(i);
+        double rate = rate_per_payment(i, 12, 12);
+        if (rate == 0)
+            continue;
+        for (double payment : {4.0, 99.9502, 300.0}) {
+            if (amortization_refusal(100000, payment, rate, monthly, 0, 0))
+                continue;
+            calendar_cursor cursor = {};
+            report_page page = {};
+            double interest = 0;
+            double payments = run_schedule_with_extra(100000, payment, rate, monthly, 0, 0, cursor,
+                                                      page, interest, nullptr);
+            EXPECT_GT(payments, 0);
+            EXPECT_LE(payments, 32767);
+            ++ran;
+        }
+    }
+    EXPECT_GT(ran, 30);
+}
+
+TEST(ScheduleFormats, FixedFormatMatchesPrintfOnALargeTable)
+{
+    std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.025, 0.125, 0.375, 1.005, 2.675,
+                                  1.125, 1.135, 999999999999.99, 1e12, 123456789012345.675,
+                                  1e15, 1e22, 1e300, std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(), 5e-324, -1.005,
+                                  -0.004, -0.005, 96.454, 99999.995, 9999999.995,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Exact halves of a cent at every scale, and their neighbours.
+    for (long long cents = 0; cents < 200000; cents += 7) {
+        double half = (static_cast<double>(cents) + 0.5) / 100;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+        values.push_back(static_cast<double>(cents) / 8);
+    }
+    for (int e = 0; e < 50; ++e)
+        for (int m = 1; m < 8; m += 2)
+            values.push_back(std::ldexp(m, e) / 8 + 0.125);
+    std::mt19937_64 random(20240607);
+    std::uniform_real_distribution<double> amounts(-1e6, 1e13);
+    std::uniform_real_distribution<double> small(0, 200);
+    for (int k = 0; k < 200000; ++k) {
+        values.push_back(amounts(random));
+        values.push_back(small(random));
+    }
+    int mismatches = 0;
+    for (double v : values) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%10.2lf", v);
+        char got[400 + SCHEDULE_ROOM];
+        *put_fixed(got, v, 10) = '\0';
+        if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
+            ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";
+        std::snprintf(expected, sizeof expected, "%12.2lf", v);
+        *put_fixed(got, v, 12) = '\0';
+        if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
+            ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (int n : {0, 1, 9, 10, 99999, 100000, 32768, -5, -12345}) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%5d", n);
+        char got[32];
+        *put_int(got, n, 5) = '\0';
+        EXPECT_STREQ(got, expected);
+    }
+}
