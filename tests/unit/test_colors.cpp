@@ -202,8 +202,9 @@ TEST_F(color_file, searched_in_the_current_then_program_then_home_folder)
     for (const step& s : {step{"", 1, 4}, step{config_file_name, 1, 2},
                           step{folder + "/prog/" + config_file_name, 1, 3},
                           step{home + "/" + config_file_name, 0, 1}}) {
-        if (!s.remove_before.empty())
+        if (!s.remove_before.empty()) {
             ASSERT_EQ(unlink(s.remove_before.c_str()), 0);
+        }
         outcome o = read_now();
         EXPECT_EQ(o.result, s.result) << s.remove_before;
         EXPECT_EQ(o.config_error, 0);

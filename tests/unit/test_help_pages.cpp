@@ -75,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         page_case{"legal", about_legal_page, "Legal  Disclaimer", 17, {3, 11, 17}},
         page_case{"shareware", about_shareware_page, "Shareware Agreement", 10, {5, 10}},
         page_case{"contact", about_contact_page, "Contacting The Author", 13, {5, 7, 9, 13}}),
-    [](const ::testing::TestParamInfo<page_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<page_case>& page_info) {
+        return std::string(page_info.param.name);
+    });
 
 // Lines whose odd blanks are part of the text and must not be tidied away.
 TEST(help_pages, lines_kept_exactly_with_their_odd_blanks)
@@ -192,10 +194,8 @@ TEST(about_menu, keys_that_are_no_page)
         about_menu_after(c.keys);
         EXPECT_EQ(message_text(), c.message) << c.keys;
         EXPECT_EQ(memory_tone_count(), c.tones) << c.keys;
-        if (c.message.empty())
-            EXPECT_TRUE(screen_has_popup_colours()) << "'~' then 'G' still shows the page";
-        else
-            EXPECT_FALSE(screen_has_popup_colours()) << c.keys;
+        // '~' then 'G' still shows the page; every other key here shows none.
+        EXPECT_EQ(screen_has_popup_colours(), c.message.empty()) << c.keys;
     }
 }
 

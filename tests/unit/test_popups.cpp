@@ -123,8 +123,9 @@ TEST(popup_frame, heading_and_footer_centred_in_the_frame_colours)
         draw_popup_frame(62, 13, 14, 4, heading.c_str(), "<< Press any key to continue >>");
         int first = 10 + c.start - 1;
         EXPECT_EQ(cells_text(first, 7, c.heading_length), heading) << c.heading_length;
-        if (first > 10)
+        if (first > 10) {
             EXPECT_EQ(memory_char_at(first - 1, 7), ' ');
+        }
         EXPECT_EQ(cells_text(24, 19, 31), "<< Press any key to continue >>");
         EXPECT_EQ(memory_char_at(23, 19), ' ');
         for (int row : {7, 19}) {
@@ -224,8 +225,9 @@ TEST(text_page, height_follows_the_end_marker)
         EXPECT_EQ(cells_text(35, c.top, 10), "Page Title") << c.body_lines;
         EXPECT_EQ(memory_bg_at(40, c.top - 1), 3);
         EXPECT_EQ(cells_text(24, c.footer_row, 31), "<< Press any key to continue >>");
-        if (c.footer_row < 23)
+        if (c.footer_row < 23) {
             EXPECT_EQ(memory_bg_at(40, c.footer_row + 1), 3);
+        }
         for (int i = 1; i <= c.shown; ++i)
             EXPECT_EQ(cells_text(12, c.top + 1 + i, 8), "Line " + std::to_string(i) +
                                                           std::string(i < 10 ? 2 : 1, ' '));
