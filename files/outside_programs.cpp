@@ -52,6 +52,7 @@ static int run_through_shell(char* command, char* argument)
     if (child == 0) {
         sigaction(SIGINT, &old_int, nullptr);
         sigaction(SIGQUIT, &old_quit, nullptr);
+        std::signal(SIGXFSZ, SIG_DFL); // ignored only for this program's own file writes
         execv("/bin/sh", arguments);
         _exit(127);
     }
