@@ -1,7 +1,9 @@
 // The schedule file's output buffer and its printf-exact number formats.
 #include "files/schedule_writer.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 static const std::size_t buffer_size = 128 * 1024;
@@ -48,11 +50,96 @@ static char* align_right(char* at, std::size_t length, int width)
     return at + length;
 }
 
-// to_chars gives the exactly rounded decimal, ties to even, as glibc's printf does.
+// Whole cents of |value| (below 2^50), rounded from its exact binary value with
+// ties to even, as printf rounds: value is m * 2^-s exactly, so 100 m fits in
+// 64 bits and one shift gives the cents and the remainder that decides.
+static std::uint64_t exact_cents(std::uint64_t bits)
+{
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = exponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    int shift = exponent == 0 ? 1074 : 1075 - exponent;
+    std::uint64_t product = mantissa * 100;
+    if (shift > 60)
+        return 0;
+    std::uint64_t cents = product >> shift;
+    std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
+    std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (cents & 1) != 0))
+        ++cents;
+    return cents;
+}
+
+static const char digit_pairs[] = "00010203040506070809101112131415161718192021222324"
+                                  "25262728293031323334353637383940414243444546474849"
+                                  "50515253545556575859606162636465666768697071727374"
+                                  "75767778798081828384858687888990919293949596979899";
+
+static int decimal_digits(std::uint64_t n)
+{
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
 char* put_fixed(char* at, double value, int width)
 {
-    std::to_chars_result r = std::to_chars(at, at + number_room, value, std::chars_format::fixed, 2);
-    return align_right(at, static_cast<std::size_t>(r.ptr - at), width);
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    double magnitude = value < 0 ? -value : value;
+    if (!(magnitude < 1e15)) {
+        // Large amounts, infinities and NaN: to_chars gives the exactly rounded
+        // decimal, ties to even, as glibc's printf does.
+        std::to_chars_result r =
+            std::to_chars(at, at + number_room, value, std::chars_format::fixed, 2);
+        return align_right(at, static_cast<std::size_t>(r.ptr - at), width);
+    }
+    std::uint64_t cents = exact_cents(bits & ~(std::uint64_t{1} << 63));
+    std::uint64_t whole = cents / 100;
+    bool negative = (bits >> 63) != 0;
+    if (width == 10 && whole < 1000000) {
+        // The rows' usual case: the field's width is known, so it is blanked in
+        // one store and the digits are written from its right end in pairs.
+        std::memcpy(at, "          ", 10);
+        char* q = at + 10;
+        std::memcpy(q - 2, digit_pairs + 2 * (cents % 100), 2);
+        q[-3] = '.';
+        q -= 3;
+        while (whole >= 100) {
+            q -= 2;
+            std::memcpy(q, digit_pairs + 2 * (whole % 100), 2);
+            whole /= 100;
+        }
+        if (whole >= 10) {
+            q -= 2;
+            std::memcpy(q, digit_pairs + 2 * whole, 2);
+        } else {
+            *--q = static_cast<char>('0' + whole);
+        }
+        if (negative)
+            *--q = '-';
+        return at + 10;
+    }
+    int length = (negative ? 1 : 0) + decimal_digits(whole) + 3;
+    int field = length > width ? length : width;
+    char* p = at;
+    for (char* pad_end = at + (field - length); p < pad_end;)
+        *p++ = ' ';
+    if (negative)
+        *p++ = '-';
+    // The digits are written from the right end of the field.
+    char* q = at + field;
+    unsigned hundredths = static_cast<unsigned>(cents % 100);
+    *--q = static_cast<char>('0' + hundredths % 10);
+    *--q = static_cast<char>('0' + hundredths / 10);
+    *--q = '.';
+    do {
+        *--q = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    return at + field;
 }
 
 char* put_int(char* at, int value, int width)
