@@ -10,6 +10,7 @@
 #include "shell/colors.h"
 #include "shell/menu_catalogue.h"
 #include "toolkit/popup.h"
+#include "toolkit/text_helpers.h"
 
 report_page schedule_page;
 
@@ -32,10 +33,18 @@ void prepare_report_page()
     schedule_page.start_date_text = loan.start_date;
 }
 
+// A text of the loan record, never read past its field.
+static char* put_field(char* p, const char* text, std::size_t size)
+{
+    std::size_t n = field_length(text, size);
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
 // "%12s %10.2lf %s %10.2lf  %s %s\n": two values and one text of the header.
 static char* put_values_line(char* p, const char* first_label, double first,
                              const char* second_label, double second, const char* text_label,
-                             const char* text)
+                             const char* text, std::size_t text_size)
 {
     p = put_padded(p, first_label, 12);
     *p++ = ' ';
@@ -47,7 +56,7 @@ static char* put_values_line(char* p, const char* first_label, double first,
     p = put_text(p, "  ");
     p = put_text(p, text_label);
     *p++ = ' ';
-    p = put_text(p, text);
+    p = put_field(p, text, text_size);
     return put_line_end(p);
 }
 
@@ -63,9 +72,9 @@ void write_page_header(std::FILE* file, int16_t page_feed_flag, report_page& pag
     // The page number never passes what 16 bits hold; later pages repeat the last one.
     if (page.page_number < INT16_MAX)
         ++page.page_number;
-    int title_length = static_cast<int>(std::strlen(page.title));
+    int title_length = static_cast<int>(field_length(page.title, NAME_SIZE));
     p = put_repeated(p, ' ', (80 - title_length) / 2);
-    p = put_text(p, page.title);
+    p = put_field(p, page.title, NAME_SIZE);
     p = put_line_end(p);
     p = put_padded(p, " ", 21);
     *p++ = ' ';
@@ -73,9 +82,9 @@ void write_page_header(std::FILE* file, int16_t page_feed_flag, report_page& pag
     p = put_text(p, "Amortization Schedule");
     p = put_line_end(put_line_end(p));
     p = put_values_line(p, " L =", page.loan_size, " P =", page.payment_size, "Pay Interval =",
-                        page.interval_text);
+                        page.interval_text, NAME_SIZE);
     p = put_values_line(p, " I =", page.interest_rate, " C =", page.compounding, "Start Date =",
-                        page.start_date_text);
+                        page.start_date_text, DATE_TEXT_SIZE);
     p = put_line_end(p);
     p = put_line_end(put_repeated(p, '-', 79));
     p = put_text(p, " Pay#   Date     Payment    Princpl   Interest    ");
