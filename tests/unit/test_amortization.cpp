@@ -3,6 +3,7 @@
 // the row formats against printf's.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -370,8 +371,22 @@ TEST(ScheduleFormats, FixedFormatMatchesPrintfOnALargeTable)
         values.push_back(amounts(random));
         values.push_back(small(random));
     }
+    // Every scale from far below a cent to far above the fast path's limit of 1e15.
+    std::uniform_real_distribution<double> mantissas(0.5, 1);
+    for (int e = -40; e < 120; ++e)
+        for (int k = 0; k < 200; ++k)
+            values.push_back(std::ldexp(mantissas(random), e) * (k % 2 ? 1 : -1));
     int mismatches = 0;
     for (double v : values) {
+        // The fallback for large amounts: to_chars rounds as printf does.
+        char expected_plain[400];
+        std::snprintf(expected_plain, sizeof expected_plain, "%.2f", v);
+        char plain[400];
+        std::to_chars_result r =
+            std::to_chars(plain, plain + sizeof plain - 1, v, std::chars_format::fixed, 2);
+        *r.ptr = '\0';
+        if (std::strcmp(expected_plain, plain) != 0 && ++mismatches < 10)
+            ADD_FAILURE() << "printf '" << expected_plain << "' to_chars '" << plain << "'";
         char expected[400];
         std::snprintf(expected, sizeof expected, "%10.2lf", v);
         char got[400 + SCHEDULE_ROOM];
