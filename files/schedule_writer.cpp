@@ -75,6 +75,18 @@ static const char digit_pairs[] = "000102030405060708091011121314151617181920212
                                   "50515253545556575859606162636465666768697071727374"
                                   "75767778798081828384858687888990919293949596979899";
 
+// Masks of the first 0 to 7 bytes of a little-endian word.
+static const std::uint64_t blank_masks[8] = {
+    0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff};
+
+// Two digits of n (below 100) as the two low bytes of a little-endian word.
+static std::uint64_t pair_bits(std::uint32_t n)
+{
+    std::uint16_t pair;
+    std::memcpy(&pair, digit_pairs + 2 * n, 2);
+    return pair;
+}
+
 static int decimal_digits(std::uint64_t n)
 {
     int digits = 1;
@@ -99,27 +111,32 @@ char* put_fixed(char* at, double value, int width)
     std::uint64_t cents = exact_cents(bits & ~(std::uint64_t{1} << 63));
     std::uint64_t whole = cents / 100;
     bool negative = (bits >> 63) != 0;
-    if (width == 10 && whole < 1000000) {
-        // The rows' usual case: the field's width is known, so it is blanked in
-        // one store and the digits are written from its right end in pairs.
-        std::memcpy(at, "          ", 10);
-        char* q = at + 10;
-        std::memcpy(q - 2, digit_pairs + 2 * (cents % 100), 2);
-        q[-3] = '.';
-        q -= 3;
-        while (whole >= 100) {
-            q -= 2;
-            std::memcpy(q, digit_pairs + 2 * (whole % 100), 2);
-            whole /= 100;
+    if (std::endian::native == std::endian::little && width == 10 &&
+        whole < (negative ? 1000000u : 10000000u)) {
+        // The rows' usual case, without data-dependent branches: the first eight
+        // characters (seven digits with leading zeros and '.') are put together
+        // in a register, the leading zeros blanked, then stored at once.
+        // Below 10^7 whole units the digits are worked out in 32 bits.
+        std::uint32_t w = static_cast<std::uint32_t>(whole);
+        std::uint64_t low = pair_bits(w % 100);
+        w /= 100;
+        std::uint64_t middle = pair_bits(w % 100);
+        w /= 100;
+        std::uint64_t high = pair_bits(w % 100);
+        std::uint64_t head = (std::uint64_t{'0'} + w / 100) | high << 8 | middle << 24 |
+                             low << 40 | std::uint64_t{'.'} << 56;
+        int digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
+                     (whole >= 100000) + (whole >= 1000000);
+        int blanks = 7 - digits;
+        std::uint64_t mask = blank_masks[blanks];
+        head = (head & ~mask) | (0x2020202020202020 & mask);
+        if (negative) {
+            int sign_shift = 8 * (blanks - 1);
+            head = (head & ~(std::uint64_t{0xff} << sign_shift)) |
+                   std::uint64_t{'-'} << sign_shift;
         }
-        if (whole >= 10) {
-            q -= 2;
-            std::memcpy(q, digit_pairs + 2 * whole, 2);
-        } else {
-            *--q = static_cast<char>('0' + whole);
-        }
-        if (negative)
-            *--q = '-';
+        std::memcpy(at, &head, 8);
+        std::memcpy(at + 8, digit_pairs + 2 * (static_cast<std::uint32_t>(cents) % 100), 2);
         return at + 10;
     }
     int length = (negative ? 1 : 0) + decimal_digits(whole) + 3;
