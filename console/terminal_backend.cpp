@@ -52,6 +52,17 @@ static void end_by_signal()
     std::_Exit(128 + sig);
 }
 
+// A size set in the environment, as curses reads it; otherwise the one given.
+static int size_from_environment(const char* name, int size)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return size;
+    char* end = nullptr;
+    long n = std::strtol(value, &end, 10);
+    return (*end == '\0' && n > 0 && n < 10000) ? static_cast<int>(n) : size;
+}
+
 int con_display_ok()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -62,11 +73,16 @@ int con_display_ok()
     int colors = tigetnum("colors");
     int width = tigetnum("cols");
     int height = tigetnum("lines");
+    del_curterm(cur_term); // curses loads its own when it starts
+    cur_term = nullptr;
     struct winsize size;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
         width = size.ws_col;
         height = size.ws_row;
     }
+    // LINES and COLUMNS override the terminal's own size in curses too.
+    width = size_from_environment("COLUMNS", width);
+    height = size_from_environment("LINES", height);
     return colors >= 8 && width >= SCREEN_COLS && height >= SCREEN_ROWS;
 }
 
@@ -84,13 +100,14 @@ void con_start()
     }
     active = 1;
     start_color();
+    // Pair 0 is the terminal's own colours, so the reset after each update is short.
+    use_default_colors();
     bright_colors = COLORS >= 16;
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    meta(stdscr, TRUE);
     define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
     con_reset_model();
     shown_valid = 0;
@@ -126,11 +143,38 @@ static chtype shown_char(unsigned char ch)
     return (ch >= 32 && ch < 127) ? ch : static_cast<chtype>('?');
 }
 
+// Before a full repaint: the screen is cleared in the colours most blank cells
+// have, so that only the other cells need sending.
+static void choose_background()
+{
+    int count[16][8] = {};
+    int best_fg = 7, best_bg = 0, best = -1;
+    for (const auto& row : screen.cells) {
+        for (const screen_cell& cell : row) {
+            if (cell.ch != ' ')
+                continue;
+            int n = ++count[cell.fg & 15][cell.bg & 7];
+            if (n > best) {
+                best = n;
+                best_fg = cell.fg & 15;
+                best_bg = cell.bg & 7;
+            }
+        }
+    }
+    attr_t attr = cell_attr(static_cast<unsigned char>(best_fg), static_cast<unsigned char>(best_bg));
+    // The colour pair alone: other attributes of a background would spread to every character.
+    bkgdset(' ' | (attr & A_COLOR));
+}
+
 // Hands ncurses the cells that changed since the last flush, then one refresh.
 static void flush()
 {
     if (!active)
         return;
+    if (!shown_valid) {
+        choose_background();
+        erase();
+    }
     int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
     int cols = COLS < SCREEN_COLS ? COLS : SCREEN_COLS;
     for (int r = 0; r < rows; ++r) {
@@ -149,11 +193,11 @@ static void flush()
     refresh();
 }
 
+// Sends the whole screen again, as after a resize or an outside program.
 static void repaint()
 {
     clearok(curscr, TRUE);
     shown_valid = 0;
-    erase();
     flush();
 }
 
@@ -174,6 +218,31 @@ static int translate(int ch)
     return -1; // a key the PC keyboard has no code for
 }
 
+// After an Esc: 1 when more bytes came with it, a key the terminal's description
+// does not know (Alt and a letter, a shifted function key...). Its bytes are
+// dropped, so it is not taken for Esc followed by letters.
+static int unknown_sequence_dropped()
+{
+    nodelay(stdscr, TRUE);
+    int next = getch();
+    int dropped = next != ERR;
+    if (next == 27) {
+        ungetch(27); // two Esc keys in a row
+        dropped = 0;
+    } else if (next == '[') {
+        // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.
+        int ch = getch();
+        if (ch == '[')
+            ch = getch();
+        while (ch != ERR && !(ch >= 0x40 && ch <= 0x7e))
+            ch = getch();
+    } else if (next == 'O') {
+        getch();
+    }
+    nodelay(stdscr, FALSE);
+    return dropped;
+}
+
 int con_read_byte()
 {
     if (queued_scan_code >= 0) {
@@ -185,6 +254,7 @@ int con_read_byte()
     for (;;) {
         if (pending_signal)
             end_by_signal();
+        errno = 0;
         int ch = getch();
         if (pending_signal)
             end_by_signal();
@@ -198,6 +268,8 @@ int con_read_byte()
             repaint();
             continue;
         }
+        if (ch == 27 && unknown_sequence_dropped())
+            continue;
         int byte = translate(ch);
         if (byte >= 0)
             return byte;

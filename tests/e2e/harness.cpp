@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <climits>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -35,15 +36,19 @@ struct e2e_session {
     int wait_status = 0;
     long long input_needed = 0; // the program's read count once all sent bytes are consumed
     termios start_modes{};
+    long long started_us = 0;
+    long long last_output_us = 0;
     std::string keys[E2E_KEY_COUNT];
 };
 
-static long long now_ms()
+static long long now_us()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
+
+static long long now_ms() { return now_us() / 1000; }
 
 e2e_options e2e_default_options(const char* program)
 {
@@ -87,7 +92,8 @@ static const VTermScreenCallbacks callbacks = screen_callbacks();
 
 static void load_keys(e2e_session* s, const char* term);
 
-[[noreturn]] static void run_child(const e2e_options* o, int slave, int pipe_write)
+[[noreturn]] static void run_child(const e2e_options* o, const char* program, int slave,
+                                   int pipe_write)
 {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
@@ -115,7 +121,7 @@ static void load_keys(e2e_session* s, const char* term);
     for (const char* const* a = o->args; a && *a && argc < 65; ++a)
         argv[argc++] = const_cast<char*>(*a);
     argv[argc] = nullptr;
-    execv(o->program, argv);
+    execv(program, argv);
     _exit(127);
 }
 
@@ -158,9 +164,14 @@ e2e_session* e2e_start(const e2e_options* o)
         e2e_end(s);
         return nullptr;
     }
+    // A relative program path names a file from the test's folder, not from cwd.
+    char program[PATH_MAX];
+    if (!realpath(o->program, program))
+        std::snprintf(program, sizeof program, "%s", o->program);
+    s->started_us = now_us();
     s->pid = fork();
     if (s->pid == 0)
-        run_child(o, s->slave, pipe_fds[1]);
+        run_child(o, program, s->slave, pipe_fds[1]);
     if (pipe_fds[1] >= 0)
         close(pipe_fds[1]);
     s->out_pipe = pipe_fds[0];
@@ -250,6 +261,7 @@ static size_t pump(e2e_session* s, int wait_ms)
             continue;
         if (n <= 0)
             break;
+        s->last_output_us = now_us();
         s->output.append(buf, static_cast<size_t>(n));
         vterm_input_write(s->vt, buf, static_cast<size_t>(n));
         total += static_cast<size_t>(n);
@@ -476,6 +488,8 @@ size_t e2e_output_bytes(e2e_session* s)
     drain(s);
     return s->output.size();
 }
+
+long long e2e_last_output_us(e2e_session* s) { return s->last_output_us - s->started_us; }
 
 const char* e2e_captured_stdout(e2e_session* s, size_t* count)
 {

@@ -102,6 +102,8 @@ void e2e_cursor(e2e_session* s, int* row, int* col);
 // Everything the program wrote to its terminal, and its length.
 const char* e2e_output(e2e_session* s, size_t* count);
 size_t e2e_output_bytes(e2e_session* s);
+// Microseconds from the program's start (its fork) to the moment the program's latest output was taken in.
+long long e2e_last_output_us(e2e_session* s);
 // What the program wrote to standard output when stdout_to_pipe was set.
 const char* e2e_captured_stdout(e2e_session* s, size_t* count);
 // Bells the terminal rang.

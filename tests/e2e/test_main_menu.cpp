@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+// Named by position: without the x87 build both entries are the same program.
 static std::string program_name(const ::testing::TestParamInfo<const char*>& info)
 {
-    const char* slash = std::strrchr(info.param, '/');
-    return slash ? slash + 1 : info.param;
+    return info.index == 0 ? "tallymar" : "tallymar87";
 }
 
 INSTANTIATE_TEST_SUITE_P(programs, e2e_test, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),

@@ -239,3 +239,21 @@ TEST_P(e2e_test, bright_colours_on_16_and_8_colour_terminals)
         EXPECT_EQ(e2e_cell_at(s, 25, 18).pc_bg, 1);
     }
 }
+
+// Keys the terminal's description does not know arrive as Esc and more bytes at
+// once; they are dropped whole, not taken for Esc (which would quit) and letters.
+TEST_P(e2e_test, unknown_key_sequences_are_dropped_whole)
+{
+    e2e_session* s = start_main_menu();
+    ASSERT_NE(s, nullptr);
+    for (const char* keys : {"\033[99~", "\033z", "\033OZ", "\033[1;9Q", "\033[[Z"}) {
+        e2e_type(s, keys);
+        ASSERT_TRUE(wait_idle()) << "after " << keys + 1;
+        EXPECT_EQ(message(), "") << "after " << keys + 1;
+    }
+    e2e_type(s, "\033\033"); // two Esc keys at once: the first still quits
+    e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
+    EXPECT_TRUE(st.exited);
+    EXPECT_EQ(st.code, 0);
+    EXPECT_EQ(e2e_bells(s), 0);
+}
