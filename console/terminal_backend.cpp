@@ -1,6 +1,7 @@
 // The terminal backend: shows the grid through ncurses, sending only the cells
 // that changed, and turns what the terminal sends into DOS keyboard bytes.
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <initializer_list>
 #include <cstdlib>
@@ -36,12 +37,24 @@ static int shown_valid;
 static int active;
 static int queued_scan_code = -1;
 static volatile sig_atomic_t pending_signal;
+static volatile sig_atomic_t in_key_read;
+static sigjmp_buf key_read_left;
 
-static void note_signal(int sig) { pending_signal = sig; }
+// A signal during the key wait leaves it at once: one that came just before the
+// wait began would otherwise go unseen until the next key.
+static void note_signal(int sig)
+{
+    pending_signal = sig;
+    if (in_key_read) {
+        in_key_read = 0;
+        siglongjmp(key_read_left, 1);
+    }
+}
 
 // The terminal goes back to how it was before the signal's own action ends the process.
 static void end_by_signal()
 {
+    in_key_read = 0;
     int sig = pending_signal;
     if (active) {
         endwin();
@@ -252,10 +265,14 @@ int con_read_byte()
     }
     flush();
     for (;;) {
+        if (sigsetjmp(key_read_left, 1))
+            end_by_signal();
+        in_key_read = 1;
         if (pending_signal)
             end_by_signal();
         errno = 0;
         int ch = getch();
+        in_key_read = 0;
         if (pending_signal)
             end_by_signal();
         if (ch == ERR) {

@@ -257,3 +257,48 @@ TEST_P(e2e_test, unknown_key_sequences_are_dropped_whole)
     EXPECT_EQ(st.code, 0);
     EXPECT_EQ(e2e_bells(s), 0);
 }
+
+// A typed reply on each terminal type: every form of Backspace, the Left arrow,
+// and the keypad Enter ending the reply (on wsvt25 the terminal's Backspace is 8).
+TEST_P(e2e_test, reply_editing_keys_on_each_terminal_type)
+{
+    for (const char* term : {"xterm-256color", "screen-256color", "linux", "wsvt25"}) {
+        SCOPED_TRACE(term);
+        e2e_options o = options();
+        o.term = term;
+        e2e_session* s = start(o);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+        e2e_type(s, "l");
+        ASSERT_TRUE(e2e_wait_text(s, "Loan Size Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
+        e2e_type(s, "p");
+        ASSERT_TRUE(e2e_wait_text(s, "Enter Payment Size", 25, 18, E2E_TIMEOUT_MS)) << screen();
+        e2e_type(s, "1234");
+        ASSERT_TRUE(e2e_wait_text(s, "1234 ", 24, 18, E2E_TIMEOUT_MS)) << screen();
+        static const struct {
+            const char* bytes; // nullptr: a named key
+            e2e_key key;
+            const char* left;
+        } edits[] = {
+            {nullptr, E2E_BACKSPACE, "123 "}, // the terminal's own Backspace
+            {"\177", E2E_KEY_COUNT, "12  "},
+            {"\b", E2E_KEY_COUNT, "1   "},
+            {nullptr, E2E_LEFT, "    "},
+            {nullptr, E2E_LEFT, "    "}, // nothing left to remove
+        };
+        for (const auto& e : edits) {
+            if (e.bytes)
+                e2e_type(s, e.bytes);
+            else
+                e2e_press(s, e.key);
+            ASSERT_TRUE(wait_idle());
+            EXPECT_EQ(text_at(24, 18, 4), e.left);
+        }
+        e2e_type(s, "45.5");
+        e2e_press(s, E2E_KP_ENTER);
+        ASSERT_TRUE(e2e_wait_text(s, "45.50", 4, 75, E2E_TIMEOUT_MS)) << screen();
+        ASSERT_TRUE(wait_idle());
+        EXPECT_EQ(text_at(4, 60, 20), "               45.50");
+        EXPECT_EQ(e2e_bells(s), 0);
+    }
+}
