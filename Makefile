@@ -30,5 +30,11 @@ test: build
 bench: build
 	sh bench/run.sh $(BUILD)
 
+# The random-key soak of both programs at length; SOAK_SEED picks other keys.
+SOAK_KEYS ?= 200000
+soak: build
+	TALLYMAR_SOAK_KEYS=$(SOAK_KEYS) $(if $(SOAK_SEED),TALLYMAR_SOAK_SEED=$(SOAK_SEED)) \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 7200 -R 'e2e_soak\.random_keys'
+
 clean:
 	rm -rf $(BUILD)
