@@ -156,9 +156,9 @@ static chtype shown_char(unsigned char ch)
     return (ch >= 32 && ch < 127) ? ch : static_cast<chtype>('?');
 }
 
-// Before a full repaint: the screen is cleared in the colours most blank cells
-// have, so that only the other cells need sending.
-static void choose_background()
+// Before a full repaint: the screen is cleared in the colours most of its blank
+// cells have and taken as shown so, and only the other cells are sent.
+static void clear_to_background()
 {
     int count[16][8] = {};
     int best_fg = 7, best_bg = 0, best = -1;
@@ -174,9 +174,15 @@ static void choose_background()
             }
         }
     }
-    attr_t attr = cell_attr(static_cast<unsigned char>(best_fg), static_cast<unsigned char>(best_bg));
-    // The colour pair alone: other attributes of a background would spread to every character.
-    bkgdset(' ' | (attr & A_COLOR));
+    const screen_cell blank{' ', static_cast<unsigned char>(best_fg), static_cast<unsigned char>(best_bg)};
+    // The colour pair alone: other attributes of a background would spread to every
+    // character (a blank shows its background only, so bold makes no difference to it).
+    bkgdset(' ' | (cell_attr(blank.fg, blank.bg) & A_COLOR));
+    erase();
+    for (auto& row : shown)
+        for (screen_cell& cell : row)
+            cell = blank;
+    shown_valid = 1;
 }
 
 // Hands ncurses the cells that changed since the last flush, then one refresh.
@@ -184,23 +190,20 @@ static void flush()
 {
     if (!active)
         return;
-    if (!shown_valid) {
-        choose_background();
-        erase();
-    }
+    if (!shown_valid)
+        clear_to_background();
     int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
     int cols = COLS < SCREEN_COLS ? COLS : SCREEN_COLS;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const screen_cell& cell = screen.cells[r][c];
             screen_cell& was = shown[r][c];
-            if (shown_valid && cell.ch == was.ch && cell.fg == was.fg && cell.bg == was.bg)
+            if (cell.ch == was.ch && cell.fg == was.fg && cell.bg == was.bg)
                 continue;
             mvaddch(r, c, shown_char(cell.ch) | cell_attr(cell.fg, cell.bg));
             was = cell;
         }
     }
-    shown_valid = 1;
     if (screen.cursor_row <= rows && screen.cursor_col <= cols)
         move(screen.cursor_row - 1, screen.cursor_col - 1);
     refresh();
