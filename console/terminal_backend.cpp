@@ -99,12 +99,13 @@ int con_display_ok()
     return colors >= 8 && width >= SCREEN_COLS && height >= SCREEN_ROWS;
 }
 
+// The handler goes in before curses starts, so that curses leaves these four signals alone.
 void con_start()
 {
     struct sigaction action = {};
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: the key read must return
+    action.sa_flags = SA_RESTART; // the key wait is left by the handler itself
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
         sigaction(sig, &action, nullptr);
     set_escdelay(25);
@@ -242,8 +243,8 @@ static int unknown_sequence_dropped()
     nodelay(stdscr, TRUE);
     int next = getch();
     int dropped = next != ERR;
-    if (next == 27) {
-        ungetch(27); // two Esc keys in a row
+    if (next == 27 || next >= KEY_MIN) {
+        ungetch(next); // Esc, then another Esc or a key of its own
         dropped = 0;
     } else if (next == '[') {
         // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.

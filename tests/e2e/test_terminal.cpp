@@ -251,6 +251,14 @@ TEST_P(e2e_test, unknown_key_sequences_are_dropped_whole)
         ASSERT_TRUE(wait_idle()) << "after " << keys + 1;
         EXPECT_EQ(message(), "") << "after " << keys + 1;
     }
+    // Esc and a known key at once are two keys: the Esc is not dropped with the key's bytes.
+    std::string esc_f2 = std::string("\033") + e2e_key_bytes(s, E2E_F2);
+    e2e_type(s, esc_f2.c_str());
+    e2e_status quit_first = e2e_wait_exit(s, E2E_TIMEOUT_MS);
+    EXPECT_TRUE(quit_first.exited);
+    EXPECT_EQ(quit_first.code, 0);
+    s = start_main_menu();
+    ASSERT_NE(s, nullptr);
     e2e_type(s, "\033\033"); // two Esc keys at once: the first still quits
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
     EXPECT_TRUE(st.exited);
