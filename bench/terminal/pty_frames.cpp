@@ -73,14 +73,21 @@ int main(int argc, char** argv)
     std::vector<size_t> redraw, redraw_again, message, value_changed, value_same;
     for (int i = 0; i < runs; ++i) {
         frame_run run;
-        // Interleaved, so that a busy moment of the machine weighs on both alike.
-        e2e_session* bare = start_at_first_frame(argv[2], &run);
-        bare_us.push_back(run.us);
-        bare_bytes.push_back(run.bytes);
-        e2e_end(bare);
+        // Interleaved, and in turn first, so that a busy moment of the machine and
+        // the one started second weigh on both alike.
+        if (i % 2 == 0) {
+            e2e_end(start_at_first_frame(argv[2], &run));
+            bare_us.push_back(run.us);
+            bare_bytes.push_back(run.bytes);
+        }
         e2e_session* s = start_at_first_frame(argv[1], &run);
         program_us.push_back(run.us);
         program_bytes.push_back(run.bytes);
+        if (i % 2 == 1) {
+            e2e_end(start_at_first_frame(argv[2], &run));
+            bare_us.push_back(run.us);
+            bare_bytes.push_back(run.bytes);
+        }
         if (i < 20 && !startup_only) {
             redraw.push_back(bytes_for(s, "`"));
             redraw_again.push_back(bytes_for(s, "`"));
