@@ -4,19 +4,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "scratch_folder.h"
 #include "shell/colors.h"
-
-static void enter_scratch_folder()
-{
-    static bool done = false;
-    if (done)
-        return;
-    char pattern[] = "/tmp/tallymar-fuzz-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0)
-        std::abort();
-    setenv("HOME", pattern, 1);
-    done = true;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,31 +6,22 @@
 #include <unistd.h>
 
 #include "console/memory_console.h"
+#include "scratch_folder.h"
 #include "shell/main_loop.h"
 
 static std::jmp_buf keys_gone;
 
 [[noreturn]] static void stop_session() { std::longjmp(keys_gone, 1); }
 
-static void enter_scratch_folder()
-{
-    static bool done = false;
-    if (done)
-        return;
-    char pattern[] = "/tmp/tallymar-fuzz-XXXXXX";
-    if (!mkdtemp(pattern) || chdir(pattern) != 0)
-        std::abort();
-    setenv("HOME", pattern, 1);
-    setenv("EDITOR", "true", 1);
-    setenv("PAGER", "true", 1);
-    setenv("COMSPEC", "true", 1);
-    unsetenv("SHELL");
-    done = true;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    enter_scratch_folder();
+    // The outside programs are stand-ins that do nothing.
+    if (enter_scratch_folder()) {
+        setenv("EDITOR", "true", 1);
+        setenv("PAGER", "true", 1);
+        setenv("COMSPEC", "true", 1);
+        unsetenv("SHELL");
+    }
     memory_reset();
     memory_on_keys_exhausted(stop_session);
     for (size_t i = 0; i < size; ++i)
