@@ -299,6 +299,49 @@ TEST_P(e2e_faults, signals_in_every_menu_restore_the_terminal)
     }
 }
 
+// A signal sent while a file is being replaced, before the program reads its
+// next key: whenever it lands (the delays cover before, during and after the
+// schedule's writing), the file is the earlier one or the whole new one, and
+// nothing unfinished is left beside it.
+TEST_P(e2e_faults, a_signal_while_a_file_is_written_leaves_it_whole)
+{
+    static const struct {
+        const char* file;
+        const char* keys; // from the main menu, up to the command that writes
+    } writes[] = {
+        // About 1100 rows a quarter of a month apart: a file of some 90 KB.
+        {"loan.sch", "sL999999\rP1000\rI1\rT0.25 m\r"},
+        {"loan.prf", "f"},
+    };
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        for (const auto& w : writes) {
+            for (useconds_t delay_us : {0u, 100u, 200u, 300u, 1000u}) {
+                SCOPED_TRACE(std::string(strsignal(sig)) + " writing " + w.file + " after " +
+                             std::to_string(delay_us) + " us");
+                write_file(w.file, "earlier contents");
+                ASSERT_NE(start_main_menu(), nullptr);
+                ASSERT_TRUE(type(w.keys));
+                e2e_type(session, w.file[5] == 's' ? "Sy" : "Wy");
+                usleep(delay_us);
+                e2e_signal(session, sig);
+                e2e_status st = e2e_wait_exit(session, E2E_TIMEOUT_MS);
+                ASSERT_TRUE(st.ended) << screen();
+                EXPECT_EQ(st.signal, sig);
+                expect_terminal_restored();
+                std::set<std::string> names;
+                for (const auto& e : std::filesystem::directory_iterator(folder))
+                    names.insert(e.path().filename().string());
+                EXPECT_EQ(names, std::set<std::string>{w.file});
+                std::string now = whole_file(folder + "/" + w.file);
+                if (now != "earlier contents") {
+                    EXPECT_EQ(w.file[5] == 's' ? schedule_fault(now) : profile_fault(now), "");
+                }
+                std::filesystem::remove(folder + "/" + w.file);
+            }
+        }
+    }
+}
+
 // A resize to 60 x 20 and back while a pop-up, a page or a half-typed reply is
 // up: the smaller terminal shows the screen's top left, the full size the whole
 // screen again, cell for cell and colour for colour, and the keys go on.

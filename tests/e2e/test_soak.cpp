@@ -130,7 +130,12 @@ soak_key draw_key(key_dice& dice, e2e_session* s, const std::string& message)
         return plain(e2e_key_bytes(s, E2E_BACKSPACE), "Backspace");
     if (r < 94) {
         static const e2e_key others[] = {E2E_LEFT, E2E_UP, E2E_DEL, E2E_F2, E2E_F10, E2E_PGDN, E2E_KP_ENTER};
-        e2e_key k = others[dice.below(sizeof others / sizeof others[0])];
+        // Sequences no key of the program's has: Ctrl-Up, an unknown function key, Alt-x.
+        static const char* const unknown[] = {"\033[1;5A", "\033[99~", "\033x"};
+        uint32_t pick = dice.below(sizeof others / sizeof others[0] + 3);
+        if (pick >= sizeof others / sizeof others[0])
+            return plain(unknown[pick - sizeof others / sizeof others[0]], "sequence " + std::to_string(pick));
+        e2e_key k = others[pick];
         return plain(e2e_key_bytes(s, k), "key " + std::to_string(static_cast<int>(k)));
     }
     if (r < 97) {
