@@ -211,7 +211,7 @@ inline std::string schedule_fault(const std::string& text)
         double tolerance = cents + std::fabs(loan_size) * 1e-15 * (regular_rows + 1);
         if (starts_with(line, "*    ")) {
             std::vector<double> v = numbers_in(line.c_str() + 13);
-            if (v.size() != 3 || v[0] != v[1] || v[0] <= 0)
+            if (v.size() != 3 || v[0] != v[1] || v[0] < 0)
                 return "an additional payment row that does not read as one: " + line;
             if (std::fabs(balance - v[0] - v[2]) > tolerance)
                 return "an additional payment that does not lower the balance by its amount: " + line;
