@@ -126,7 +126,7 @@ soak_key draw_key(key_dice& dice, e2e_session* s, const std::string& message)
         return plain("~", "~");
     if (r < 91)
         return plain(dice.below(2) ? "y" : "n", "y/n");
-    if (r < 93)
+    if (r < 92)
         return plain(e2e_key_bytes(s, E2E_BACKSPACE), "Backspace");
     if (r < 94) {
         static const e2e_key others[] = {E2E_LEFT, E2E_UP, E2E_DEL, E2E_F2, E2E_F10, E2E_PGDN, E2E_KP_ENTER};
@@ -312,13 +312,17 @@ protected:
         return !HasFailure();
     }
 
-    // Back to the main menu (Enter ends a reply or closes a page, Esc leaves a
-    // menu), then Q: status 0 and the terminal as it was.
+    // Back to the main menu (Enter ends a reply or closes a page or a question,
+    // Esc leaves a menu), then Q: status 0 and the terminal as it was.
     void quit_from_anywhere()
     {
-        for (int i = 0; i < 40 && row(1).find("Main Menu") == std::string::npos; ++i) {
-            e2e_type(session, i % 2 ? "\033" : "\r");
-            ASSERT_TRUE(e2e_wait_idle(session, key_timeout_ms)) << "no way back to the main menu\n" << where();
+        for (int i = 0; i < 20; ++i) {
+            e2e_type(session, "\r");
+            ASSERT_TRUE(e2e_wait_idle(session, key_timeout_ms)) << "no answer to Enter\n" << where();
+            if (row(1).find("Main Menu") != std::string::npos)
+                break;
+            e2e_type(session, "\033");
+            ASSERT_TRUE(e2e_wait_idle(session, key_timeout_ms)) << "no answer to Esc\n" << where();
         }
         ASSERT_NE(row(1).find("Main Menu"), std::string::npos) << where();
         e2e_type(session, "Q");
