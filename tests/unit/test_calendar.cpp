@@ -145,18 +145,6 @@ TEST(Calendar, YearIndexStopsAtItsLargestValue)
 
 namespace {
 
-std::string shown_text(menu_id menu, key_code key)
-{
-    for (const menu_item& item : menu_store[menu].items)
-        if (item.key == key) {
-            std::string row = row_text(item.row);
-            std::size_t from = row.find_first_not_of(' ', 7 + std::strlen(item.label));
-            std::size_t to = row.find_last_not_of(' ');
-            return from == std::string::npos ? "" : row.substr(from, to - from + 1);
-        }
-    return "(no item)";
-}
-
 const char date_refused[] = "Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)";
 
 struct date_case {
@@ -197,7 +185,7 @@ TEST(EnterStartDate, RepliesAcceptedOrRefused)
         EXPECT_STREQ(loan.start_date, c.text);
         EXPECT_EQ(loan.start_month, c.month);
         EXPECT_EQ(loan.start_year, c.year);
-        EXPECT_EQ(shown_text(menus.setup_menu, 'D'), c.text);
+        EXPECT_EQ(item_value_text(menus.setup_menu, 'D'), c.text);
         EXPECT_EQ(message_text(), c.message);
         EXPECT_EQ(memory_keys_left(), 0u);
     }
@@ -246,7 +234,7 @@ TEST(EnterPayInterval, RepliesAcceptedOrRefused)
         EXPECT_EQ(loan.interval.unit, c.unit);
         EXPECT_EQ(loan.interval.count, c.count);
         EXPECT_EQ(loan.interval.payments_per_year, c.per_year);
-        EXPECT_EQ(shown_text(menus.payment_size_menu, 'T'), c.text);
+        EXPECT_EQ(item_value_text(menus.payment_size_menu, 'T'), c.text);
         EXPECT_EQ(message_text(), c.message);
     }
 }

@@ -44,15 +44,10 @@ seven_colors current_colors()
 class color_file : public ::testing::Test {
 protected:
     std::string folder, program, home;
-    std::string saved_home;
-    bool had_home = false;
+    saved_variable saved_home{"HOME"};
 
     void SetUp() override
     {
-        if (const char* h = std::getenv("HOME")) {
-            had_home = true;
-            saved_home = h;
-        }
         folder = enter_temp_folder();
         mkdir((folder + "/prog").c_str(), 0755);
         mkdir((folder + "/home").c_str(), 0755);
@@ -64,10 +59,6 @@ protected:
     void TearDown() override
     {
         leave_temp_folder();
-        if (had_home)
-            setenv("HOME", saved_home.c_str(), 1);
-        else
-            unsetenv("HOME");
     }
 
     struct outcome {

@@ -236,24 +236,15 @@ TEST(rude_help, leaves_the_menu_as_it_is_and_says_so)
 // The main menu's H and F1 through the whole program, with no colour file about.
 class main_menu_help : public ::testing::Test {
 protected:
-    std::string saved_home;
-    bool had_home = false;
+    saved_variable saved_home{"HOME"};
     void SetUp() override
     {
-        if (const char* h = std::getenv("HOME")) {
-            had_home = true;
-            saved_home = h;
-        }
         std::string folder = enter_temp_folder();
         setenv("HOME", folder.c_str(), 1);
     }
     void TearDown() override
     {
         leave_temp_folder();
-        if (had_home)
-            setenv("HOME", saved_home.c_str(), 1);
-        else
-            unsetenv("HOME");
     }
     void run_program(const std::string& keys)
     {

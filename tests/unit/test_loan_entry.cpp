@@ -86,20 +86,6 @@ std::string shown_value(menu_id menu, key_code key)
     return "(no item)";
 }
 
-// The text value of an item, as drawn up to the row's last column.
-std::string shown_text(menu_id menu, key_code key)
-{
-    for (const menu_item& item : menu_store[menu].items)
-        if (item.key == key) {
-            std::string row = row_text(item.row);
-            std::size_t label_end = 7 + std::strlen(item.label);
-            std::size_t from = row.find_first_not_of(' ', label_end);
-            std::size_t to = row.find_last_not_of(' ');
-            return from == std::string::npos ? "" : row.substr(from, to - from + 1);
-        }
-    return "(no item)";
-}
-
 struct key_case {
     char key;
     const char* reply;
@@ -188,11 +174,11 @@ TEST(EditLoanParam, TimeKeyEntersTheIntervalAndRedrawsIt)
 {
     start_program_state();
     show_menu(menus.interest_rate_menu);
-    EXPECT_EQ(shown_text(menus.interest_rate_menu, 'T'), "1.00 Months");
+    EXPECT_EQ(item_value_text(menus.interest_rate_menu, 'T'), "1.00 Months");
     push_keys("2 weeks\r");
     int16_t quit = 0;
     EXPECT_EQ(edit_loan_param('t', menus.interest_rate_menu, quit), '@');
     EXPECT_EQ(loan.interval.unit, 'W');
     EXPECT_EQ(loan.interval.payments_per_year, 26);
-    EXPECT_EQ(shown_text(menus.interest_rate_menu, 'T'), "2.00 Weeks");
+    EXPECT_EQ(item_value_text(menus.interest_rate_menu, 'T'), "2.00 Weeks");
 }

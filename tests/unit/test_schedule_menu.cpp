@@ -26,20 +26,6 @@ namespace {
 
 std::string saved_file(const char* name) { return std::string(TALLYMAR_TEST_DATA) + "/schedule/" + name; }
 
-// The text drawn after an item's label, up to the row's last character.
-std::string shown_value(menu_id menu, key_code key)
-{
-    for (const menu_item& item : menu_store[menu].items)
-        if (item.key == key) {
-            std::string row = row_text(item.row);
-            std::size_t label_end = 7 + std::strlen(item.label);
-            std::size_t from = row.find_first_not_of(' ', label_end);
-            std::size_t to = row.find_last_not_of(' ');
-            return from == std::string::npos ? "" : row.substr(from, to - from + 1);
-        }
-    return "(no item)";
-}
-
 std::vector<std::string> folder_entries()
 {
     std::vector<std::string> names;
@@ -95,7 +81,7 @@ TEST_F(ScheduleMenu, ParameterCommandAfterTheSummaryRedrawsTheMenu)
     push_keys("SI12\r");
     ASSERT_FALSE(run_until_key_wait(run_schedule_menu));
     EXPECT_NE(cells_text(30, 19, 49), summary_row_3);
-    EXPECT_EQ(shown_value(menus.schedule_menu, 'I'), "12.00");
+    EXPECT_EQ(item_value_text(menus.schedule_menu, 'I'), "12.00");
     EXPECT_EQ(memory_bg_at(40, 19), memory_bg_at(40, 5));
 }
 
@@ -236,9 +222,9 @@ TEST_F(ScheduleMenu, SetupEntriesChangeTheRecordOrExplainWhyNot)
         EXPECT_STREQ(loan.schedule_file, c.file);
         EXPECT_STREQ(loan.start_date, c.date);
         EXPECT_EQ(loan.lines_per_page, c.lines);
-        EXPECT_EQ(shown_value(menus.setup_menu, 'N'), c.name);
-        EXPECT_EQ(shown_value(menus.setup_menu, 'F'), c.file);
-        EXPECT_EQ(shown_value(menus.setup_menu, 'D'), c.date);
+        EXPECT_EQ(item_value_text(menus.setup_menu, 'N'), c.name);
+        EXPECT_EQ(item_value_text(menus.setup_menu, 'F'), c.file);
+        EXPECT_EQ(item_value_text(menus.setup_menu, 'D'), c.date);
     }
     // The date's indices follow its text.
     EXPECT_EQ(loan.start_month, 0);

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,35 @@ std::string message_text()
     while (!s.empty() && s.back() == ' ')
         s.pop_back();
     return s;
+}
+
+std::string item_value_text(menu_id menu, key_code key)
+{
+    for (const menu_item& item : menu_store[menu].items)
+        if (item.key == key) {
+            std::string row = row_text(item.row);
+            std::size_t label_end = 7 + std::strlen(item.label);
+            std::size_t from = row.find_first_not_of(' ', label_end);
+            std::size_t to = row.find_last_not_of(' ');
+            return from == std::string::npos ? "" : row.substr(from, to - from + 1);
+        }
+    return "(no item)";
+}
+
+saved_variable::saved_variable(const char* variable) : name(variable), was_set(false)
+{
+    if (const char* v = std::getenv(variable)) {
+        value = v;
+        was_set = true;
+    }
+}
+
+saved_variable::~saved_variable()
+{
+    if (was_set)
+        setenv(name.c_str(), value.c_str(), 1);
+    else
+        unsetenv(name.c_str());
 }
 
 void push_keys(const std::string& text) { memory_push_keys(text.data(), text.size()); }
