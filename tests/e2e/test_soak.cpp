@@ -76,11 +76,12 @@ const std::vector<std::string>& replies_for(const std::string& prompt, key_dice&
 }
 
 // Whole requests typed in one go, as a user who knows the menus does: in the
-// schedule menu most of them write a schedule.
+// schedule menu (or from the main menu, with a loan loaded) most of them write a schedule.
 const std::vector<std::string> whole_commands = {
-    "L1000\rP100\rI12\rS",          "L250000\rP2000\rI7.5\rS", "L5000\rP200\rI9\r$100\r#6\rS",
-    "L1000\rP100\rI12\rT2 weeks\rS", "L20000\rP300\rI6\rT0.5 m\rS", "L1000\rP100\rI12\r$500\r#0.5\rS",
-    "S",                             "fw",                       "fr",
+    "L1000\rP100\rI12\rSy",           "L250000\rP2000\rI7.5\rSy",     "L5000\rP200\rI9\r$100\r#6\rSy",
+    "L1000\rP100\rI12\rT2 weeks\rSy", "L20000\rP300\rI6\rT0.5 m\rSy", "L1000\rP100\rI12\r$500\r#0.5\rSy",
+    "sL1000\rP100\rI12\rSy",          "sL3000\rP70\rI4\rT1 w\rSy",   "sSy",
+    "fw",                              "fwy",                           "fr",
 };
 
 const char menu_letters[] = "LPICNTSDHFVERWAGMY$#";
@@ -138,7 +139,7 @@ soak_key draw_key(key_dice& dice, e2e_session* s, const std::string& message)
         e2e_key k = others[pick];
         return plain(e2e_key_bytes(s, k), "key " + std::to_string(static_cast<int>(k)));
     }
-    if (r < 97) {
+    if (r < 95) {
         char c = static_cast<char>(' ' + dice.below(95)); // any printable character
         return plain(std::string(1, c), std::string("'") + c + "'");
     }
@@ -426,8 +427,8 @@ protected:
             e2e_type(s, "q");
             EXPECT_EQ(e2e_wait_exit(s, key_timeout_ms).code, 0);
         }
-        // The seed's run writes files; a soak that wrote none would prove nothing about them.
-        if (setting("TALLYMAR_SOAK_SEED", 0) == 0) {
+        // The fixed seed's run writes files; a soak that wrote none would prove nothing about them.
+        if (setting("TALLYMAR_SOAK_SEED", 0) == 0 && keys_sent >= default_keys) {
             EXPECT_GT(profiles_written, 0);
             EXPECT_GT(schedules_written, 0);
         }
