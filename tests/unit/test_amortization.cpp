@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "program_fixture.h"
 #include "files/schedule_writer.h"
 #include "loan/validation.h"
 #include "schedule_support.h"
@@ -50,15 +51,7 @@ std::string extra_row(const char* date, double amount, double balance)
     return row;
 }
 
-class Amortization : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        start_program_state();
-        enter_temp_folder();
-    }
-    void TearDown() override { leave_temp_folder(); }
-};
+class Amortization : public program_in_temp_folder {};
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "program_fixture.h"
 #include "files/profile_file.h"
 #include "loan/loan_profile.h"
 #include "test_support.h"
@@ -61,16 +62,7 @@ std::string packed_loan()
     return std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
 }
 
-class profile_file : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        start_program_state();
-        folder = enter_temp_folder();
-    }
-    void TearDown() override { leave_temp_folder(); }
-    std::string folder;
-};
+class profile_file : public program_in_temp_folder {};
 
 TEST_F(profile_file, defaults_are_saved_as_the_exact_record)
 {

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "program_fixture.h"
 #include "console/memory_console.h"
 #include "files/profile_file.h"
 #include "loan/loan_profile.h"
@@ -16,15 +17,8 @@
 
 namespace {
 
-class profile_menu : public ::testing::Test {
+class profile_menu : public program_in_temp_folder {
 protected:
-    void SetUp() override
-    {
-        start_program_state();
-        enter_temp_folder();
-    }
-    void TearDown() override { leave_temp_folder(); }
-
     // The menu's row that holds the label, or "" when none does.
     static std::string row_with(const std::string& label)
     {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "program_fixture.h"
 #include "console/memory_console.h"
 #include "key_wait.h"
 #include "loan/validation.h"
@@ -39,15 +40,7 @@ std::vector<std::string> folder_entries()
 
 const std::string summary_row_3 = " # Payments:       11.00  Principal:     1000.00 ";
 
-class ScheduleMenu : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        start_program_state();
-        enter_temp_folder();
-    }
-    void TearDown() override { leave_temp_folder(); }
-};
+class ScheduleMenu : public program_in_temp_folder {};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "program_fixture.h"
 #include "console/console.h"
 #include "console/memory_console.h"
 #include "schedule_support.h"
@@ -47,15 +48,7 @@ const file_case file_cases[] = {
 
 std::string saved_file(const char* name) { return std::string(TALLYMAR_TEST_DATA) + "/schedule/" + name; }
 
-class ScheduleFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        start_program_state();
-        enter_temp_folder();
-    }
-    void TearDown() override { leave_temp_folder(); }
-};
+class ScheduleFile : public program_in_temp_folder {};
 
 } // namespace
 
