@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"
 
 key_code read_key()

@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "toolkit/status_line.h"
-#include "toolkit/text_helpers.h"
+#include "core/fixed_text.h"
 
 menu_def menu_store[MAX_MENUS];
 menu_id current_menu = NO_MENU;
@@ -74,7 +74,7 @@ int add_item_key(menu_id menu, key_code key, key_code extra_key)
 static void draw_title(const menu_def& m)
 {
     clear_row(1, m.outline_fg, m.outline_bg);
-    int column = (con_width() - static_cast<int>(std::strlen(m.title))) / 2;
+    int column = (SCREEN_COLS - static_cast<int>(std::strlen(m.title))) / 2;
     con_goto(column < 1 ? 1 : column, 1);
     con_put_text(m.title);
 }
@@ -143,9 +143,9 @@ void draw_item_value(int column, int row, int16_t kind, const void* value)
     case KIND_TEXT: {
         const char* text = static_cast<const char*>(value);
         int n = static_cast<int>(std::strlen(text));
-        int room = con_width() - column;
+        int room = SCREEN_COLS - column;
         if (n <= room) {
-            con_goto(con_width() - n, row);
+            con_goto(SCREEN_COLS - n, row);
             con_put_text(text);
         } else if (room > 0) {
             con_put_char('<');

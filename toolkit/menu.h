@@ -53,16 +53,13 @@ struct menu_def {
 extern menu_def menu_store[MAX_MENUS];
 extern menu_id current_menu;
 
-// Status-line labels and the message width the keyboard side uses.
+// Status-line labels and the width left for a message after its label.
 extern const char command_label[];
 extern const char message_label[];
 extern int command_label_length;
 extern int message_label_length;
 extern int message_width;
-extern int toolkit_screen_columns;
 
-int init_screen();
-void restore_screen();
 menu_id create_menu(int16_t first_row, const char* title, int16_t keep_case, int16_t border,
                     int16_t outline_fg, int16_t outline_bg, int16_t item_fg, int16_t item_bg);
 void add_menu_item(menu_id menu, key_code key, const char* label, int16_t kind, const void* value);

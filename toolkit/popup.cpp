@@ -4,23 +4,23 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "toolkit/keyboard.h"
 
-int open_popup(int16_t screen_columns, int16_t screen_rows, int16_t left, int16_t top,
-               int16_t width, int16_t height, int16_t fg, int16_t bg)
+bool open_popup(const popup_box& box, const color_settings& colors)
 {
-    if (width > screen_columns || height > screen_rows)
-        return 1;
+    if (box.width > SCREEN_COLS || box.height > SCREEN_ROWS)
+        return false;
+    int left = box.left;
+    int top = box.top;
     if (left == -1 && top == -1) {
-        top = static_cast<int16_t>((screen_rows - height) / 2 + 1);
-        left = static_cast<int16_t>((screen_columns - width) / 2 + 1);
+        top = (SCREEN_ROWS - box.height) / 2 + 1;
+        left = (SCREEN_COLS - box.width) / 2 + 1;
     }
-    con_set_bg(bg);
-    con_set_fg(fg);
+    con_set_bg(colors.popup_bg);
+    con_set_fg(colors.popup_fg);
     con_low_intensity();
-    con_set_window(left, top, left + width - 1, top + height - 1);
+    con_set_window(left, top, left + box.width - 1, top + box.height - 1);
     con_clear_window();
-    return 0;
+    return true;
 }
 
 static void draw_centred_row(int row, int width, const char* text)
@@ -32,17 +32,17 @@ static void draw_centred_row(int row, int width, const char* text)
     con_put_text(text);
 }
 
-void draw_popup_frame(int16_t width, int16_t footer_row, int16_t fg, int16_t bg,
-                      const char* heading, const char* footer)
+void draw_popup_frame(int width, int footer_row, const color_settings& colors, const char* heading,
+                      const char* footer)
 {
-    con_set_bg(bg);
-    con_set_fg(fg);
+    con_set_bg(colors.menu_outline_bg);
+    con_set_fg(colors.menu_outline_fg);
     draw_centred_row(1, width, heading);
     draw_centred_row(footer_row, width, footer);
 }
 
-void close_popup(int16_t screen_columns, int16_t screen_rows, menu_id menu)
+void close_popup(menu_id menu)
 {
-    con_set_window(1, 1, screen_columns, screen_rows);
+    con_set_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
     show_menu(menu);
 }

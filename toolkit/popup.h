@@ -1,22 +1,37 @@
-// Pop-up windows drawn over a menu, and text pages shown in them.
+// Pop-up windows drawn over a menu, which is drawn again when they close.
 #ifndef TALLYMAR_TOOLKIT_POPUP_H
 #define TALLYMAR_TOOLKIT_POPUP_H
 
-#include <cstdint>
-
 #include "toolkit/menu.h"
+#include "toolkit/palette.h"
 
-// A title, body lines and an empty text that ends the page.
-typedef const char* const* text_page;
+// A window's place and size in screen cells; left and top -1 centre it.
+struct popup_box {
+    int left;
+    int top;
+    int width;
+    int height;
+};
 
-enum : int { TEXT_PAGE_ENTRIES = 20, TEXT_PAGE_WIDTH = 62 };
+// Clears the box in the pop-up colours and makes it the window; false when it does not fit.
+bool open_popup(const popup_box& box, const color_settings& colors);
+// The heading on the window's first row and the footer on footer_row, centred, in the outline colours.
+void draw_popup_frame(int width, int footer_row, const color_settings& colors, const char* heading,
+                      const char* footer);
+// Back to the whole screen, with menu drawn again over the pop-up.
+void close_popup(menu_id menu);
 
-int open_popup(int16_t screen_columns, int16_t screen_rows, int16_t left, int16_t top,
-               int16_t width, int16_t height, int16_t fg, int16_t bg);
-void draw_popup_frame(int16_t width, int16_t footer_row, int16_t fg, int16_t bg,
-                      const char* heading, const char* footer);
-void close_popup(int16_t screen_columns, int16_t screen_rows, menu_id menu);
-void show_text_page(text_page page, uint8_t screen_columns, uint8_t screen_rows, int16_t popup_fg,
-                    int16_t popup_bg, int16_t outline_fg, int16_t outline_bg, menu_id menu);
+// An open pop-up, closed over menu when it goes out of scope.
+struct open_popup_window {
+    open_popup_window(const popup_box& box, const color_settings& colors, menu_id menu)
+        : menu(menu)
+    {
+        open_popup(box, colors);
+    }
+    open_popup_window(const open_popup_window&) = delete;
+    open_popup_window& operator=(const open_popup_window&) = delete;
+    ~open_popup_window() { close_popup(menu); }
+    menu_id menu;
+};
 
 #endif

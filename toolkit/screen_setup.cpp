@@ -3,13 +3,13 @@
 
 #include "console/console.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
 
 const char command_label[] = "Command        : ";
 const char message_label[] = "Prompt/Response: ";
 int command_label_length;
 int message_label_length;
 int message_width;
-int toolkit_screen_columns = SCREEN_COLS;
 
 static int startup_mode;
 static unsigned char startup_colors;
@@ -20,12 +20,11 @@ int init_screen()
     std::memset(menu_store, 0, sizeof menu_store);
     con_start();
     startup_border = con_border();
-    toolkit_screen_columns = con_width();
     startup_mode = con_text_mode();
     startup_colors = con_normal_attr();
     command_label_length = static_cast<int>(std::strlen(command_label));
     message_label_length = static_cast<int>(std::strlen(message_label));
-    message_width = toolkit_screen_columns - message_label_length;
+    message_width = SCREEN_COLS - message_label_length;
     current_menu = NO_MENU;
     return startup_mode;
 }

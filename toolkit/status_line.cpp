@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "toolkit/menu.h"
-#include "toolkit/text_helpers.h"
+#include "core/fixed_text.h"
 
 void show_message(const char* text)
 {

@@ -1,11 +1,11 @@
 // A help or information page in a centred pop-up, closed by any key.
-#include "toolkit/popup.h"
+#include "toolkit/text_page.h"
 
 #include "console/console.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/popup.h"
 
-void show_text_page(text_page page, uint8_t screen_columns, uint8_t screen_rows, int16_t popup_fg,
-                    int16_t popup_bg, int16_t outline_fg, int16_t outline_bg, menu_id menu)
+void show_text_page(text_page page, const color_settings& colors, menu_id menu)
 {
     int n = TEXT_PAGE_ENTRIES;
     for (int i = 0; i < TEXT_PAGE_ENTRIES; ++i) {
@@ -14,13 +14,10 @@ void show_text_page(text_page page, uint8_t screen_columns, uint8_t screen_rows,
             break;
         }
     }
-    open_popup(screen_columns, screen_rows, -1, -1, TEXT_PAGE_WIDTH, static_cast<int16_t>(n + 1),
-               popup_fg, popup_bg);
+    open_popup_window window({-1, -1, TEXT_PAGE_WIDTH, n + 1}, colors, menu);
     con_goto(1, 3);
     for (int i = 1; i <= n - 2; ++i)
         con_printf("  %s\n\r", page[i]);
-    draw_popup_frame(TEXT_PAGE_WIDTH, static_cast<int16_t>(n + 1), outline_fg, outline_bg, page[0],
-                     "<< Press any key to continue >>");
+    draw_popup_frame(TEXT_PAGE_WIDTH, n + 1, colors, page[0], "<< Press any key to continue >>");
     read_key();
-    close_popup(screen_columns, screen_rows, menu);
 }

@@ -1,0 +1,194 @@
+// The amortization engine: each payment split into principal and interest,
+// the additional principal payments, and the rows they make.
+#include "core/amortization.h"
+
+#include <cmath>
+
+#include "core/calendar.h"
+#include "core/solvers.h"
+
+namespace {
+
+// How a run ended.
+enum class run_end { closed, too_long, not_closing };
+
+// The integer part of a pass's payment count, kept within 16 bits.
+int whole_payments(double d)
+{
+    if (!(d >= 1))
+        return 0;
+    if (d >= max_payments)
+        return max_payments;
+    return static_cast<int>(d);
+}
+
+// What one run carries from pass to pass.
+struct run_state {
+    const schedule_terms& terms;
+    const schedule_sink* sink;
+    calendar_cursor cursor;
+    double principal_to_date;
+    double interest_to_date;
+};
+
+// One pass of regular payments over what is left of the loan; returns the balance after it.
+double run_pass(run_state& s, double loan_size, double payment, double d)
+{
+    const pay_interval& interval = s.terms.interval;
+    double rate = s.terms.rate;
+    double ppy = interval.payments_per_year;
+    calendar_cursor& cursor = s.cursor;
+    double balance = loan_size;
+    double n = solve_num_payments(loan_size, payment, rate, ppy);
+    if (d == 0) {
+        // Without additional payments the whole loan is re-levelled to whole payments.
+        if (cursor.payment_number == 0) {
+            n = round_payments(n);
+            d = n;
+            payment = solve_payment_size(loan_size, rate, ppy, n);
+        }
+    } else if (n < d) {
+        d = round_payments(n);
+    }
+    int count = whole_payments(d);
+    for (int k = 1; k <= count && cursor.payment_number < max_payments; ++k) {
+        double principal;
+        double interest;
+        split_payment(payment, n, rate, ppy, loan_size, static_cast<int16_t>(k), principal,
+                      interest);
+        if (balance < payment) {
+            principal = balance;
+            payment = principal + interest;
+        }
+        s.principal_to_date = s.principal_to_date + principal;
+        s.interest_to_date = s.interest_to_date + interest;
+        balance = balance - principal;
+        if (s.sink) {
+            advance_calendar(cursor, interval);
+            schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
+                             interest, s.principal_to_date, s.interest_to_date, balance,
+                             false, at_year_boundary(cursor, interval)};
+            s.sink->row(s.sink->context, row);
+        }
+        ++cursor.payment_number;
+        // Nothing is owed after the payment that closed the loan.
+        if (balance <= 0)
+            break;
+    }
+    return balance;
+}
+
+// The whole run, pass after pass with an additional payment between them.
+run_end run_loan(run_state& s)
+{
+    const schedule_terms& t = s.terms;
+    if (s.sink) {
+        s.sink->begin(s.sink->context);
+        // Additional rows before any regular row carry the start date.
+        format_date(s.cursor.date_text, s.cursor.month, s.cursor.year);
+    }
+    double extra_amount = t.extra_amount;
+    double remaining = t.loan_size;
+    int extra_rows = 0;
+    for (;;) {
+        double balance = run_pass(s, remaining, t.payment, t.extra_frequency);
+        if (balance > 0) {
+            // Without additional payments nothing follows; a rest below a tenth of a
+            // cent, left by rounding at a tiny rate, counts as paid off.
+            if (!(extra_amount > 0)) {
+                if (balance <= paid_off_balance)
+                    return run_end::closed;
+                return s.cursor.payment_number == max_payments ? run_end::too_long
+                                                               : run_end::not_closing;
+            }
+            if (extra_rows == max_payments)
+                return run_end::too_long;
+            if (extra_amount > balance)
+                extra_amount = balance;
+            s.principal_to_date = s.principal_to_date + extra_amount;
+            balance = balance - extra_amount;
+            ++extra_rows;
+            if (s.sink) {
+                schedule_row row{0, s.cursor.date_text, extra_amount, extra_amount, 0,
+                                 s.principal_to_date, s.interest_to_date, balance, true, false};
+                s.sink->row(s.sink->context, row);
+            }
+        }
+        if (balance <= 0)
+            return run_end::closed;
+        if (!(balance > 0))
+            return run_end::not_closing;
+        if (s.cursor.payment_number == max_payments)
+            return run_end::too_long;
+        remaining = balance;
+    }
+}
+
+} // namespace
+
+schedule_terms terms_of(const loan_profile& loan, double rate)
+{
+    return {loan.loan_size,    loan.payment_size,    rate,
+            loan.interval,     loan.extra_amount,    loan.extra_frequency,
+            loan.start_month,  loan.start_year};
+}
+
+void split_payment(double payment, double n, double rate, double payments_per_year,
+                   double loan_size, int16_t k, double& principal, double& interest)
+{
+    double i = periodic_rate(rate, payments_per_year);
+    double x = std::pow(1 + i, n);
+    double level = (x * i / (x - 1)) * loan_size;
+    double y = std::pow(1 + i, (n - k) + 1);
+    principal = level * (1 / y);
+    interest = payment - principal;
+}
+
+double round_payments(double n) { return std::fmod(n, 1) > 0.0009 ? std::ceil(n) : std::floor(n); }
+
+loan_problem schedule_precheck(const schedule_terms& t)
+{
+    double ppy = t.interval.payments_per_year;
+    if (!(std::isfinite(t.loan_size) && t.loan_size > 0 && std::isfinite(t.payment) &&
+          t.payment > 0))
+        return loan_problem::not_positive;
+    if (!(std::isfinite(t.extra_amount) && t.extra_amount >= 0))
+        return loan_problem::extra_amount_missing;
+    if (!(std::isfinite(t.extra_frequency) && t.extra_frequency >= 0))
+        return loan_problem::extra_frequency_missing;
+    if (!(std::isfinite(ppy) && ppy > 0))
+        return loan_problem::no_interval;
+    if (!rate_computable(t.rate, ppy))
+        return loan_problem::rate_too_small;
+    if (t.payment <= periodic_rate(t.rate, ppy) * t.loan_size)
+        return loan_problem::payment_below_interest;
+    double n = solve_num_payments(t.loan_size, t.payment, t.rate, ppy);
+    if (!std::isfinite(n))
+        return loan_problem::rate_too_small;
+    if (t.extra_frequency == 0 && round_payments(n) > max_payments)
+        return loan_problem::too_many_payments;
+    return loan_problem::none;
+}
+
+schedule_result run_amortization(const schedule_terms& terms, const schedule_sink* sink)
+{
+    schedule_result result{schedule_precheck(terms), 0, 0};
+    if (result.problem != loan_problem::none)
+        return result;
+    run_state s{terms, sink, {}, 0, 0};
+    s.cursor.month = terms.start_month;
+    s.cursor.year = terms.start_year;
+    switch (run_loan(s)) {
+    case run_end::closed:
+        break;
+    case run_end::too_long:
+        result.problem = loan_problem::too_many_payments;
+        break;
+    case run_end::not_closing:
+        result.problem = loan_problem::rate_too_small;
+        break;
+    }
+    result.payments = s.cursor.payment_number;
+    result.total_interest = s.interest_to_date;
+    return result;
+}

@@ -1,0 +1,70 @@
+// The amortization engine: a loan walked payment by payment, each row handed
+// to a sink (the schedule file's text, CSV, JSON, or nothing when only the
+// count matters).
+#ifndef TALLYMAR_CORE_AMORTIZATION_H
+#define TALLYMAR_CORE_AMORTIZATION_H
+
+#include <cstdint>
+
+#include "core/loan_record.h"
+#include "core/validation.h"
+
+// A balance at or below a tenth of a cent counts as paid off.
+inline constexpr double paid_off_balance = 0.0009;
+inline constexpr int16_t max_payments = INT16_MAX;
+
+// One row as the engine hands it on.
+struct schedule_row {
+    int number;       // the payment's number from 1; 0 on an additional principal row
+    const char* date; // "Mmm yy", or "--- --" for a weekly payment inside its year
+    double payment;
+    double principal;
+    double interest;
+    double principal_to_date;
+    double interest_to_date;
+    double balance;
+    bool additional;
+    bool year_end; // a regular row that closes its year
+};
+
+// Where the rows go; context is the sink's own state.
+struct schedule_sink {
+    void* context;
+    void (*begin)(void* context); // before the first row
+    void (*row)(void* context, const schedule_row& row);
+};
+
+// A loan as the engine takes it; rate is the rate per payment.
+struct schedule_terms {
+    double loan_size;
+    double payment;
+    double rate;
+    pay_interval interval;
+    double extra_amount;
+    double extra_frequency;
+    int16_t start_month;
+    int16_t start_year;
+};
+
+struct schedule_result {
+    loan_problem problem; // none when the loan was paid off
+    double payments;      // regular payments made
+    double total_interest;
+};
+
+// The terms of the loan record, with its rate per payment.
+schedule_terms terms_of(const loan_profile& loan, double rate);
+
+void split_payment(double payment, double n, double rate, double payments_per_year,
+                   double loan_size, int16_t k, double& principal, double& interest);
+// n rounded to whole payments: up when its fraction is above 0.0009, else down.
+double round_payments(double n);
+
+// The refusals that need no run: values the engine cannot start from.
+loan_problem schedule_precheck(const schedule_terms& terms);
+// The checks above, then the whole run, its rows to sink (none when sink is null).
+// A loan that cannot end within 32767 regular payments with the balance closed
+// comes back with its problem; the rows handed on until then are the sink's to drop.
+schedule_result run_amortization(const schedule_terms& terms, const schedule_sink* sink);
+
+#endif

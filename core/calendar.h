@@ -1,0 +1,35 @@
+// The payment calendar: the date of each payment row, stepped by months or weeks.
+#ifndef TALLYMAR_CORE_CALENDAR_H
+#define TALLYMAR_CORE_CALENDAR_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/loan_record.h"
+
+enum : int { MONTH_COUNT = 12, YEAR_COUNT = 60, CURSOR_DATE_SIZE = 8 };
+
+extern const char* const month_names[MONTH_COUNT];
+extern const char* const year_texts[YEAR_COUNT];
+
+struct calendar_cursor {
+    int16_t month;          // 0-11
+    int16_t year;           // index into year_texts; may pass 59
+    int16_t payment_number; // regular payments made so far in the run
+    double fraction;        // units since the month last changed, or since the 52-week year began
+    char date_text[CURSOR_DATE_SIZE];
+};
+
+// "Mmm yy" of a month and year index; "---" and "**" for those outside the tables.
+void format_date(char* out, std::size_t size, int month, int year);
+template <std::size_t N> void format_date(char (&out)[N], int month, int year)
+{
+    format_date(out, N, month, year);
+}
+
+// Puts the date of the payment about to be written in the cursor, then steps it one interval.
+void advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
+// A year ends after the cursor's last step (a blank line follows the row).
+bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval);
+
+#endif

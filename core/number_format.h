@@ -1,0 +1,17 @@
+// Number and text formats of the schedule's lines, each writing the same
+// bytes as the printf format named beside it, into room the caller reserved.
+#ifndef TALLYMAR_CORE_NUMBER_FORMAT_H
+#define TALLYMAR_CORE_NUMBER_FORMAT_H
+
+// printf's "%*.2lf": value with two decimals, right-aligned in width.
+char* put_fixed(char* at, double value, int width);
+// printf's "%*d".
+char* put_int(char* at, int value, int width);
+// printf's "%s" and "%*s".
+char* put_text(char* at, const char* text);
+char* put_padded(char* at, const char* text, int width);
+char* put_repeated(char* at, char c, int count);
+// Every line of the file ends in CR LF.
+char* put_line_end(char* at);
+
+#endif

@@ -1,0 +1,133 @@
+// The four solves: each checks the loan as its menu does, then solves and reports.
+#include "core/solve.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "core/amortization.h"
+#include "core/solvers.h"
+
+namespace {
+
+// The interest rate solve's stand-in for the unknown rate: positive, so the
+// first check passes, and so small that the interest check cannot refuse a positive payment.
+constexpr double stand_in_rate = std::numeric_limits<double>::denorm_min();
+
+solve_outcome refused(loan_problem problem) { return {problem, ""}; }
+
+solve_outcome result(const char* name, double value)
+{
+    solve_outcome out{loan_problem::none, ""};
+    std::snprintf(out.text, sizeof out.text, "%s %2.2f", name, value);
+    return out;
+}
+
+// R for the loan record, or false when no solver can use it.
+bool usable_rate(const loan_profile& loan, double& rate)
+{
+    rate = rate_per_payment(loan.interest_rate, loan.compounding, loan.interval.payments_per_year);
+    return rate_computable(rate, loan.interval.payments_per_year);
+}
+
+solve_outcome solve_for_loan_size(loan_profile& loan)
+{
+    loan_problem problem =
+        validate_loan(loan.payment_size + 1, loan.payment_size, loan.interest_rate,
+                      loan.compounding, loan.num_payments, 0, 0, loan.interval);
+    if (problem != loan_problem::none)
+        return refused(problem);
+    double rate;
+    if (!usable_rate(loan, rate))
+        return refused(loan_problem::rate_too_small);
+    loan.rate_per_payment = rate;
+    loan.loan_size = solve_loan_size(loan.payment_size, loan.num_payments, rate,
+                                     loan.interval.payments_per_year);
+    return result("Loan Size =", loan.loan_size);
+}
+
+solve_outcome solve_for_payment_size(loan_profile& loan)
+{
+    loan_problem problem = validate_loan(loan.loan_size, loan.loan_size - 1, loan.interest_rate,
+                                         loan.compounding, loan.num_payments, 0, 0, loan.interval);
+    if (problem != loan_problem::none)
+        return refused(problem);
+    double rate;
+    if (!usable_rate(loan, rate))
+        return refused(loan_problem::rate_too_small);
+    loan.rate_per_payment = rate;
+    loan.payment_size = solve_payment_size(loan.loan_size, rate, loan.interval.payments_per_year,
+                                           loan.num_payments);
+    return result("Payment Size =", loan.payment_size);
+}
+
+solve_outcome solve_for_interest_rate(loan_profile& loan, bool show_trials)
+{
+    loan_problem problem = validate_loan(loan.loan_size, loan.payment_size, stand_in_rate,
+                                         loan.compounding, loan.num_payments, 0, 0, loan.interval);
+    if (problem != loan_problem::none)
+        return refused(problem);
+    // Payments that do not even return the loan leave no positive rate to find.
+    if (!(loan.num_payments * loan.payment_size > loan.loan_size))
+        return refused(loan_problem::payment_below_interest);
+    int16_t trials = 0;
+    loan.interest_rate = solve_interest_rate(loan.loan_size, loan.payment_size, loan.num_payments,
+                                             loan.interval.payments_per_year, loan.compounding,
+                                             rate_search_tolerance, trials);
+    if (!show_trials)
+        return result("Interest Rate =", loan.interest_rate);
+    solve_outcome out{loan_problem::none, ""};
+    std::snprintf(out.text, sizeof out.text, "%s %2.2f %c%d %s%c", "Interest Rate =",
+                  loan.interest_rate, '(', trials, "Iterations", ')');
+    return out;
+}
+
+solve_outcome solve_for_num_payments(loan_profile& loan)
+{
+    const pay_interval& interval = loan.interval;
+    loan_problem problem =
+        validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate, loan.compounding, 2,
+                      loan.extra_amount, loan.extra_frequency, interval);
+    if (problem != loan_problem::none)
+        return refused(problem);
+    double rate;
+    if (!usable_rate(loan, rate))
+        return refused(loan_problem::rate_too_small);
+    // A payment that does not cover one period's compounded interest never pays the loan off.
+    double interest = periodic_rate(rate, interval.payments_per_year) * loan.loan_size;
+    if (!(loan.payment_size > interest))
+        return refused(loan_problem::payment_below_interest);
+    double payments;
+    if (loan.extra_frequency > 0) {
+        // Counted by the engine itself, without rows.
+        schedule_result run = run_amortization(terms_of(loan, rate), nullptr);
+        if (run.problem != loan_problem::none)
+            return refused(run.problem);
+        payments = run.payments;
+    } else {
+        payments = solve_num_payments(loan.loan_size, loan.payment_size, rate,
+                                      interval.payments_per_year);
+    }
+    loan.rate_per_payment = rate;
+    loan.num_payments = payments;
+    solve_outcome out{loan_problem::none, ""};
+    std::snprintf(out.text, sizeof out.text, "%s %3.2lf %c%3.2lf %s%c", "Num Payments =", payments,
+                  '(', payments / interval.payments_per_year, "Years", ')');
+    return out;
+}
+
+} // namespace
+
+solve_outcome solve_loan(loan_profile& loan, solve_for what, bool show_trials)
+{
+    switch (what) {
+    case solve_for::loan_size:
+        return solve_for_loan_size(loan);
+    case solve_for::payment_size:
+        return solve_for_payment_size(loan);
+    case solve_for::interest_rate:
+        return solve_for_interest_rate(loan, show_trials);
+    case solve_for::num_payments:
+        break;
+    }
+    return solve_for_num_payments(loan);
+}

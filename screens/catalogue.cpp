@@ -1,0 +1,70 @@
+// The nine menus, built once at start from their command tables.
+#include "screens/catalogue.h"
+
+#include "core/fixed_text.h"
+#include "core/paths.h"
+#include "screens/menus.h"
+#include "screens/session.h"
+#include "toolkit/keyboard.h"
+
+menu_handles menus;
+menu_id menus_by_name[MENU_COUNT];
+
+// The catalogue in creation order.
+static const menu_screen* const catalogue[MENU_COUNT] = {
+    &main_screen,         &loan_size_screen, &payment_size_screen,
+    &interest_rate_screen, &num_payments_screen, &schedule_screen,
+    &profile_screen,      &about_screen,     &setup_screen,
+};
+
+// version_text, "(", the profile's base name, ") " and the menu's name.
+static void make_title(char* title, std::size_t size, const char* base, const menu_screen& screen)
+{
+    copy_text(title, size, version_text);
+    append_text(title, size, "(");
+    append_text(title, size, base);
+    append_text(title, size, ") ");
+    append_text(title, size, screen.name);
+}
+
+void build_menus()
+{
+    char title[TITLE_SIZE];
+    for (int i = 0; i < MENU_COUNT; ++i) {
+        const menu_screen& screen = *catalogue[i];
+        make_title(title, sizeof title, "", screen);
+        menu_id id = create_menu(4, title, 0, colors.border_color, colors.menu_outline_fg,
+                                 colors.menu_outline_bg, colors.menu_item_fg, colors.menu_item_bg);
+        *screen.id = id;
+        menus_by_name[i] = id;
+        bool has_help = false;
+        for (const menu_command& c : screen.commands) {
+            if (!c.label)
+                continue; // reached only with '~'
+            add_menu_item(id, c.key, c.label, c.kind, c.value);
+            has_help = has_help || c.key == 'H';
+        }
+        if (has_help)
+            add_item_key(id, 'H', KEY_F1_CODE);
+        add_item_key(id, 'Q', KEY_ESC_CODE);
+    }
+}
+
+enum : int { BASE_NAME_SHOWN = 19 };
+
+void retitle_menus(const char* profile_path)
+{
+    char base[LONG_PATH_SIZE];
+    path_basename(profile_path, base, sizeof base);
+    // A longer base name shows its end behind '<', so every title fits its field.
+    char shown[BASE_NAME_SHOWN + 1];
+    if (field_length(base, sizeof base) > BASE_NAME_SHOWN)
+        fit_left(base, shown, BASE_NAME_SHOWN + 1, ' ');
+    else
+        copy_text(shown, base);
+    char title[TITLE_SIZE];
+    for (int i = 0; i < MENU_COUNT; ++i) {
+        make_title(title, sizeof title, shown, *catalogue[i]);
+        set_menu_title(menus_by_name[i], title);
+    }
+}

@@ -1,0 +1,25 @@
+// "<name> already exists - overwrite [y/n]?" on the message line, answered by one key.
+#include "screens/overwrite_question.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "core/fixed_text.h"
+#include "core/paths.h"
+#include "toolkit/status_line.h"
+
+bool may_replace(const char* name)
+{
+    if (!file_exists(name))
+        return true;
+    char question[SCREEN_COLS + 1];
+    if (std::strlen(name) < 20)
+        copy_text(question, name);
+    else
+        fit_left(name, question, 20, ' ');
+    append_text(question, " already exists - overwrite [y/n]?");
+    show_message(question);
+    int key = con_read_raw_key();
+    clear_message_line();
+    return upper_char(static_cast<unsigned char>(key)) == 'Y';
+}

@@ -1,0 +1,84 @@
+// Typing a number, a date, an interval or a name after a prompt on the message line.
+#include "screens/prompts.h"
+
+#include "core/fixed_text.h"
+#include "core/replies.h"
+#include "toolkit/keyboard.h"
+#include "toolkit/status_line.h"
+
+const char* const parameter_prompts[PROMPT_COUNT] = {
+    "Enter Payment Size",
+    "Enter Loan Size",
+    "Enter Number of Payments",
+    "Enter Interest Rate",
+    "Enter compounding periods per year",
+    "Enter File Name",
+    "Enter additional principal amount",
+    "Enter additional principal frequency (in number of payments)",
+};
+
+// The reply to prompt, with the prompt cleared again.
+static int16_t ask(const char* prompt, char (&reply)[REPLY_SIZE])
+{
+    show_message(prompt);
+    int16_t length = read_response(reply);
+    clear_message_line();
+    return length;
+}
+
+static void show_refusal(reply_problem problem)
+{
+    show_message(reply_text(problem));
+}
+
+double enter_number(const char* prompt, double fallback)
+{
+    char reply[REPLY_SIZE];
+    ask(prompt, reply);
+    double value = fallback;
+    reply_problem problem = parse_number(reply, value);
+    if (problem == reply_problem::none)
+        return value;
+    show_refusal(problem);
+    // A number that is no amount at all is worth a beep; a reply that is no number is not.
+    if (problem != reply_problem::not_a_number)
+        beep();
+    return fallback;
+}
+
+void enter_start_date(int16_t& start_month, int16_t& start_year,
+                      char (&start_date_text)[DATE_TEXT_SIZE], menu_id menu)
+{
+    char reply[REPLY_SIZE];
+    ask("Enter starting Month/Year (mmm yy)", reply);
+    reply_problem problem = parse_start_date(reply, start_month, start_year, start_date_text);
+    if (problem != reply_problem::none) {
+        show_refusal(problem);
+        return;
+    }
+    put_menu_item_data(menu, 'D', KIND_TEXT, start_date_text);
+}
+
+void enter_pay_interval(pay_interval& interval, menu_id menu)
+{
+    char reply[REPLY_SIZE];
+    ask("Enter payment interval in form 'n [Weeks|Months]'", reply);
+    reply_problem problem = parse_interval(reply, interval);
+    if (problem != reply_problem::none) {
+        show_refusal(problem);
+        return;
+    }
+    put_menu_item_data(menu, 'T', KIND_TEXT, interval.text);
+}
+
+void enter_name(const char* prompt, const char* refused, char* field, std::size_t size,
+                menu_id menu, key_code item)
+{
+    char reply[REPLY_SIZE];
+    if (ask(prompt, reply) == 0) {
+        show_message(refused);
+        return;
+    }
+    copy_text(field, size, reply);
+    put_menu_item_data(menu, item, KIND_TEXT, field);
+}

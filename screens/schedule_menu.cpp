@@ -1,0 +1,115 @@
+// The amortization schedule menu: the loan's values, the file setup, and the
+// schedule file written, shown with its payout summary and viewed.
+#include <cstdio>
+
+#include "core/atomic_file.h"
+#include "core/schedule_text.h"
+#include "core/solvers.h"
+#include "screens/catalogue.h"
+#include "screens/help_pages.h"
+#include "screens/loan_commands.h"
+#include "screens/menus.h"
+#include "screens/outside_programs.h"
+#include "screens/overwrite_question.h"
+#include "screens/result_popups.h"
+#include "toolkit/status_line.h"
+
+// The payout summary stays over the menu until the next parameter command.
+static bool summary_shown;
+
+// The run goes straight into a temporary file: the same run that finds whether
+// the loan can end writes the rows, and a refused loan leaves only the
+// temporary file behind, which is dropped. The question about an existing file
+// comes after the refusals, as it always has.
+static bool generate_schedule()
+{
+    loan_problem problem =
+        validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate, loan.compounding,
+                      2.0, loan.extra_amount, loan.extra_frequency, loan.interval);
+    if (problem != loan_problem::none) {
+        show_message(problem_text(problem));
+        return false;
+    }
+    double rate =
+        rate_per_payment(loan.interest_rate, loan.compounding, loan.interval.payments_per_year);
+    schedule_terms terms = terms_of(loan, rate);
+    atomic_file out;
+    schedule_text text{first_report_page(loan), nullptr};
+    schedule_sink sink = text_sink(text);
+    bool opened = out.open(loan.schedule_file);
+    text.file = out.stream();
+    schedule_result run = run_amortization(terms, opened ? &sink : nullptr);
+    if (run.problem != loan_problem::none) {
+        discard_schedule_text();
+        show_message(problem_text(run.problem));
+        return false;
+    }
+    payout_summary summary{run.payments, run.total_interest, loan.loan_size};
+    if (opened)
+        write_payout_summary(summary, text.page, text.file);
+    if (!may_replace(loan.schedule_file) || !opened) {
+        show_file_message("Cannot open", loan.schedule_file);
+        return false;
+    }
+    loan.rate_per_payment = rate;
+    loan.num_payments = run.payments;
+    show_payout_summary(summary);
+    // The old file is replaced only when every byte of the new one reached the disk.
+    if (out.commit())
+        show_file_message("Amortization schedule written to", loan.schedule_file);
+    else
+        show_file_message("Error writing", loan.schedule_file);
+    return true;
+}
+
+static void generate(const menu_screen&)
+{
+    if (generate_schedule())
+        summary_shown = true;
+}
+
+static void file_setup(const menu_screen& s)
+{
+    run_setup_menu();
+    show_menu(*s.id);
+}
+
+static void view(const menu_screen& s) { view_file(loan.schedule_file, *s.id); }
+
+static void drop_summary(const menu_screen& s)
+{
+    if (summary_shown) {
+        show_menu(*s.id);
+        summary_shown = false;
+    }
+}
+
+static constexpr menu_command commands[] = {
+    loan_item('L', "Loan Size (in dollars)"),
+    loan_item('P', "Payment Size (in dollars)"),
+    loan_item('I', "Interest Rate (%)"),
+    loan_item('C', "Compounding Periods Per Year"),
+    loan_item('T', "Time between payments"),
+    spacer(),
+    loan_item('$', "Additional Principal Amount"),
+    loan_item('#', "Additional Principal Frequency"),
+    spacer(),
+    command('F', "Amortization File Setup", file_setup),
+    command('S', "Generate Amortization Schedule", generate),
+    command('V', "View Amortization Schedule", view),
+    spacer(),
+    loan_item('D', "DOS Shell"),
+    command('H', "Help", show_menu_help),
+    loan_item('Q', "Quit This Level"),
+};
+
+const menu_screen schedule_screen = {
+    "Amortization Schedule Menu", commands, &menus.schedule_menu, schedule_help_page,
+    loan_commands, false, command_not_implemented, drop_summary,
+};
+
+void run_schedule_menu()
+{
+    summary_shown = false;
+    run_menu(schedule_screen);
+}
