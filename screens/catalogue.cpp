@@ -17,6 +17,8 @@ static const menu_screen* const catalogue[MENU_COUNT] = {
     &profile_screen,      &about_screen,     &setup_screen,
 };
 
+const char* menu_name(int index) { return catalogue[index]->name; }
+
 // version_text, "(", the profile's base name, ") " and the menu's name.
 static void make_title(char* title, std::size_t size, const char* base, const menu_screen& screen)
 {

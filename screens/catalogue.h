@@ -22,6 +22,8 @@ struct menu_handles {
 extern menu_handles menus;
 extern menu_id menus_by_name[MENU_COUNT];
 
+// The name a menu's title ends in, by its place in the catalogue.
+const char* menu_name(int index);
 // Creates the nine menus from their command tables, in the session's colours.
 void build_menus();
 // Every title with the profile's base name in it.

@@ -23,10 +23,10 @@ void close_popup(menu_id menu);
 
 // An open pop-up, closed over menu when it goes out of scope.
 struct open_popup_window {
-    open_popup_window(const popup_box& box, const color_settings& colors, menu_id menu)
-        : menu(menu)
+    open_popup_window(const popup_box& box, const color_settings& palette, menu_id over)
+        : menu(over)
     {
-        open_popup(box, colors);
+        open_popup(box, palette);
     }
     open_popup_window(const open_popup_window&) = delete;
     open_popup_window& operator=(const open_popup_window&) = delete;

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 #include "scratch_folder.h"
-#include "shell/colors.h"
+#include "screens/color_file.h"
+#include "screens/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,26 +2,23 @@
 // store what the program cannot use.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "console/memory_console.h"
-#include "files/calendar.h"
-#include "files/profile_file.h"
-#include "loan/loan_profile.h"
-#include "toolkit/text_helpers.h"
+#include "core/calendar.h"
+#include "core/fixed_text.h"
+#include "core/loan_record.h"
+#include "core/profile_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    memory_reset();
-    reset_loan_profile();
-    std::FILE* f = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-    if (!f)
+    loan_profile loan;
+    reset_loan_profile(loan);
+    if (size < PROFILE_RECORD_SIZE)
         return 0;
-    bool valid = read_profile(f);
-    std::fclose(f);
-    if (!valid)
+    profile_record record;
+    std::memcpy(record.bytes, data, sizeof record.bytes);
+    if (unpack_profile(record, loan) != record_problem::none)
         return 0;
     // What was accepted must be usable everywhere the loan is shown or computed.
     if (loan.start_month < 0 || loan.start_month >= MONTH_COUNT || loan.start_year < 0 ||
@@ -33,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         field_length(loan.start_date, sizeof loan.start_date) >= sizeof loan.start_date)
         std::abort();
     profile_record again;
-    pack_profile(again);
+    pack_profile(loan, again);
     if (std::memcmp(again.bytes + 42, data + 42, 8 * 9) != 0)
         std::abort(); // the doubles go back out as they came in
     return 0;

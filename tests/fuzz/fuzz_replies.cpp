@@ -4,12 +4,16 @@
 #include <cstdlib>
 
 #include "console/memory_console.h"
-#include "files/calendar.h"
-#include "files/calendar_entry.h"
-#include "loan/loan_profile.h"
-#include "loan/number_entry.h"
-#include "shell/menu_catalogue.h"
+#include "core/calendar.h"
+#include "screens/prompts.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
+#include "core/replies.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     memory_reset();
     init_screen();
-    reset_loan_profile();
+    reset_loan_profile(loan);
     build_menus();
     show_menu(menus.setup_menu);
     // The reply as typed, then Enter; an extended key is a zero and its scan code.

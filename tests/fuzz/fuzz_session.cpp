@@ -7,7 +7,7 @@
 
 #include "console/memory_console.h"
 #include "scratch_folder.h"
-#include "shell/main_loop.h"
+#include "app/startup.h"
 
 static std::jmp_buf keys_gone;
 

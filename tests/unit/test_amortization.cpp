@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "program_fixture.h"
-#include "files/schedule_writer.h"
-#include "loan/validation.h"
+#include "core/number_format.h"
+#include "core/validation.h"
+#include "screens/session.h"
 #include "schedule_support.h"
 
 namespace {
@@ -53,12 +54,25 @@ std::string extra_row(const char* date, double amount, double balance)
 
 class Amortization : public program_in_temp_folder {};
 
+schedule_terms terms(double loan_size, double payment, double rate, const pay_interval& interval,
+                     double extra, double frequency)
+{
+    return {loan_size, payment, rate, interval, extra, frequency, 0, 23};
+}
+
+// The refusal's message of a run, or nullptr when the loan closes.
+const char* refusal_of(const schedule_terms& t)
+{
+    loan_problem problem = run_amortization(t, nullptr).problem;
+    return problem == loan_problem::none ? nullptr : problem_text(problem);
+}
+
 } // namespace
 
 TEST_F(Amortization, WorkedLoanWithoutAdditionalPaymentsIsRelevelledToElevenPayments)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
-    schedule_result r = write_schedule("loan.sch");
+    written_schedule r = write_schedule("loan.sch");
     EXPECT_EQ(r.payments, 11);
     std::vector<std::string> lines = file_lines(r.bytes);
     ASSERT_EQ(lines.size(), 11u + 11u + 8u);
@@ -78,7 +92,7 @@ TEST_F(Amortization, WorkedLoanWithoutAdditionalPaymentsIsRelevelledToElevenPaym
 TEST_F(Amortization, WorkedLoanWithAdditionalPaymentsMatchesItsTableRowForRow)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 50, 3, "Nov 93", 55});
-    schedule_result r = write_schedule("loan.sch");
+    written_schedule r = write_schedule("loan.sch");
     EXPECT_EQ(r.payments, 10);
     std::vector<std::string> lines = file_lines(r.bytes);
     const std::vector<std::string> rows = {
@@ -100,8 +114,9 @@ TEST_F(Amortization, WorkedLoanWithAdditionalPaymentsMatchesItsTableRowForRow)
     ASSERT_EQ(lines.size(), 11 + rows.size() + 8);
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(lines[11 + k], rows[k]) << "row " << k;
-        if (!rows[k].empty())
+        if (!rows[k].empty()) {
             EXPECT_EQ(rows[k].size(), 80u);
+        }
     }
     EXPECT_EQ(lines.back(), "Total Cost:     1052.26   Total Interest:        52.26");
 }
@@ -126,7 +141,7 @@ TEST_F(Amortization, RelevellingFollowsTheRoundedCount)
         set_loan({1000, 0, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
         loan.payment_size = solve_payment_size(1000, loan_rate(), 12, c.n);
         ASSERT_NEAR(solve_num_payments(1000, loan.payment_size, loan_rate(), 12), c.n, 1e-9);
-        schedule_result r = write_schedule("loan.sch");
+        written_schedule r = write_schedule("loan.sch");
         EXPECT_EQ(r.payments, c.payments);
         // Every row pays the re-levelled amount: up for fewer payments, down for more.
         double relevelled = solve_payment_size(1000, loan_rate(), 12, c.payments);
@@ -139,7 +154,7 @@ TEST_F(Amortization, RelevellingFollowsTheRoundedCount)
     }
 }
 
-TEST_F(Amortization, RunWithoutFileGivesTheSameCountAndInterestAndLeavesTheCalendar)
+TEST_F(Amortization, RunWithoutFileGivesTheSameCountAndInterest)
 {
     const schedule_loan loans[] = {
         {1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55},
@@ -156,33 +171,16 @@ TEST_F(Amortization, RunWithoutFileGivesTheSameCountAndInterestAndLeavesTheCalen
         SCOPED_TRACE(testing::Message() << l.loan_size << " " << l.payment << " $" << l.extra_amount
                                         << " #" << l.extra_frequency);
         set_loan(l);
-        ASSERT_EQ(amortization_refusal(loan.loan_size, loan.payment_size, loan_rate(),
-                                       loan.interval, loan.extra_amount, loan.extra_frequency),
-                  nullptr);
-        schedule_result with_file = write_schedule("loan.sch");
-        calendar_cursor cursor = {};
-        cursor.month = 4;
-        cursor.year = 27;
-        copy_text(cursor.date_text, "Xyz 12");
-        report_page page = schedule_page;
-        double interest = -1;
-        double payments = run_schedule_with_extra(loan.loan_size, loan.payment_size, loan_rate(),
-                                                  loan.interval, loan.extra_amount,
-                                                  loan.extra_frequency, cursor, page, interest,
-                                                  nullptr);
-        EXPECT_EQ(payments, with_file.payments);
-        EXPECT_EQ(interest, with_file.interest);
-        EXPECT_EQ(cursor.payment_number, payments);
-        EXPECT_EQ(cursor.month, 4);
-        EXPECT_EQ(cursor.year, 27);
-        EXPECT_STREQ(cursor.date_text, "Xyz 12");
-        EXPECT_EQ(page.line_count, schedule_page.line_count);
-        EXPECT_EQ(page.page_number, schedule_page.page_number);
+        written_schedule with_file = write_schedule("loan.sch");
+        schedule_result counted = run_amortization(terms_of(loan, loan_rate()), nullptr);
+        EXPECT_EQ(counted.problem, loan_problem::none);
+        EXPECT_EQ(counted.payments, with_file.payments);
+        EXPECT_EQ(counted.total_interest, with_file.interest);
         // The count in the file is the number of regular rows.
         int regular_rows = 0;
         for (const std::string& line : file_lines(with_file.bytes))
             regular_rows += line.size() == 80 && line[4] >= '0' && line[4] <= '9';
-        EXPECT_EQ(regular_rows, payments);
+        EXPECT_EQ(regular_rows, counted.payments);
     }
 }
 
@@ -199,7 +197,7 @@ TEST_F(Amortization, FractionalFrequencyMakesPassesOfItsIntegerPart)
     for (const frequency_case& c : cases) {
         SCOPED_TRACE(c.extra);
         set_loan({1000, 100, 12, 12, 1, 'M', c.extra, 2.5, "Jan 93", 55});
-        schedule_result r = write_schedule("loan.sch");
+        written_schedule r = write_schedule("loan.sch");
         std::vector<std::string> lines = file_lines(r.bytes);
         std::string kinds;
         for (std::size_t k = 11; k + 8 < lines.size(); ++k)
@@ -208,8 +206,9 @@ TEST_F(Amortization, FractionalFrequencyMakesPassesOfItsIntegerPart)
         EXPECT_EQ(r.payments, c.payments);
         const std::string& last = lines[10 + std::strlen(c.rows)];
         EXPECT_EQ(last.substr(69), "      0.00 ");
-        if (last[0] == '*')
+        if (last[0] == '*') {
             EXPECT_LT(std::stod(last.substr(14, 10)), c.extra);
+        }
     }
 }
 
@@ -217,7 +216,7 @@ TEST_F(Amortization, AdditionalPaymentsAloneShowTheStartDate)
 {
     // With # below 1 a pass makes no regular payment until the balance needs fewer than #.
     set_loan({1000, 100, 12, 12, 1, 'M', 300, 0.5, "Mar 05", 55});
-    schedule_result r = write_schedule("loan.sch");
+    written_schedule r = write_schedule("loan.sch");
     EXPECT_EQ(r.payments, 0);
     std::vector<std::string> lines = file_lines(r.bytes);
     ASSERT_EQ(lines.size(), 11u + 4u + 8u);
@@ -248,24 +247,19 @@ TEST_F(Amortization, RunsUpToThePaymentLimitAndRefusesBeyondIt)
     for (const limit_case& c : cases) {
         SCOPED_TRACE(c.n);
         double payment = solve_payment_size(1e6, rate, weekly.payments_per_year, c.n);
-        const char* refusal =
-            amortization_refusal(1e6, payment, rate, weekly, c.extra, c.frequency);
+        const char* refusal = refusal_of(terms(1e6, payment, rate, weekly, c.extra, c.frequency));
         if (c.refusal)
             EXPECT_STREQ(refusal, c.refusal);
         else
             EXPECT_EQ(refusal, nullptr);
         if (!refusal && c.extra == 0) {
-            calendar_cursor cursor = {};
-            report_page page = {};
-            double interest = 0;
-            EXPECT_EQ(run_schedule_with_extra(1e6, payment, rate, weekly, 0, 0, cursor, page,
-                                              interest, nullptr),
+            EXPECT_EQ(run_amortization(terms(1e6, payment, rate, weekly, 0, 0), nullptr).payments,
                       32767);
         }
     }
 }
 
-TEST(AmortizationRefusal, LoansThatCannotBeRunAreRefusedWithOneMessage)
+TEST_F(Amortization, LoansThatCannotBeRunAreRefusedWithOneMessage)
 {
     pay_interval monthly;
     set_interval(monthly, 1, 'M');
@@ -285,23 +279,23 @@ TEST(AmortizationRefusal, LoansThatCannotBeRunAreRefusedWithOneMessage)
     };
     const refusal_case cases[] = {
         {1000, 100, 12, &monthly, 0, 0, nullptr},
-        {1000, 10.04, daily, &monthly, 0, 0, validation_messages[10]},
+        {1000, 10.04, daily, &monthly, 0, 0, problem_text(loan_problem::payment_below_interest)},
         {1000, 10.05, daily, &monthly, 0, 0, nullptr},
-        {1000, 10, 12, &monthly, 0, 0, validation_messages[10]},
+        {1000, 10, 12, &monthly, 0, 0, problem_text(loan_problem::payment_below_interest)},
         {1000, 10.02, 12, &monthly, 0, 0, nullptr},
         {1000, 100, 0, &monthly, 0, 0, "Interest rate too small to compute"},
         {1000, 100, 1e-15, &monthly, 0, 0, "Interest rate too small to compute"},
         {1000, 100, nan, &monthly, 0, 0, "Interest rate too small to compute"},
         {1000, 100, 12, &none, 0, 0, "Time between payments must be greater than zero"},
         {1000, 100, 12, &backwards, 0, 0, "Time between payments must be greater than zero"},
-        {nan, 100, 12, &monthly, 0, 0, validation_messages[0]},
-        {1000, 100, 12, &monthly, -5, 0, validation_messages[5]},
-        {1000, 100, 12, &monthly, 0, -1, validation_messages[6]},
+        {nan, 100, 12, &monthly, 0, 0, problem_text(loan_problem::not_positive)},
+        {1000, 100, 12, &monthly, -5, 0, problem_text(loan_problem::extra_amount_missing)},
+        {1000, 100, 12, &monthly, 0, -1, problem_text(loan_problem::extra_frequency_missing)},
     };
     for (const refusal_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.payment << " at " << c.rate);
-        const char* message = amortization_refusal(c.loan_size, c.payment, c.rate, *c.interval,
-                                                   c.extra, c.frequency);
+        const char* message =
+            refusal_of(terms(c.loan_size, c.payment, c.rate, *c.interval, c.extra, c.frequency));
         if (c.message)
             EXPECT_STREQ(message, c.message);
         else
@@ -309,7 +303,7 @@ TEST(AmortizationRefusal, LoansThatCannotBeRunAreRefusedWithOneMessage)
     }
 }
 
-TEST(AmortizationRefusal, TinyRatesThatStillComputeRunToTheEnd)
+TEST_F(Amortization, TinyRatesThatStillComputeRunToTheEnd)
 {
     // A rest of a fraction of a cent left by rounding at such rates counts as paid off.
     pay_interval monthly;
@@ -321,13 +315,11 @@ TEST(AmortizationRefusal, TinyRatesThatStillComputeRunToTheEnd)
         if (rate == 0)
             continue;
         for (double payment : {4.0, 99.9502, 300.0}) {
-            if (amortization_refusal(100000, payment, rate, monthly, 0, 0))
+            schedule_result run = run_amortization(terms(100000, payment, rate, monthly, 0, 0),
+                                                   nullptr);
+            if (run.problem != loan_problem::none)
                 continue;
-            calendar_cursor cursor = {};
-            report_page page = {};
-            double interest = 0;
-            double payments = run_schedule_with_extra(100000, payment, rate, monthly, 0, 0, cursor,
-                                                      page, interest, nullptr);
+            double payments = run.payments;
             EXPECT_GT(payments, 0);
             EXPECT_LE(payments, 32767);
             ++ran;
@@ -382,7 +374,7 @@ TEST(ScheduleFormats, FixedFormatMatchesPrintfOnALargeTable)
             ADD_FAILURE() << "printf '" << expected_plain << "' to_chars '" << plain << "'";
         char expected[400];
         std::snprintf(expected, sizeof expected, "%10.2lf", v);
-        char got[400 + SCHEDULE_ROOM];
+        char got[800];
         *put_fixed(got, v, 10) = '\0';
         if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
             ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "console/memory_console.h"
-#include "files/calendar.h"
-#include "files/calendar_entry.h"
-#include "loan/loan_profile.h"
-#include "shell/menu_catalogue.h"
+#include "core/calendar.h"
+#include "screens/prompts.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 namespace {
 

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "console/memory_console.h"
-#include "loan/loan_profile.h"
-#include "shell/menu_catalogue.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 namespace {
 
@@ -90,8 +94,9 @@ TEST(catalogue, every_menu_as_drawn)
             std::string text = item.text;
             EXPECT_EQ(cells_text(4, item.row, static_cast<int>(text.size())), text) << m.name;
             std::string value = item.value;
-            if (!value.empty())
+            if (!value.empty()) {
                 EXPECT_EQ(right_end(item.row, value.size() + 1), value + " ") << m.name << " " << text;
+            }
         }
     }
 }
@@ -150,7 +155,7 @@ TEST(catalogue, retitle_menus_puts_the_base_name_in_every_title)
         EXPECT_NE(row_text(1).find(expected), std::string::npos) << row_text(1);
         for (int i = 0; i < MENU_COUNT; ++i) {
             std::string title = menu_store[menus_by_name[i]].title;
-            EXPECT_EQ(title, std::string("Tallymar v2.4c3 ") + c.shown + " " + menu_names[i]);
+            EXPECT_EQ(title, std::string("Tallymar v2.4c3 ") + c.shown + " " + menu_name(i));
             EXPECT_LE(title.size(), 66u);
         }
     }

@@ -9,13 +9,18 @@
 
 #include "console/memory_console.h"
 #include "key_wait.h"
-#include "shell/colors.h"
-#include "shell/help_pages.h"
-#include "shell/main_loop.h"
-#include "shell/menu_catalogue.h"
+#include "screens/color_file.h"
+#include "screens/session.h"
+#include "screens/help_pages.h"
+#include "app/startup.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 #include "toolkit/popup.h"
+#include "toolkit/text_page.h"
 
 namespace {
 
@@ -238,8 +243,7 @@ TEST_F(color_file, bright_settings_as_they_show_on_the_screen)
     EXPECT_EQ(memory_fg_at(1, 24), 15);
     EXPECT_EQ(memory_bg_at(1, 24), 4);
     EXPECT_FALSE(run_until_key_wait([] {
-        show_text_page(loan_size_help_page, 80, 25, colors.popup_fg, colors.popup_bg,
-                       colors.menu_outline_fg, colors.menu_outline_bg, menus.main_menu);
+        show_text_page(loan_size_help_page, colors, menus.main_menu);
     }));
     // The nine-row page covers rows 9 to 17; its body starts on row 11 at column 12.
     EXPECT_EQ(cells_text(12, 11, 8), "The Loan");

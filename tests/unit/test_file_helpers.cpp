@@ -6,12 +6,18 @@
 
 #include "console/memory_console.h"
 #include "key_wait.h"
-#include "shell/menu_catalogue.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
-#include "toolkit/file_helpers.h"
+#include "core/atomic_file.h"
+#include "core/paths.h"
+#include "screens/overwrite_question.h"
+#include "screens/color_file.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 #include "toolkit/status_line.h"
-#include "toolkit/text_helpers.h"
+#include "core/fixed_text.h"
 
 namespace {
 
@@ -120,10 +126,11 @@ protected:
 
 TEST_F(overwrite_question, a_new_file_is_opened_without_a_question)
 {
-    output_file out;
-    ASSERT_EQ(open_for_write_confirmed("new.sch", "w", &out), 1);
-    std::fputs("written", out.stream);
-    ASSERT_EQ(finish_output_file(&out), 1);
+    ASSERT_TRUE(may_replace("new.sch"));
+    atomic_file out;
+    ASSERT_TRUE(out.open("new.sch"));
+    std::fputs("written", out.stream());
+    ASSERT_TRUE(out.commit());
     EXPECT_EQ(read_whole_file("new.sch"), "written");
     EXPECT_EQ(message_text(), "earlier message");
     EXPECT_EQ(memory_keys_left(), 0u);
@@ -141,8 +148,7 @@ TEST_F(overwrite_question, long_names_show_their_last_18_characters)
           name_case{"twenty_characters.sc", "<enty_characters.sc"},   // 20
           name_case{"a_much_longer_schedule_name.sch", "<_schedule_name.sch"}}) {
         write_whole_file(c.name, "old");
-        output_file out;
-        EXPECT_FALSE(run_until_key_wait([&] { open_for_write_confirmed(c.name.c_str(), "w", &out); }));
+        EXPECT_FALSE(run_until_key_wait([&] { may_replace(c.name.c_str()); }));
         EXPECT_EQ(message_text(), c.shown + " already exists - overwrite [y/n]?") << c.name;
     }
 }
@@ -167,16 +173,16 @@ TEST_P(overwrite_answers, only_y_replaces_the_file)
     for (std::string name : {"nineteen_chars1.sch", "twenty_characters.sc"}) {
         write_whole_file(name, "old");
         push_keys(c.keys);
-        output_file out;
+        atomic_file out;
         int opened = 0;
         EXPECT_TRUE(run_until_key_wait(
-            [&] { opened = open_for_write_confirmed(name.c_str(), "w", &out); }));
+            [&] { opened = may_replace(name.c_str()) && out.open(name.c_str()); }));
         EXPECT_EQ(opened, c.opened) << name;
         EXPECT_EQ(memory_keys_left(), 0u) << "the answer is one whole key";
         EXPECT_EQ(message_text(), "") << "the question is cleared whatever the answer";
         if (opened) {
-            std::fputs("new", out.stream);
-            EXPECT_EQ(finish_output_file(&out), 1);
+            std::fputs("new", out.stream());
+            EXPECT_TRUE(out.commit());
         }
         EXPECT_EQ(read_whole_file(name), opened ? "new" : "old");
     }

@@ -10,13 +10,15 @@
 #include "console/console.h"
 #include "console/memory_console.h"
 #include "key_wait.h"
-#include "shell/about_menu.h"
-#include "shell/app_state.h"
-#include "shell/help_pages.h"
-#include "shell/main_loop.h"
-#include "shell/menu_catalogue.h"
+#include "screens/menus.h"
+#include "screens/session.h"
+#include "screens/help_pages.h"
+#include "app/startup.h"
+#include "screens/catalogue.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 namespace {
 
@@ -223,7 +225,7 @@ TEST(rude_help, leaves_the_menu_as_it_is_and_says_so)
     start_program_state();
     show_menu(menus.payment_size_menu);
     std::string before = screen_dump();
-    rude_help(payment_size_help_page, 80, 25, 15, 1, 0, 4, menus.main_menu);
+    rude_help(payment_size_help_page, colors, menus.main_menu);
     EXPECT_EQ(message_text(), "Tough noogies, twit face!");
     std::string after = screen_dump();
     // Everything but the message line (rows 25 of the three dump lines at the end) is unchanged.

@@ -6,6 +6,8 @@
 #include "test_support.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 #include "toolkit/status_line.h"
 
 namespace {

@@ -5,12 +5,17 @@
 #include <string>
 
 #include "console/memory_console.h"
-#include "loan/loan_keys.h"
-#include "loan/loan_profile.h"
-#include "loan/number_entry.h"
-#include "shell/menu_catalogue.h"
+#include "screens/loan_commands.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
+#include "screens/prompts.h"
+#include "core/replies.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 namespace {
 
@@ -103,6 +108,17 @@ const key_case key_cases[] = {
     {'#', "3", &loan_profile::extra_frequency, 3},
 };
 
+// Runs the command the key chooses in the menu, as its loop would; false when none holds it.
+bool run_key(const menu_screen& screen, char key)
+{
+    const menu_command* c = find_command(screen, static_cast<key_code>(key));
+    if (!c)
+        return false;
+    if (!c->leaves)
+        c->action(screen);
+    return true;
+}
+
 } // namespace
 
 TEST(EditLoanParam, EachValueKeyStoresTheReplyAndRedrawsItInPlace)
@@ -110,14 +126,12 @@ TEST(EditLoanParam, EachValueKeyStoresTheReplyAndRedrawsItInPlace)
     for (const key_case& c : key_cases) {
         SCOPED_TRACE(std::string("key ") + c.key);
         start_program_state();
-        menu_id menu = menus.schedule_menu;
-        if (c.key == 'N' || c.key == 'n')
-            menu = menus.payment_size_menu;
+        const menu_screen& screen =
+            c.key == 'N' || c.key == 'n' ? payment_size_screen : schedule_screen;
+        menu_id menu = *screen.id;
         show_menu(menu);
         push_keys(std::string(c.reply) + "\r");
-        int16_t quit = 7;
-        EXPECT_EQ(edit_loan_param(c.key, menu, quit), '@');
-        EXPECT_EQ(quit, 0);
+        EXPECT_TRUE(run_key(screen, c.key));
         EXPECT_EQ(loan.*c.field, c.value);
         char expected[32];
         std::snprintf(expected, sizeof expected, "%20.2f", c.value);
@@ -135,27 +149,27 @@ TEST(EditLoanParam, RefusedReplyLeavesFieldAndShownValueUnchanged)
     std::string before = shown_value(menus.payment_size_menu, 'L');
     for (const char* reply : {"abc", "0", "1000000000000"}) {
         push_keys(std::string(reply) + "\r");
-        int16_t quit = 0;
-        EXPECT_EQ(edit_loan_param('l', menus.payment_size_menu, quit), '@');
+        EXPECT_TRUE(run_key(payment_size_screen, 'l'));
         EXPECT_EQ(loan.loan_size, 100);
         EXPECT_EQ(shown_value(menus.payment_size_menu, 'L'), before);
     }
     EXPECT_EQ(before, "              100.00");
 }
 
-TEST(EditLoanParam, OtherKeysComeBackAsPassedAndQuitSetsTheFlag)
+TEST(EditLoanParam, ParameterKeysInAnyCaseOwnKeysOnlyAsShown)
 {
     start_program_state();
     show_menu(menus.loan_size_menu);
-    int16_t quit = 1;
-    EXPECT_EQ(edit_loan_param('x', menus.loan_size_menu, quit), 'x');
-    EXPECT_EQ(quit, 0);
-    EXPECT_EQ(edit_loan_param('S', menus.loan_size_menu, quit), 'S');
-    EXPECT_EQ(edit_loan_param('h', menus.loan_size_menu, quit), 'h');
-    EXPECT_EQ(edit_loan_param('q', menus.loan_size_menu, quit), '@');
-    EXPECT_EQ(quit, 1);
-    EXPECT_EQ(edit_loan_param('x', menus.loan_size_menu, quit), 'x');
-    EXPECT_EQ(quit, 0);
+    const menu_screen& s = loan_size_screen;
+    EXPECT_EQ(find_command(s, 'x'), nullptr);
+    ASSERT_NE(find_command(s, 'S'), nullptr);
+    EXPECT_FALSE(find_command(s, 'S')->parameter);
+    EXPECT_EQ(find_command(s, 's'), nullptr);
+    EXPECT_EQ(find_command(s, 'h'), nullptr);
+    ASSERT_NE(find_command(s, 'q'), nullptr);
+    EXPECT_TRUE(find_command(s, 'q')->leaves);
+    ASSERT_NE(find_command(s, 'l'), nullptr);
+    EXPECT_TRUE(find_command(s, 'l')->parameter);
     EXPECT_EQ(memory_keys_left(), 0u);
 }
 
@@ -164,8 +178,7 @@ TEST(EditLoanParam, KeyTheMenuLacksStillStoresAndReportsTheMissingItem)
     start_program_state();
     show_menu(menus.loan_size_menu);
     push_keys("500\r");
-    int16_t quit = 0;
-    EXPECT_EQ(edit_loan_param('L', menus.loan_size_menu, quit), '@');
+    EXPECT_TRUE(run_key(loan_size_screen, 'L'));
     EXPECT_EQ(loan.loan_size, 500);
     EXPECT_EQ(message_text(), "put_menu_item_data: non-existant select key");
 }
@@ -176,8 +189,7 @@ TEST(EditLoanParam, TimeKeyEntersTheIntervalAndRedrawsIt)
     show_menu(menus.interest_rate_menu);
     EXPECT_EQ(item_value_text(menus.interest_rate_menu, 'T'), "1.00 Months");
     push_keys("2 weeks\r");
-    int16_t quit = 0;
-    EXPECT_EQ(edit_loan_param('t', menus.interest_rate_menu, quit), '@');
+    EXPECT_TRUE(run_key(interest_rate_screen, 't'));
     EXPECT_EQ(loan.interval.unit, 'W');
     EXPECT_EQ(loan.interval.payments_per_year, 26);
     EXPECT_EQ(item_value_text(menus.interest_rate_menu, 'T'), "2.00 Weeks");

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "console/memory_console.h"
-#include "shell/app_state.h"
-#include "shell/main_loop.h"
+#include "screens/session.h"
+#include "app/startup.h"
 #include "test_support.h"
 
 namespace {

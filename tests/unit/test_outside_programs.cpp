@@ -10,8 +10,9 @@
 
 #include "console/console.h"
 #include "console/memory_console.h"
-#include "files/outside_programs.h"
-#include "shell/menu_catalogue.h"
+#include "screens/outside_programs.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
 
 namespace {

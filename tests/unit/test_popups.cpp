@@ -8,12 +8,27 @@
 #include "console/console.h"
 #include "console/memory_console.h"
 #include "key_wait.h"
-#include "shell/menu_catalogue.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 #include "toolkit/popup.h"
+#include "toolkit/text_page.h"
 
 namespace {
+
+// The pop-up colours given, the frame in fg on bg of the frame.
+color_settings popup_colors(int fg, int bg, int frame_fg = 0, int frame_bg = 4)
+{
+    color_settings c{};
+    c.popup_fg = static_cast<int16_t>(fg);
+    c.popup_bg = static_cast<int16_t>(bg);
+    c.menu_outline_fg = static_cast<int16_t>(frame_fg);
+    c.menu_outline_bg = static_cast<int16_t>(frame_bg);
+    return c;
+}
 
 std::string screen_dump()
 {
@@ -45,9 +60,7 @@ TEST_P(popup_geometry, covers_exactly_its_rectangle_in_the_popup_colours)
 {
     const geometry_case c = GetParam();
     main_menu_drawn();
-    ASSERT_EQ(open_popup(80, 25, static_cast<int16_t>(c.left), static_cast<int16_t>(c.top),
-                         static_cast<int16_t>(c.width), static_cast<int16_t>(c.height), 15, 1),
-              0);
+    ASSERT_TRUE(open_popup({c.left, c.top, c.width, c.height}, popup_colors(15, 1)));
     EXPECT_EQ(screen.win_left, c.first_col);
     EXPECT_EQ(screen.win_top, c.first_row);
     EXPECT_EQ(screen.win_right, c.last_col);
@@ -76,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(cases, popup_geometry,
 TEST(popup, larger_than_the_screen_is_refused_and_changes_nothing)
 {
     struct size_case {
-        int16_t width, height;
+        int width, height;
     };
     for (size_case s : {size_case{81, 10}, size_case{40, 26}}) {
         main_menu_drawn();
         std::string before = screen_dump();
         unsigned char fg = screen.fg, bg = screen.bg;
-        EXPECT_EQ(open_popup(80, 25, -1, -1, s.width, s.height, 15, 1), 1) << s.width;
+        EXPECT_FALSE(open_popup({-1, -1, s.width, s.height}, popup_colors(15, 1))) << s.width;
         EXPECT_EQ(screen_dump(), before);
         EXPECT_EQ(screen.win_left, 1);
         EXPECT_EQ(screen.win_right, 80);
@@ -101,7 +114,7 @@ TEST(popup, body_at_normal_intensity_and_backgrounds_in_the_low_eight)
     for (color_case c : {color_case{15, 1, 7, 1}, color_case{14, 9, 6, 1}, color_case{3, 15, 3, 7},
                          color_case{8, 0, 0, 0}}) {
         main_menu_drawn();
-        open_popup(80, 25, -1, -1, 20, 5, c.fg, c.bg);
+        open_popup({-1, -1, 20, 5}, popup_colors(c.fg, c.bg));
         EXPECT_EQ(memory_fg_at(40, 12), c.shown_fg) << c.fg;
         EXPECT_EQ(memory_bg_at(40, 12), c.shown_bg) << c.bg;
     }
@@ -117,10 +130,11 @@ TEST(popup_frame, heading_and_footer_centred_in_the_frame_colours)
     for (frame_case c : {frame_case{5, 28}, frame_case{31, 15}, frame_case{59, 1},
                          frame_case{60, 1}, frame_case{61, 1}, frame_case{62, 1}}) {
         main_menu_drawn();
-        open_popup(80, 25, -1, -1, 62, 13, 15, 1);
+        open_popup({-1, -1, 62, 13}, popup_colors(15, 1));
         std::string heading(static_cast<std::size_t>(c.heading_length), 'T');
         heading.back() = 'E';
-        draw_popup_frame(62, 13, 14, 4, heading.c_str(), "<< Press any key to continue >>");
+        draw_popup_frame(62, 13, popup_colors(15, 1, 14, 4), heading.c_str(),
+                         "<< Press any key to continue >>");
         int first = 10 + c.start - 1;
         EXPECT_EQ(cells_text(first, 7, c.heading_length), heading) << c.heading_length;
         if (first > 10) {
@@ -144,8 +158,8 @@ TEST(popup, close_gives_the_whole_screen_back_and_draws_the_menu)
     show_menu(menus.about_menu);
     std::string about = screen_dump();
     show_menu(menus.main_menu);
-    open_popup(80, 25, 30, 17, 49, 6, 15, 1);
-    close_popup(80, 25, menus.about_menu);
+    open_popup({30, 17, 49, 6}, popup_colors(15, 1));
+    close_popup(menus.about_menu);
     EXPECT_EQ(screen_dump(), about);
     EXPECT_EQ(screen.win_left, 1);
     EXPECT_EQ(screen.win_top, 1);
@@ -178,7 +192,7 @@ void page_waiting(text_page page)
 {
     main_menu_drawn();
     EXPECT_FALSE(
-        run_until_key_wait([&] { show_text_page(page, 80, 25, 15, 1, 0, 4, menus.main_menu); }));
+        run_until_key_wait([&] { show_text_page(page, popup_colors(15, 1), menus.main_menu); }));
 }
 
 TEST(text_page, ten_lines_fill_rows_7_to_19_with_the_body_at_column_12)
@@ -247,7 +261,7 @@ TEST(text_page, any_key_closes_it_and_the_calling_menu_is_drawn_again)
         show_menu(menus.main_menu);
         push_keys(key);
         EXPECT_TRUE(run_until_key_wait(
-            [&] { show_text_page(page.data(), 80, 25, 15, 1, 0, 4, menus.about_menu); }));
+            [&] { show_text_page(page.data(), popup_colors(15, 1), menus.about_menu); }));
         EXPECT_EQ(memory_keys_left(), 0u) << "an extended key is one key";
         EXPECT_EQ(screen_dump(), about);
         EXPECT_EQ(screen.win_right, 80);

@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include "program_fixture.h"
-#include "files/profile_file.h"
-#include "loan/loan_profile.h"
+#include "core/profile_codec.h"
+#include "screens/profile_file.h"
+#include "screens/result_popups.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
 #include "test_support.h"
-#include "toolkit/text_helpers.h"
+#include "core/fixed_text.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ std::string default_record()
 std::string packed_loan()
 {
     profile_record record;
-    pack_profile(record);
+    pack_profile(loan, record);
     return std::string(reinterpret_cast<const char*>(record.bytes), sizeof record.bytes);
 }
 
@@ -102,7 +105,7 @@ TEST_F(profile_file, non_default_loan_comes_back_whole)
     ASSERT_EQ(message_text(), "Profile written to round.prf");
     std::string saved = packed_loan();
 
-    reset_loan_profile(); // monthly again, 12 payments a year
+    reset_loan_profile(loan); // monthly again, 12 payments a year
     copy_text(loan.profile_file, "kept.prf");
     ASSERT_TRUE(load_profile_file("round.prf"));
     EXPECT_EQ(message_text(), "Profile read from round.prf");

@@ -8,12 +8,16 @@
 
 #include "program_fixture.h"
 #include "console/memory_console.h"
-#include "files/profile_file.h"
-#include "loan/loan_profile.h"
-#include "shell/main_loop.h"
-#include "shell/menu_catalogue.h"
+#include "core/profile_codec.h"
+#include "screens/profile_file.h"
+#include "screens/result_popups.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
+#include "app/startup.h"
+#include "screens/catalogue.h"
+#include "screens/menus.h"
 #include "test_support.h"
-#include "toolkit/text_helpers.h"
+#include "core/fixed_text.h"
 
 namespace {
 
@@ -107,11 +111,11 @@ TEST_F(profile_menu, declined_overwrite_still_retitles)
 
 TEST_F(profile_menu, unwritable_place_is_reported)
 {
-    mkdir("locked", 0500);
+    // A plain file where a folder should be: no one may make a file in it, root included.
+    write_whole_file("locked", "not a folder");
     push_keys("Flocked/x.prf\rWQ");
     run_profile_menu();
-    if (geteuid() != 0)
-        EXPECT_EQ(message_text(), "Couldn't open profile locked/x.prf");
+    EXPECT_EQ(message_text(), "Couldn't open profile locked/x.prf");
     push_keys("Fno/such/folder/x.prf\rWQ");
     run_profile_menu();
     EXPECT_EQ(message_text(), "Couldn't open profile no/such/folder/x.prf");

@@ -15,13 +15,15 @@
 #include "program_fixture.h"
 #include "console/memory_console.h"
 #include "key_wait.h"
-#include "loan/validation.h"
+#include "core/validation.h"
+#include "screens/session.h"
 #include "schedule_support.h"
-#include "shell/about_menu.h"
-#include "shell/app_state.h"
-#include "shell/help_pages.h"
-#include "shell/menu_catalogue.h"
+#include "screens/menus.h"
+#include "screens/help_pages.h"
+#include "screens/catalogue.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 namespace {
 
@@ -88,11 +90,11 @@ TEST_F(ScheduleMenu, RefusedLoansTouchNoFile)
     double weekly_rate = rate_per_payment(1, 12, 52);
     double long_payment = solve_payment_size(1e6, weekly_rate, 52, 40000);
     const refused_case cases[] = {
-        {{0, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55}, validation_messages[0]},
+        {{0, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55}, problem_text(loan_problem::not_positive)},
         {{1e6, long_payment, 1, 12, 1, 'W', 0, 0, "Jan 93", 55},
          "Loan needs more than 32767 payments"},
         // Daily compounding: the payment passes the nominal check but not the compounded interest.
-        {{1000, 10.04, 12, 365, 1, 'M', 0, 0, "Jan 93", 55}, validation_messages[10]},
+        {{1000, 10.04, 12, 365, 1, 'M', 0, 0, "Jan 93", 55}, problem_text(loan_problem::payment_below_interest)},
     };
     for (const refused_case& c : cases) {
         SCOPED_TRACE(c.message);

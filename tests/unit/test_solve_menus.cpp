@@ -4,15 +4,17 @@
 #include <string>
 
 #include "console/memory_console.h"
-#include "loan/amortization.h"
-#include "loan/loan_profile.h"
-#include "loan/solve_menus.h"
-#include "loan/solvers.h"
-#include "shell/app_state.h"
-#include "shell/help_pages.h"
-#include "shell/menu_catalogue.h"
+#include "core/amortization.h"
+#include "core/loan_record.h"
+#include "screens/session.h"
+#include "screens/menus.h"
+#include "core/solvers.h"
+#include "screens/help_pages.h"
+#include "screens/catalogue.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 namespace {
 
@@ -149,10 +151,7 @@ TEST(SolveMenus, RefusalOfARunThatCannotFinishIsShown)
     loan.interest_rate = 0.01;
     loan.extra_amount = 1;
     loan.extra_frequency = 1000;
-    double rate = rate_per_payment(0.01, 12, 12);
-    const char* refusal = amortization_refusal(loan.loan_size, loan.payment_size, rate,
-                                               loan.interval, 1, 1000);
-    ASSERT_NE(refusal, nullptr);
+    const char* refusal = problem_text(loan_problem::too_many_payments);
     push_keys("SQ");
     run_num_payments_menu();
     EXPECT_EQ(message_text(), refusal);
@@ -191,7 +190,7 @@ text_page helped_page;
 menu_id helped_menu;
 int help_calls;
 
-void record_help(text_page page, uint8_t, uint8_t, int16_t, int16_t, int16_t, int16_t, menu_id menu)
+void record_help(text_page page, const color_settings&, menu_id menu)
 {
     helped_page = page;
     helped_menu = menu;

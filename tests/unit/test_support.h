@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "test_files.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_setup.h"
+#include "toolkit/menu_runner.h"
 
 // The program as start-up leaves it: default loan and colours, toolkit
 // initialised, the nine menus built, both switches off, no keys queued.
@@ -20,22 +23,5 @@ std::string message_text();
 std::string item_value_text(menu_id menu, key_code key);
 // Queues keys: every byte of text.
 void push_keys(const std::string& text);
-// A fresh empty folder for files a test writes, made the current directory
-// until the test ends; returns its path.
-std::string enter_temp_folder();
-void leave_temp_folder();
-std::string read_whole_file(const std::string& path);
-void write_whole_file(const std::string& path, const std::string& bytes);
-
-// Keeps an environment variable as it was and puts it back when the holder goes.
-struct saved_variable {
-    explicit saved_variable(const char* variable);
-    ~saved_variable();
-    saved_variable(const saved_variable&) = delete;
-    saved_variable& operator=(const saved_variable&) = delete;
-    std::string name;
-    std::string value;
-    bool was_set;
-};
 
 #endif

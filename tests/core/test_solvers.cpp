@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "loan/solvers.h"
+#include "core/solvers.h"
 
 namespace {
 
@@ -133,16 +133,6 @@ TEST(SolveInterestRate, ReturnsATrialThatLandsWithinTolerance)
     l = solve_loan_size(100, 12, rate_per_payment(13, 12, 12), 12);
     EXPECT_NEAR(solve_interest_rate(l, 100, 12, 12, 12, rate_search_tolerance, trials), 13, 1e-12);
     EXPECT_EQ(trials, 3);
-}
-
-TEST(WithinTolerance, DifferenceUpToTheToleranceEitherWay)
-{
-    EXPECT_TRUE(within_tolerance(1.5, 1.0, 0.5));
-    EXPECT_TRUE(within_tolerance(1.0, 1.5, 0.5));
-    EXPECT_FALSE(within_tolerance(1.5, 1.0, 0.4999));
-    EXPECT_FALSE(within_tolerance(1.0, 1.5, 0.4999));
-    EXPECT_FALSE(within_tolerance(100.01, 100, 0.009));
-    EXPECT_TRUE(within_tolerance(100.005, 100, 0.009));
 }
 
 TEST(RateComputable, RefusesARateThatDoesNotChangeOnePlusI)
