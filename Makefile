@@ -21,8 +21,11 @@ configure: $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Runs in a folder of its own, $(BUILD)/run, so loan.sch and loan.prf land there and
+# not in the checkout; a relative profile name in ARGS is taken from that folder.
 run: build
-	./$(BUILD)/tallymar $(ARGS)
+	mkdir -p $(BUILD)/run
+	cd $(BUILD)/run && $(abspath $(BUILD))/tallymar $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
