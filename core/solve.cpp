@@ -22,23 +22,25 @@ solve_outcome result(const char* name, double value)
     return out;
 }
 
-// R for the loan record, or false when no solver can use it.
-bool usable_rate(const loan_profile& loan, double& rate)
+// The checks' result, else R for the loan record when the solvers can use it.
+loan_problem checked_rate(const loan_profile& loan, loan_problem checks, double& rate)
 {
+    if (checks != loan_problem::none)
+        return checks;
     rate = rate_per_payment(loan.interest_rate, loan.compounding, loan.interval.payments_per_year);
-    return rate_computable(rate, loan.interval.payments_per_year);
+    return rate_computable(rate, loan.interval.payments_per_year) ? loan_problem::none
+                                                                  : loan_problem::rate_too_small;
 }
 
 solve_outcome solve_for_loan_size(loan_profile& loan)
 {
-    loan_problem problem =
-        validate_loan(loan.payment_size + 1, loan.payment_size, loan.interest_rate,
-                      loan.compounding, loan.num_payments, 0, 0, loan.interval);
+    double rate = 0;
+    loan_problem problem = checked_rate(
+        loan, validate_loan(loan.payment_size + 1, loan.payment_size, loan.interest_rate,
+                            loan.compounding, loan.num_payments, 0, 0, loan.interval),
+        rate);
     if (problem != loan_problem::none)
         return refused(problem);
-    double rate;
-    if (!usable_rate(loan, rate))
-        return refused(loan_problem::rate_too_small);
     loan.rate_per_payment = rate;
     loan.loan_size = solve_loan_size(loan.payment_size, loan.num_payments, rate,
                                      loan.interval.payments_per_year);
@@ -47,13 +49,13 @@ solve_outcome solve_for_loan_size(loan_profile& loan)
 
 solve_outcome solve_for_payment_size(loan_profile& loan)
 {
-    loan_problem problem = validate_loan(loan.loan_size, loan.loan_size - 1, loan.interest_rate,
-                                         loan.compounding, loan.num_payments, 0, 0, loan.interval);
+    double rate = 0;
+    loan_problem problem = checked_rate(
+        loan, validate_loan(loan.loan_size, loan.loan_size - 1, loan.interest_rate,
+                            loan.compounding, loan.num_payments, 0, 0, loan.interval),
+        rate);
     if (problem != loan_problem::none)
         return refused(problem);
-    double rate;
-    if (!usable_rate(loan, rate))
-        return refused(loan_problem::rate_too_small);
     loan.rate_per_payment = rate;
     loan.payment_size = solve_payment_size(loan.loan_size, rate, loan.interval.payments_per_year,
                                            loan.num_payments);
@@ -84,14 +86,13 @@ solve_outcome solve_for_interest_rate(loan_profile& loan, bool show_trials)
 solve_outcome solve_for_num_payments(loan_profile& loan)
 {
     const pay_interval& interval = loan.interval;
-    loan_problem problem =
-        validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate, loan.compounding, 2,
-                      loan.extra_amount, loan.extra_frequency, interval);
+    double rate = 0;
+    loan_problem problem = checked_rate(
+        loan, validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate,
+                            loan.compounding, 2, loan.extra_amount, loan.extra_frequency, interval),
+        rate);
     if (problem != loan_problem::none)
         return refused(problem);
-    double rate;
-    if (!usable_rate(loan, rate))
-        return refused(loan_problem::rate_too_small);
     // A payment that does not cover one period's compounded interest never pays the loan off.
     double interest = periodic_rate(rate, interval.payments_per_year) * loan.loan_size;
     if (!(loan.payment_size > interest))

@@ -12,6 +12,7 @@
 #include "core/replies.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"
+#include "key_wait.h"
 #include "test_support.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen_setup.h"
@@ -65,19 +66,29 @@ TEST(EnterNumber, RepliesGiveValueOrFallbackWithMessageAndTone)
     }
 }
 
-TEST(EnterNumber, PromptsAreTheLoanValuesInOrder)
+TEST(EnterNumber, EachParameterKeyAsksWithItsOwnPrompt)
 {
-    const char* expected[PROMPT_COUNT] = {
-        "Enter Payment Size",
-        "Enter Loan Size",
-        "Enter Number of Payments",
-        "Enter Interest Rate",
-        "Enter compounding periods per year",
-        "Enter File Name",
-        "Enter additional principal amount",
-        "Enter additional principal frequency (in number of payments)"};
-    for (int i = 0; i < PROMPT_COUNT; ++i)
-        EXPECT_STREQ(parameter_prompts[i], expected[i]);
+    const struct {
+        char key;
+        const char* prompt;
+    } cases[] = {
+        {'L', "Enter Loan Size"},
+        {'P', "Enter Payment Size"},
+        {'I', "Enter Interest Rate"},
+        {'C', "Enter compounding periods per year"},
+        {'N', "Enter Number of Payments"},
+        {'$', "Enter additional principal amount"},
+        {'#', "Enter additional principal frequency (in number of payments)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        start_program_state();
+        show_menu(menus.num_payments_menu);
+        const menu_command* command = find_command(num_payments_screen, static_cast<key_code>(c.key));
+        ASSERT_NE(command, nullptr);
+        EXPECT_FALSE(run_until_key_wait([&] { command->action(num_payments_screen); }));
+        EXPECT_EQ(message_text(), c.prompt);
+    }
 }
 
 namespace {
