@@ -196,7 +196,7 @@ TEST_P(e2e_faults, names_of_81_characters_fit_and_longer_ones_are_refused)
     std::string profile_name = std::string(77, 'p') + ".prf";
     ASSERT_EQ(schedule_name.size(), 81u);
     ASSERT_EQ(profile_name.size(), 81u);
-    write_file(profile_name, profile_record(1000, 100, 12, schedule_name));
+    write_file(profile_name, profile_bytes(1000, 100, 12, schedule_name));
     ASSERT_NE(start_main_menu({profile_name}), nullptr);
     EXPECT_EQ(message(), as_shown("Profile read from " + profile_name));
     EXPECT_NE(row(1).find("Tallymar v2.4c3 (<" + profile_name.substr(63) + ") Main Menu"), std::string::npos)
@@ -219,7 +219,7 @@ TEST_P(e2e_faults, names_of_81_characters_fit_and_longer_ones_are_refused)
     std::filesystem::create_directories(folder + "/" + long_path.substr(0, 199));
     for (const std::string& name : {profile_name + "x", long_path}) {
         SCOPED_TRACE(std::to_string(name.size()) + " characters");
-        write_file(name, profile_record(1000, 100, 12)); // a good profile: only its name is refused
+        write_file(name, profile_bytes(1000, 100, 12)); // a good profile: only its name is refused
         auto before = folder_contents(folder);
         ASSERT_NE(start_main_menu({name}), nullptr);
         EXPECT_EQ(message(), as_shown("Couldn't open profile " + name));
@@ -238,7 +238,7 @@ TEST_P(e2e_faults, a_profile_argument_that_names_no_profile)
 {
     std::filesystem::create_directory(folder + "/sub");
     write_file("empty.prf", "");
-    write_file("short.prf", profile_record(1000, 100, 12).substr(0, 387));
+    write_file("short.prf", profile_bytes(1000, 100, 12).substr(0, 387));
     static const struct {
         const char* name;
         const char* message;

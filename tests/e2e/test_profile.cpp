@@ -1,5 +1,6 @@
 // The profile file and its menu, the viewer and the command shell, in the real terminal.
 #include "e2e_test.h"
+#include "written_files.h"
 
 #include <cstdint>
 #include <fstream>
@@ -7,46 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void put_le16(std::string& r, std::size_t at, uint16_t value)
-{
-    r[at] = static_cast<char>(value & 0xff);
-    r[at + 1] = static_cast<char>(value >> 8);
-}
-
-void put_le64(std::string& r, std::size_t at, uint64_t bits)
-{
-    for (std::size_t i = 0; i < 8; ++i)
-        r[at + i] = static_cast<char>(bits >> (8 * i) & 0xff);
-}
-
-// The defaults' record with a loan size of 1000.
-std::string profile_bytes()
-{
-    std::string r(388, '\0');
-    r.replace(0, 16, "Tallymar v2.4c3 ");
-    put_le16(r, 40, 0x1234);
-    put_le64(r, 42, 0x408f400000000000); // L = 1000
-    put_le64(r, 66, 0x4028000000000000); // C = 12
-    put_le64(r, 106, 0x3ff0000000000000); // one month
-    r[123] = 'M';
-    r.replace(124, 11, "1.00 Months");
-    put_le16(r, 208, 23);
-    r.replace(210, 6, "Jan 93");
-    r.replace(220, 8, "loan.sch");
-    r.replace(302, 16, "No Name Assigned");
-    put_le16(r, 384, 55);
-    put_le16(r, 386, 0x5678);
-    return r;
-}
-
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 } // namespace
 
@@ -89,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(programs, e2e_profile, ::testing::Values(TALLYMAR_PATH,
 
 TEST_P(e2e_profile, profile_named_at_start_then_viewed_erased_written_and_read)
 {
-    write_file("given.prf", profile_bytes());
+    write_file("given.prf", profile_bytes(1000));
     e2e_session* s = start_main_menu({"given.prf"});
     ASSERT_NE(s, nullptr);
     EXPECT_NE(row(1).find("Tallymar v2.4c3 (given.prf) Main Menu"), std::string::npos) << screen();
@@ -132,9 +93,9 @@ TEST_P(e2e_profile, profile_named_at_start_then_viewed_erased_written_and_read)
     ASSERT_TRUE(type("fcopy.prf\rw"));
     EXPECT_EQ(message(), "Profile written to copy.prf");
     EXPECT_NE(row(1).find("(copy.prf) Profile Menu"), std::string::npos) << screen();
-    std::string expected = profile_bytes();
-    put_le64(expected, 42, 0);
-    EXPECT_EQ(file_text(folder + "/copy.prf"), expected);
+    std::string expected = profile_bytes(1000);
+    put_le_double(expected, 42, 0);
+    EXPECT_EQ(whole_file(folder + "/copy.prf"), expected);
 
     ASSERT_TRUE(type("fgiven.prf\rr"));
     EXPECT_EQ(message(), "Profile read from given.prf");
@@ -158,7 +119,7 @@ TEST_P(e2e_profile, shell_gets_the_terminal_and_keys_typed_meanwhile_are_kept)
     ASSERT_TRUE(e2e_wait_text(s, "Mode is now Debug", 25, 18, E2E_TIMEOUT_MS)) << screen();
     ASSERT_TRUE(wait_idle());
     EXPECT_NE(row(1).find("() Main Menu"), std::string::npos) << screen();
-    EXPECT_EQ(file_text(folder + "/typed.txt"), "hello\n");
+    EXPECT_EQ(whole_file(folder + "/typed.txt"), "hello\n");
     e2e_type(s, "q");
     EXPECT_EQ(e2e_wait_exit(s, E2E_TIMEOUT_MS).code, 0);
 }

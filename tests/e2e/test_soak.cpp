@@ -446,10 +446,10 @@ TEST_P(e2e_soak, random_keys)
     seed = static_cast<uint64_t>(setting("TALLYMAR_SOAK_SEED", static_cast<long>(default_seed)));
     long count = setting("TALLYMAR_SOAK_KEYS", default_keys);
     RecordProperty("seed", std::to_string(seed));
-    write_file("start.prf", profile_record(1000, 100, 12));
-    std::string extra = profile_record(1000, 100, 12);
-    put_record_double(extra, 90, 50); // $50 after every 3 payments
-    put_record_double(extra, 98, 3);
+    write_file("start.prf", profile_bytes(1000, 100, 12));
+    std::string extra = profile_bytes(1000, 100, 12);
+    put_le_double(extra, 90, 50); // $50 after every 3 payments
+    put_le_double(extra, 98, 3);
     write_file("extra.prf", extra);
     bool ran = run_keys(count);
     std::cout << "[ soak     ] " << keys_sent << " keys in " << sessions << " runs of the program, seed "

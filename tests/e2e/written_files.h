@@ -12,15 +12,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "profile_bytes.h"
+#include "test_files.h"
 #include <vector>
 
-inline std::string whole_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+inline std::string whole_file(const std::string& path) { return read_whole_file(path); }
 
 inline unsigned record_u16(const std::string& r, std::size_t at)
 {
@@ -35,44 +32,6 @@ inline double record_double(const std::string& r, std::size_t at)
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
-}
-
-inline void put_record_u16(std::string& r, std::size_t at, unsigned value)
-{
-    r[at] = static_cast<char>(value & 0xff);
-    r[at + 1] = static_cast<char>(value >> 8 & 0xff);
-}
-
-inline void put_record_double(std::string& r, std::size_t at, double value)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (std::size_t i = 0; i < 8; ++i)
-        r[at + i] = static_cast<char>(bits >> (8 * i) & 0xff);
-}
-
-// A profile record as the program writes it: the default loan with L, P and I
-// given, and the schedule file name given (up to 81 characters).
-inline std::string profile_record(double loan_size, double payment_size, double interest_rate,
-                                  const std::string& schedule_file = "loan.sch")
-{
-    std::string r(388, '\0');
-    r.replace(0, 16, "Tallymar v2.4c3 ");
-    put_record_u16(r, 40, 0x1234);
-    put_record_double(r, 42, loan_size);
-    put_record_double(r, 50, payment_size);
-    put_record_double(r, 58, interest_rate);
-    put_record_double(r, 66, 12);
-    put_record_double(r, 106, 1);
-    r[123] = 'M';
-    r.replace(124, 11, "1.00 Months");
-    put_record_u16(r, 208, 23);
-    r.replace(210, 6, "Jan 93");
-    r.replace(220, schedule_file.size(), schedule_file);
-    r.replace(302, 16, "No Name Assigned");
-    put_record_u16(r, 384, 55);
-    put_record_u16(r, 386, 0x5678);
-    return r;
 }
 
 // The record's size and marks, its version text, and every text field terminated within its width.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "profile_bytes.h"
 #include "program_fixture.h"
 #include "core/profile_codec.h"
 #include "screens/profile_file.h"
@@ -21,42 +22,6 @@
 #include "core/fixed_text.h"
 
 namespace {
-
-void put_bytes(std::string& record, std::size_t at, const std::string& bytes)
-{
-    record.replace(at, bytes.size(), bytes);
-}
-
-void put_le16(std::string& record, std::size_t at, uint16_t value)
-{
-    record[at] = static_cast<char>(value & 0xff);
-    record[at + 1] = static_cast<char>(value >> 8);
-}
-
-void put_le64(std::string& record, std::size_t at, uint64_t bits)
-{
-    for (int i = 0; i < 8; ++i)
-        record[at + static_cast<std::size_t>(i)] = static_cast<char>(bits >> (8 * i) & 0xff);
-}
-
-// The defaults' record written out by hand, byte by byte.
-std::string default_record()
-{
-    std::string r(388, '\0');
-    put_bytes(r, 0, "Tallymar v2.4c3 ");
-    put_le16(r, 40, 0x1234);
-    put_le64(r, 66, 0x4028000000000000); // C = 12
-    put_le64(r, 106, 0x3ff0000000000000); // interval count 1
-    r[123] = 'M';
-    put_bytes(r, 124, "1.00 Months");
-    put_le16(r, 208, 23); // "93"
-    put_bytes(r, 210, "Jan 93");
-    put_bytes(r, 220, "loan.sch");
-    put_bytes(r, 302, "No Name Assigned");
-    put_le16(r, 384, 55);
-    put_le16(r, 386, 0x5678);
-    return r;
-}
 
 std::string packed_loan()
 {
@@ -73,7 +38,7 @@ TEST_F(profile_file, defaults_are_saved_as_the_exact_record)
     EXPECT_EQ(message_text(), "Profile written to loan.prf");
     std::string saved = read_whole_file("loan.prf");
     ASSERT_EQ(saved.size(), 388u);
-    std::string expected = default_record();
+    std::string expected = profile_bytes();
     for (std::size_t i = 0; i < saved.size(); ++i)
         EXPECT_EQ(static_cast<unsigned char>(saved[i]), static_cast<unsigned char>(expected[i]))
             << "offset " << i;
@@ -172,7 +137,7 @@ TEST_F(profile_file, loading_accepts_only_usable_records)
     for (const load_case& c : load_cases) {
         SCOPED_TRACE(c.what);
         start_program_state();
-        std::string record = default_record();
+        std::string record = profile_bytes();
         put_le64(record, 42, 0x408f400000000000); // L = 1000, to see whether anything was loaded
         c.change(record);
         write_whole_file("case.prf", record);
@@ -192,10 +157,10 @@ TEST_F(profile_file, loading_accepts_only_usable_records)
 
 TEST_F(profile_file, names_that_cannot_be_used)
 {
-    write_whole_file("loan.prf", default_record());
+    write_whole_file("loan.prf", profile_bytes());
     const std::string too_long = std::string(82, 'a');
-    write_whole_file(too_long, default_record());
-    write_whole_file(too_long.substr(0, 81), default_record());
+    write_whole_file(too_long, profile_bytes());
+    write_whole_file(too_long.substr(0, 81), profile_bytes());
     loan.loan_size = 42;
     struct name_case {
         std::string name;
@@ -219,7 +184,7 @@ TEST_F(profile_file, names_that_cannot_be_used)
 
 TEST_F(profile_file, declined_overwrite_keeps_the_old_file)
 {
-    std::string old = default_record();
+    std::string old = profile_bytes();
     put_bytes(old, 302, "old loan");
     write_whole_file("loan.prf", old);
     loan.loan_size = 9;
@@ -247,7 +212,7 @@ std::string folder_listing(const std::string& folder)
 
 TEST_F(profile_file, failed_write_is_reported_and_keeps_the_old_file)
 {
-    std::string old = default_record();
+    std::string old = profile_bytes();
     put_bytes(old, 302, "old loan");
     write_whole_file("loan.prf", old);
     loan.loan_size = 9;
