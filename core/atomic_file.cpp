@@ -3,10 +3,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,28 +39,30 @@ static mode_t creation_mode()
     return 0666 & ~mask;
 }
 
-// An unnamed file in name's folder, where the file system has them.
-static int open_unnamed(const char* name)
+// name's folder, "." for a name without one.
+static void folder_of(const char* name, char (&folder)[LONG_PATH_SIZE])
 {
-    char folder[LONG_PATH_SIZE];
     path_dirname(name, folder, sizeof folder);
     if (folder[0] == '\0')
         copy_text(folder, ".");
-    return ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
-// A fresh temporary name from temp_name, which ends in six characters mkstemp replaces.
-static int make_temp(char* temp_name)
+// The file system, or a kernel too old, has no unnamed files.
+static bool unnamed_unsupported(int error)
 {
-    copy_text(temp_name + field_length(temp_name, LONG_PATH_SIZE) - 6, 7, "XXXXXX");
-    return mkstemp(temp_name);
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// A file in the folder whose name goes at once, so nothing is left if the program is stopped.
-static int open_unlinked(char* temp_name)
+// The device opened to write, never waiting for it (a serial line would wait for its carrier).
+static int open_device(const char* name)
 {
-    int fd = make_temp(temp_name);
-    if (fd >= 0 && unlink(temp_name) != 0) {
+    int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat opened;
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }
@@ -77,7 +80,10 @@ bool atomic_file::open(const char* name)
     case target::refused:
         return false;
     case target::device:
-        return open_device(name);
+        // The device gets the bytes only once they are all there and the user agreed.
+        device = open_device(name);
+        kind = staging::copied;
+        return device >= 0 && (file = std::tmpfile()) != nullptr;
     case target::regular:
         // Never a set-id bit on a text file the program wrote.
         mode = old.st_mode & 0777;
@@ -86,38 +92,21 @@ bool atomic_file::open(const char* name)
         mode = creation_mode();
         break;
     }
-    int fd = open_unnamed(name);
-    kind = staging::unnamed;
-    if (fd < 0) {
-        fd = open_unlinked(temp_name);
-        kind = staging::unlinked;
+    char folder[LONG_PATH_SIZE];
+    folder_of(name, folder);
+    int fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        kind = staging::unnamed;
+        if (!(file = fdopen(fd, "wb")))
+            close(fd);
+        return file != nullptr;
     }
-    if (fd < 0)
+    // Without unnamed files the folder gets a name only at the end, while the bytes are copied in.
+    if (!unnamed_unsupported(errno) || faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    if (!(file = fdopen(fd, "w+b"))) {
-        close(fd);
-        return false;
-    }
-    return true;
-}
-
-bool atomic_file::open_device(const char* name)
-{
-    // Without O_NONBLOCK a serial line would wait here for its carrier.
-    int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat opened;
-    int flags = fcntl(fd, F_GETFL);
-    // The device gets the bytes only once they are all there and the user agreed.
-    if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(file = std::tmpfile())) {
-        close(fd);
-        return false;
-    }
-    device = fd;
-    kind = staging::device;
-    return true;
+    kind = staging::copied;
+    file = std::tmpfile();
+    return file != nullptr;
 }
 
 // Every byte of the file from, from its start, written to to.
@@ -141,18 +130,26 @@ static bool copy_into(int from, int to)
     }
 }
 
-// Gives the unnamed file a temporary name, so that a rename can put it in place.
+// Six random letters and digits in place of the name's last six characters.
+static void fresh_suffix(char* temp_name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        for (unsigned char& r : random)
+            r = static_cast<unsigned char>(std::rand());
+    char* at = temp_name + field_length(temp_name, LONG_PATH_SIZE) - 6;
+    for (std::size_t i = 0; i < sizeof random; ++i)
+        at[i] = letters[random[i] % (sizeof letters - 1)];
+}
+
+// Gives the unnamed file a temporary name for the rename to put in place.
 static bool link_unnamed(int fd, char* temp_name)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // mkstemp finds a free name; its empty file makes way at once for the link.
-        int probe = make_temp(temp_name);
-        if (probe < 0)
-            return false;
-        close(probe);
-        unlink(temp_name);
+        fresh_suffix(temp_name);
         if (linkat(AT_FDCWD, path, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
@@ -178,28 +175,43 @@ struct signals_held {
     signals_held& operator=(const signals_held&) = delete;
 };
 
-bool atomic_file::put_in_place()
+// The temporary name stands only from the link to the rename: the stream is
+// closed before, through a second descriptor kept for the link.
+bool atomic_file::link_in_place()
 {
-    signals_held held;
-    int fd = fileno(file);
-    int copy = -1;
-    bool named = false;
-    bool ok;
-    if (kind == staging::unnamed) {
-        ok = fchmod(fd, mode) == 0 && (named = link_unnamed(fd, temp_name));
-    } else {
-        copy = make_temp(temp_name);
-        named = copy >= 0;
-        ok = named && fchmod(copy, mode) == 0 && copy_into(fd, copy);
-        ok = (copy < 0 || close(copy) == 0) && ok;
-    }
-    ok = std::fclose(file) == 0 && ok;
+    int fd = dup(fileno(file));
+    bool ok = std::fclose(file) == 0 && fd >= 0 && fchmod(fd, mode) == 0;
     file = nullptr;
-    if (ok && std::rename(temp_name, final_name) == 0)
-        return true;
-    if (named)
-        unlink(temp_name);
-    return false;
+    if (ok) {
+        signals_held held;
+        ok = link_unnamed(fd, temp_name);
+        if (ok && std::rename(temp_name, final_name) != 0) {
+            unlink(temp_name);
+            ok = false;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+bool atomic_file::copy_in_place()
+{
+    bool ok;
+    {
+        signals_held held;
+        copy_text(temp_name + field_length(temp_name, LONG_PATH_SIZE) - 6, 7, "XXXXXX");
+        int fd = mkstemp(temp_name);
+        ok = fd >= 0 && fchmod(fd, mode) == 0 && copy_into(fileno(file), fd);
+        ok = (fd < 0 || close(fd) == 0) && ok;
+        if (ok && std::rename(temp_name, final_name) != 0)
+            ok = false;
+        if (!ok && fd >= 0)
+            unlink(temp_name);
+    }
+    std::fclose(file);
+    file = nullptr;
+    return ok;
 }
 
 bool atomic_file::commit()
@@ -210,13 +222,14 @@ bool atomic_file::commit()
         abandon();
         return false;
     }
-    if (kind != staging::device)
-        return put_in_place();
+    if (kind == staging::unnamed)
+        return link_in_place();
+    if (device < 0)
+        return copy_in_place();
     bool ok = copy_into(fileno(file), device);
     ok = close(device) == 0 && ok;
     device = -1;
-    std::fclose(file);
-    file = nullptr;
+    abandon();
     return ok;
 }
 

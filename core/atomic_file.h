@@ -30,15 +30,14 @@ struct atomic_file {
 
 private:
     enum class staging : unsigned char {
-        unnamed,  // made without a name, given one just before the rename
-        unlinked, // where unnamed files are not supported: a named file removed at once, copied at the end
-        device,   // kept apart from the device until commit, then written into it
+        unnamed, // made without a name in the target's folder, given one just before the rename
+        copied,  // kept in a system temporary file, copied to the target at the end
     };
-    bool open_device(const char* name);
-    bool put_in_place();
+    bool link_in_place();
+    bool copy_in_place();
 
     std::FILE* file = nullptr;
-    int device = -1;
+    int device = -1; // a character device the bytes are copied into
     mode_t mode = 0;
     staging kind = staging::unnamed;
     char final_name[LONG_PATH_SIZE] = "";
