@@ -1,7 +1,7 @@
 // Replacing a file whole or not at all: the bytes go to a file without a name
-// in the same folder, which takes the name only when all of it was written and
-// closed, so a failed write never costs what was there before and a program
-// killed on the way leaves nothing behind.
+// (in the same folder where its file system has such files), which takes the
+// name only when all of it was written and closed, so a failed write never
+// costs what was there before and a program stopped on the way leaves nothing.
 #ifndef TALLYMAR_CORE_ATOMIC_FILE_H
 #define TALLYMAR_CORE_ATOMIC_FILE_H
 

@@ -62,6 +62,16 @@ struct stat entry_of(const std::string& path)
 
 unsigned mode_of(const std::string& path) { return entry_of(path).st_mode & 07777; }
 
+// A file's bytes even where its mode lets no one read it: its owner, or root, lends itself the right.
+std::string read_back(const std::string& path)
+{
+    unsigned mode = mode_of(path);
+    chmod(path.c_str(), mode | 0400);
+    std::string bytes = whole_file(path);
+    chmod(path.c_str(), mode);
+    return bytes;
+}
+
 // Where the program's temporary files are made.
 enum class staging { unnamed, named_fallback };
 
@@ -317,10 +327,10 @@ TEST_P(e2e_file_safety, a_file_that_cannot_be_read_is_asked_about_and_one_that_m
                     if (answer == 'y') {
                         EXPECT_EQ(message(), c.refused) << screen();
                     }
-                    EXPECT_EQ(whole_file(path), "earlier contents");
+                    EXPECT_EQ(read_back(path), "earlier contents");
                 } else {
                     EXPECT_EQ(message(), c.written) << screen();
-                    std::string now = whole_file(path);
+                    std::string now = read_back(path);
                     EXPECT_EQ(schedule ? schedule_fault(now) : profile_fault(now), "");
                 }
                 EXPECT_EQ(mode_of(path), c.mode);
