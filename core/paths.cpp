@@ -1,19 +1,16 @@
 // File names and the program's own folder.
 #include "core/paths.h"
 
-#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/fixed_text.h"
 
 bool file_exists(const char* name)
 {
-    std::FILE* f = std::fopen(name, "r");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
+    struct stat entry;
+    return lstat(name, &entry) == 0;
 }
 
 int16_t path_basename(const char* path, char* out, std::size_t out_size)

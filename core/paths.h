@@ -7,6 +7,7 @@
 
 enum : int { PATH_SIZE = 82, LONG_PATH_SIZE = 4096 };
 
+// True when anything has the name, even one that cannot be read or a symlink to nothing.
 bool file_exists(const char* name);
 int16_t path_basename(const char* path, char* out, std::size_t out_size);
 void path_dirname(const char* path, char* out, std::size_t out_size);

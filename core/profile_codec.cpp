@@ -1,6 +1,7 @@
 // The 388-byte profile record: packing, checking, and reading it from a file.
 #include "core/profile_codec.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "core/calendar.h"
 #include "core/fixed_text.h"
+#include "core/regular_file.h"
 #include "core/version.h"
 
 // Byte offsets and widths of the record's fields.
@@ -187,9 +189,11 @@ bool profile_name_fits(const char* name) { return field_length(name, NAME_SIZE) 
 
 profile_read read_profile_file(const char* name, loan_profile& loan)
 {
-    std::FILE* file = name[0] != '\0' && profile_name_fits(name) ? std::fopen(name, "rb") : nullptr;
-    if (!file)
+    if (name[0] == '\0' || !profile_name_fits(name))
         return profile_read::cannot_open;
+    std::FILE* file = open_regular_file(name);
+    if (!file) // a folder is there but holds no record
+        return errno == EISDIR ? profile_read::not_valid : profile_read::cannot_open;
     profile_record record;
     bool whole = std::fread(record.bytes, 1, sizeof record.bytes, file) == sizeof record.bytes;
     std::fclose(file);

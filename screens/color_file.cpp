@@ -2,12 +2,12 @@
 #include "screens/color_file.h"
 
 #include <cstdio>
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fixed_text.h"
 #include "core/paths.h"
+#include "core/regular_file.h"
 #include "screens/session.h"
 
 const char* const color_names[COLOR_NAME_COUNT] = {
@@ -22,6 +22,7 @@ const char* const color_keywords[COLOR_KEYWORD_COUNT] = {
 const char config_file_name[] = "TALLYMAR.INI";
 
 enum : int { CONFIG_PIECE_SIZE = 80 }; // 79 characters and a terminator
+enum : long { CONFIG_FILE_LIMIT = 64 * 1024 };
 
 void default_colors()
 {
@@ -54,13 +55,13 @@ static void fold_line_end(char* piece)
     }
 }
 
-std::FILE* open_config_file(const char* name, const char* mode, const char* directory)
+std::FILE* open_config_file(const char* name, const char* directory)
 {
-    std::FILE* f = std::fopen(name, mode);
+    std::FILE* f = open_regular_file(name);
     if (f)
         return f;
     char path[LONG_PATH_SIZE];
-    if (copy_text(path, directory) && append_text(path, name) && (f = std::fopen(path, mode)))
+    if (copy_text(path, directory) && append_text(path, name) && (f = open_regular_file(path)))
         return f;
     const char* home = std::getenv("HOME");
     if (!home)
@@ -68,7 +69,7 @@ std::FILE* open_config_file(const char* name, const char* mode, const char* dire
     std::size_t n = std::strlen(home);
     if (copy_text(path, home) && (n > 0 && home[n - 1] == '/' ? 1 : append_text(path, "/")) &&
         append_text(path, name))
-        return std::fopen(path, mode);
+        return open_regular_file(path);
     return nullptr;
 }
 
@@ -77,11 +78,12 @@ int16_t read_config(const char* program_path, int16_t& config_error, char* bad_w
     config_error = 0;
     char directory[LONG_PATH_SIZE];
     program_directory(program_path, directory, sizeof directory);
-    std::FILE* file = open_config_file(config_file_name, "r", directory);
+    std::FILE* file = open_config_file(config_file_name, directory);
     if (!file)
         return 0;
     char piece[CONFIG_PIECE_SIZE];
-    while (std::fgets(piece, sizeof piece, file)) {
+    // A colour file is a few hundred bytes; a huge one is read no further than the limit.
+    while (std::ftell(file) < CONFIG_FILE_LIMIT && std::fgets(piece, sizeof piece, file)) {
         fold_line_end(piece);
         if (std::strlen(piece) < 3 || piece[0] == ';')
             continue;

@@ -13,8 +13,9 @@ extern const char config_file_name[]; // "TALLYMAR.INI"
 
 // Sets the session's colours to their start-up values.
 void default_colors();
-// The colour file name in the current folder, else in directory, else in $HOME.
-std::FILE* open_config_file(const char* name, const char* mode, const char* directory);
+// The colour file name opened to read in the current folder, else in directory,
+// else in $HOME; only a regular file counts as found.
+std::FILE* open_config_file(const char* name, const char* directory);
 // 1 when a colour file was found; sets config_error and bad_word for an unrecognised word.
 int16_t read_config(const char* program_path, int16_t& config_error, char* bad_word);
 

@@ -81,7 +81,9 @@ void view_file(const char* name, menu_id menu)
     // A viewer text or file name too long for its buffer is never run cut short.
     bool fits = copy_text(command, editor ? editor : pager ? pager : listing_command) &&
                 append_text(command, (editor || pager) ? " \"$1\"" : "") &&
-                copy_text(argument, name);
+                // A name that starts like an option or a viewer command is passed as a path.
+                copy_text(argument, name[0] == '-' || name[0] == '+' ? "./" : "") &&
+                append_text(argument, name);
     clear_for_outside_program();
     int result = fits ? run_through_shell(command, argument) : -1;
     if (!editor) {

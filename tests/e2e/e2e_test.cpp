@@ -64,6 +64,44 @@ e2e_session* e2e_test::start_main_menu(const std::vector<std::string>& args)
     return wait_idle() ? s : nullptr;
 }
 
+e2e_session* e2e_test::start_through_shell(const std::string& setup, const std::vector<std::string>& args,
+                                           const std::vector<std::string>& extra_env)
+{
+    e2e_options o = options(extra_env);
+    wrapper_args = {"-c", setup + "; exec \"$0\" \"$@\"", GetParam()};
+    wrapper_args.insert(wrapper_args.end(), args.begin(), args.end());
+    wrapper_argv.clear();
+    for (const std::string& a : wrapper_args)
+        wrapper_argv.push_back(a.c_str());
+    wrapper_argv.push_back(nullptr);
+    o.program = "/bin/sh";
+    o.args = wrapper_argv.data();
+    e2e_session* s = start(o);
+    if (!s || !e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS) || !wait_idle())
+        return nullptr;
+    return s;
+}
+
+bool e2e_test::type(const std::string& keys)
+{
+    e2e_type(session, keys.c_str());
+    return wait_idle();
+}
+
+void e2e_test::expect_program_fine()
+{
+    for (int i = 0; i < 3 && row(1).find("Main Menu") == std::string::npos; ++i)
+        ASSERT_TRUE(type("\033"));
+    ASSERT_NE(row(1).find("Main Menu"), std::string::npos) << screen();
+    ASSERT_TRUE(type("~m"));
+    EXPECT_EQ(message(), "Mode is now Debug");
+    e2e_type(session, "q");
+    e2e_status st = e2e_wait_exit(session, E2E_TIMEOUT_MS);
+    EXPECT_TRUE(st.exited);
+    EXPECT_EQ(st.code, 0);
+    expect_terminal_restored();
+}
+
 bool e2e_test::wait_idle()
 {
     if (e2e_wait_idle(session, E2E_TIMEOUT_MS))

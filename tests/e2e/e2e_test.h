@@ -34,8 +34,17 @@ protected:
     // Starts the program and waits until its main menu stands and it waits for a key; nullptr when it did not.
     e2e_session* start_main_menu(const std::vector<std::string>& args = {});
 
+    // Starts the program through /bin/sh running setup first (a limit, a umask,
+    // dropped privileges), with args after it, and waits for the main menu.
+    e2e_session* start_through_shell(const std::string& setup, const std::vector<std::string>& args = {},
+                                     const std::vector<std::string>& extra_env = {});
+
     // Waits until the program waits for a key; false (and a failure showing the screen) otherwise.
     bool wait_idle();
+    // Types keys and waits until the program waits for the next one.
+    bool type(const std::string& keys);
+    // From any menu back to the main menu, where the program still answers; then Quit: status 0, terminal restored.
+    void expect_program_fine();
     // After the program ended: the shell's screen that options() puts on the
     // terminal is back (the alternate screen was left) and so are the terminal's modes.
     void expect_terminal_restored();
@@ -53,6 +62,8 @@ private:
     std::vector<const char*> env_list;
     std::vector<std::string> arg_store;
     std::vector<const char*> arg_list;
+    std::vector<std::string> wrapper_args;
+    std::vector<const char*> wrapper_argv;
 };
 
 #endif

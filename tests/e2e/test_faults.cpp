@@ -44,49 +44,6 @@ struct read_only_folder {
 
 class e2e_faults : public e2e_test {
 protected:
-    std::vector<std::string> wrapper_args;
-    std::vector<const char*> wrapper_argv;
-
-    // Starts the program through /bin/sh running setup first (a limit, dropped
-    // privileges), with args after it, and waits for the main menu.
-    e2e_session* start_through_shell(const std::string& setup, const std::vector<std::string>& args = {})
-    {
-        e2e_options o = options();
-        wrapper_args = {"-c", setup + "; exec \"$0\" \"$@\"", GetParam()};
-        wrapper_args.insert(wrapper_args.end(), args.begin(), args.end());
-        wrapper_argv.clear();
-        for (const std::string& a : wrapper_args)
-            wrapper_argv.push_back(a.c_str());
-        wrapper_argv.push_back(nullptr);
-        o.program = "/bin/sh";
-        o.args = wrapper_argv.data();
-        e2e_session* s = start(o);
-        if (!s || !e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS) || !wait_idle())
-            return nullptr;
-        return s;
-    }
-
-    bool type(const std::string& keys)
-    {
-        e2e_type(session, keys.c_str());
-        return wait_idle();
-    }
-
-    // From any menu back to the main menu, where the program still answers; then Quit: status 0, terminal restored.
-    void expect_program_fine()
-    {
-        for (int i = 0; i < 3 && row(1).find("Main Menu") == std::string::npos; ++i)
-            ASSERT_TRUE(type("\033"));
-        ASSERT_NE(row(1).find("Main Menu"), std::string::npos) << screen();
-        ASSERT_TRUE(type("~m"));
-        EXPECT_EQ(message(), "Mode is now Debug");
-        e2e_type(session, "q");
-        e2e_status st = e2e_wait_exit(session, E2E_TIMEOUT_MS);
-        EXPECT_TRUE(st.exited);
-        EXPECT_EQ(st.code, 0);
-        expect_terminal_restored();
-    }
-
     // Waits until the program has answered a resize with output of its own, then until it reads keys again.
     bool wait_repaint(std::size_t bytes_before)
     {
