@@ -152,8 +152,8 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         return refuse_file("Error writing", out.shown_name());
     loan.rate_per_payment = rate;
     loan.num_payments = run.payments;
-    // A file named here is the loan's schedule file from now on, as the setup menu keeps it.
-    if (!to_standard_output(request.output) &&
+    // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.
+    if (request.format == schedule_format::text && !to_standard_output(request.output) &&
         field_length(request.output, NAME_SIZE) < NAME_SIZE)
         copy_text(loan.schedule_file, request.output);
     return finish(request, loan);

@@ -206,6 +206,13 @@ TEST_P(e2e_batch, schedules_of_a_saved_profile_with_short_pages)
     EXPECT_EQ(record_u16(record, 384), 20u);
     EXPECT_EQ(record.substr(220, 10), std::string("first.sch\0", 10)); // the schedule file named
     EXPECT_EQ(record_double(record, 82), 3.0);                          // N stored by the run
+    // CSV or JSON written to a file leave the record's schedule file as it was.
+    for (const char* format : {"--format=csv", "--format=json"}) {
+        batch_result other = run({"--schedule", format, "--output=other.txt", "--save=other.prf",
+                                  "short.prf"});
+        EXPECT_EQ(other.status, 0) << other.err;
+        EXPECT_TRUE(file("other.prf") == record) << format;
+    }
     for (unsigned lines : {12u, 5u}) {
         put_record_u16(record, 384, lines);
         write_file("short.prf", record);
