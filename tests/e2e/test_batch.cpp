@@ -621,3 +621,31 @@ TEST_P(e2e_batch, profiles_named_like_options_start_the_interactive_program)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == saved_schedule("worked_monthly.sch"));
 }
+
+// A profile that cannot be written: the profile menu's messages, status 1,
+// after the result itself was given.
+TEST_P(e2e_batch, profile_that_cannot_be_written_is_reported)
+{
+    const std::string too_long(82, 'p');
+    const struct {
+        std::string name;
+        std::string err;
+    } cases[] = {
+        {"", "No profile filename specified\n"},
+        {"no/such/folder.prf", "Couldn't open profile no/such/folder.prf\n"},
+        {too_long, "Couldn't open profile " + too_long + "\n"},
+    };
+    for (const auto& c : cases) {
+        batch_result r = run({"--solve=P", "--loan=1000", "--rate=12", "--payments=12",
+                              "--save=" + c.name});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "Payment Size = 88.85\n");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+    // Eighty-one characters are what the record's field holds.
+    batch_result fits = run({"--solve=P", "--loan=1000", "--rate=12", "--payments=12",
+                             "--save=" + too_long.substr(1)});
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(profile_fault(file(too_long.substr(1))), "");
+}
