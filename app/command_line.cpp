@@ -169,7 +169,6 @@ struct command_line {
     bool any_option = false;
     int actions = 0;
     int first_dependent = 0; // the first option that needs --solve or --schedule
-    bool schedule_only = false;
     int first_schedule_option = 0;
     batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
                           nullptr, nullptr, false};
@@ -220,13 +219,10 @@ bool read_options(int argc, char** argv, command_line& line)
             line.request.action = batch_action::schedule;
             break;
         case opt_format:
+            line.format_text = optarg;
+            break;
         case opt_output:
-            if (id == opt_format)
-                line.format_text = optarg;
-            else
-                line.request.output = optarg;
-            if (!line.first_schedule_option)
-                line.first_schedule_option = id;
+            line.request.output = optarg;
             break;
         case opt_save:
             line.request.save = optarg;
@@ -237,13 +233,15 @@ bool read_options(int argc, char** argv, command_line& line)
         default:
             break;
         }
+        if ((id == opt_format || id == opt_output) && !line.first_schedule_option)
+            line.first_schedule_option = id;
         if (id != opt_help && id != opt_version && id != opt_solve && id != opt_schedule &&
             !line.first_dependent)
             line.first_dependent = id;
     }
+    // What follows "--" is operands only.
     for (int i = optind; i < argc; ++i)
         add_operand(line, argv[i]);
-    // "--" alone still counts as the command line's own: the interactive program gets what follows it.
     return true;
 }
 
@@ -306,7 +304,7 @@ int load_profile(const char* name, loan_profile& loan)
 
 constexpr char name_too_long[] = "Name of loan cannot be longer than 61 characters";
 
-// One loan option's value into the loan; the refusal's text, or nullptr.
+// One loan option's value into the loan; the refusal's text, empty when it was taken.
 const char* apply_loan_option(int id, const char* value, loan_profile& loan)
 {
     double* number = nullptr;
@@ -345,7 +343,7 @@ const char* apply_loan_option(int id, const char* value, loan_profile& loan)
         return reply_text(problem);
     }
     case opt_name:
-        // The menu's reply holds 61 characters; the field would hold more, but no loan typed in has them.
+        // As the menu's reply holds it: one to 61 bytes, though the field would take more.
         if (value[0] == '\0')
             return "Not a name";
         if (std::strlen(value) > REPLY_TEXT_SIZE - 1)
