@@ -184,7 +184,7 @@ double shown(double value)
 
 char* put_plain_run(char* p, const payout_summary& summary, const plain_run& plain)
 {
-    p = put_key(p, "without_additional");
+    p = put_key(p, "without_additional", true);
     if (!plain.present)
         return put_text(p, "null");
     *p++ = '{';
@@ -256,7 +256,7 @@ void finish_json(json_schedule& json, const payout_summary& summary, const plain
     p = put_amount(p, "total_cost", summary.total_cost());
     p = put_amount(p, "principal", summary.total_principal);
     p = put_amount(p, "interest", summary.total_interest);
-    p = put_text(p, "}\n");
+    p = put_text(p, "},\n");
     p = put_plain_run(p, summary, plain);
     p = put_text(p, "}\n");
     write_part(json.file, part, p);
