@@ -1,0 +1,169 @@
+// The batch requests: the same checks, solvers and engine as the menus, with
+// their messages on standard error and the results on standard output or in a file.
+#include "app/batch_mode.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/atomic_file.h"
+#include "core/csv_sink.h"
+#include "core/fixed_text.h"
+#include "core/json_sink.h"
+#include "core/profile_codec.h"
+#include "core/schedule_text.h"
+#include "core/solvers.h"
+#include "core/validation.h"
+
+namespace {
+
+constexpr char standard_output[] = "standard output";
+
+int refuse(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text);
+    return 1;
+}
+
+int refuse_file(const char* text, const char* name)
+{
+    std::fprintf(stderr, "%s %s\n", text, name);
+    return 1;
+}
+
+bool to_standard_output(const char* output)
+{
+    return output == nullptr || std::strcmp(output, "-") == 0;
+}
+
+// The profile the menus would write for the loan; no question about an existing file.
+int save_profile(const char* name, loan_profile& loan)
+{
+    if (name[0] == '\0')
+        return refuse("No profile filename specified");
+    atomic_file out;
+    if (!profile_name_fits(name) || !out.open(name))
+        return refuse_file("Couldn't open profile", name);
+    copy_text(loan.profile_file, name);
+    if (!write_profile(loan, out.stream()) || !out.commit())
+        return refuse_file("Couldn't write profile", name);
+    return 0;
+}
+
+int finish(const batch_request& request, loan_profile& loan)
+{
+    return request.save ? save_profile(request.save, loan) : 0;
+}
+
+bool flush_standard_output() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
+int run_solve(const batch_request& request, loan_profile& loan)
+{
+    solve_outcome outcome = solve_loan(loan, request.what, request.debug);
+    if (outcome.problem != loan_problem::none)
+        return refuse(problem_text(outcome.problem));
+    std::printf("%s\n", outcome.text);
+    if (!flush_standard_output())
+        return refuse_file("Error writing", standard_output);
+    return finish(request, loan);
+}
+
+// Where a schedule goes: a file replaced whole, or memory that reaches
+// standard output only once the run was not refused.
+class schedule_output {
+public:
+    schedule_output(const schedule_output&) = delete;
+    schedule_output& operator=(const schedule_output&) = delete;
+    explicit schedule_output(const char* output) : name(output)
+    {
+        if (to_standard_output(output))
+            memory = open_memstream(&bytes, &size);
+        else
+            file.open(output);
+    }
+    ~schedule_output()
+    {
+        if (memory)
+            std::fclose(memory);
+        std::free(bytes);
+    }
+    std::FILE* stream() const { return memory ? memory : file.stream(); }
+    const char* shown_name() const { return to_standard_output(name) ? standard_output : name; }
+    bool commit()
+    {
+        if (!memory)
+            return file.commit();
+        bool kept = std::fclose(memory) == 0;
+        memory = nullptr;
+        return kept && std::fwrite(bytes, 1, size, stdout) == size && flush_standard_output();
+    }
+
+private:
+    const char* name;
+    atomic_file file;
+    std::FILE* memory = nullptr;
+    char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+// The loan run again without its additional principal, for the comparison.
+plain_run without_additional(const schedule_terms& terms)
+{
+    if (!(terms.extra_amount > 0))
+        return {false, loan_problem::none, 0, 0};
+    schedule_terms plain = terms;
+    plain.extra_amount = 0;
+    plain.extra_frequency = 0;
+    schedule_result run = run_amortization(plain, nullptr);
+    return {true, run.problem, run.payments, run.total_interest};
+}
+
+int run_schedule(const batch_request& request, loan_profile& loan)
+{
+    loan_problem problem =
+        validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate, loan.compounding,
+                      2.0, loan.extra_amount, loan.extra_frequency, loan.interval);
+    if (problem != loan_problem::none)
+        return refuse(problem_text(problem));
+    double rate =
+        rate_per_payment(loan.interest_rate, loan.compounding, loan.interval.payments_per_year);
+    schedule_terms terms = terms_of(loan, rate);
+    schedule_output out(request.output);
+    std::FILE* file = out.stream();
+    schedule_text text{first_report_page(loan), file};
+    csv_schedule csv{file};
+    json_schedule json{file, &loan, rate, false};
+    schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
+                         : request.format == schedule_format::json ? json_sink(json)
+                                                                   : text_sink(text);
+    schedule_result run = run_amortization(terms, file ? &sink : nullptr);
+    if (run.problem != loan_problem::none) {
+        discard_schedule_text();
+        return refuse(problem_text(run.problem));
+    }
+    if (!file)
+        return refuse_file("Cannot open", out.shown_name());
+    payout_summary summary{run.payments, run.total_interest, loan.loan_size};
+    if (request.format == schedule_format::text)
+        write_payout_summary(summary, text.page, file);
+    else if (request.format == schedule_format::json)
+        finish_json(json, summary, without_additional(terms));
+    if (!out.commit())
+        return refuse_file("Error writing", out.shown_name());
+    loan.rate_per_payment = rate;
+    loan.num_payments = run.payments;
+    // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.
+    if (request.format == schedule_format::text && !to_standard_output(request.output) &&
+        field_length(request.output, NAME_SIZE) < NAME_SIZE)
+        copy_text(loan.schedule_file, request.output);
+    return finish(request, loan);
+}
+
+} // namespace
+
+int run_batch(const batch_request& request, loan_profile& loan)
+{
+    if (request.action == batch_action::solve)
+        return run_solve(request, loan);
+    return run_schedule(request, loan);
+}

@@ -1,0 +1,24 @@
+// One request of the command line run without the screen: a solve that prints
+// its result line, or a schedule written as text, CSV or JSON.
+#ifndef TALLYMAR_APP_BATCH_MODE_H
+#define TALLYMAR_APP_BATCH_MODE_H
+
+#include "core/loan_record.h"
+#include "core/solve.h"
+
+enum class batch_action { solve, schedule };
+enum class schedule_format { text, csv, json };
+
+struct batch_request {
+    batch_action action;
+    solve_for what;
+    schedule_format format;
+    const char* output; // nullptr or "-": standard output
+    const char* save;   // the profile to write afterwards, or nullptr
+    bool debug;         // the interest rate's trial count, as debug mode shows it
+};
+
+// Runs the request on the loan; returns the exit status (0 done, 1 refused or not written).
+int run_batch(const batch_request& request, loan_profile& loan);
+
+#endif

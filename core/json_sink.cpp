@@ -1,0 +1,263 @@
+// The schedule as JSON, each part put together in one buffer and written at once.
+#include "core/json_sink.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/fixed_text.h"
+#include "core/number_format.h"
+
+namespace {
+
+// A row, or the loan's fields with their texts escaped at six bytes each.
+constexpr std::size_t part_room = 8192;
+
+// Length of the UTF-8 sequence at text, or 0 when the bytes there are not one
+// (overlong forms, surrogates and code points past U+10FFFF included).
+std::size_t utf8_length(const unsigned char* text, std::size_t left)
+{
+    unsigned char c = text[0];
+    std::size_t length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (c >= 0xc2 && c <= 0xdf) {
+        length = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        length = 3;
+        if (c == 0xe0)
+            low = 0xa0;
+        else if (c == 0xed)
+            high = 0x9f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        length = 4;
+        if (c == 0xf0)
+            low = 0x90;
+        else if (c == 0xf4)
+            high = 0x8f;
+    } else {
+        return 0;
+    }
+    if (left < length || text[1] < low || text[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (text[i] < 0x80 || text[i] > 0xbf)
+            return 0;
+    return length;
+}
+
+char* put_escape(char* at, unsigned char c)
+{
+    static const char hex[] = "0123456789abcdef";
+    at = put_text(at, "\\u00");
+    *at++ = hex[c >> 4];
+    *at++ = hex[c & 15];
+    return at;
+}
+
+// A key and its colon, after the comma that separates it from the one before.
+char* put_key(char* p, const char* key, bool first = false)
+{
+    if (!first)
+        *p++ = ',';
+    *p++ = '"';
+    p = put_text(p, key);
+    *p++ = '"';
+    *p++ = ':';
+    return p;
+}
+
+// An amount with two decimals, as the schedule file shows it.
+char* put_amount(char* p, const char* key, double value, bool first = false)
+{
+    p = put_key(p, key, first);
+    if (!std::isfinite(value))
+        return put_text(p, "null");
+    return put_fixed(p, value, 0);
+}
+
+// An input exactly as held: the shortest text that reads back as the same double.
+char* put_exact(char* p, const char* key, double value, bool first = false)
+{
+    p = put_key(p, key, first);
+    if (!std::isfinite(value))
+        return put_text(p, "null");
+    return std::to_chars(p, p + 64, value).ptr;
+}
+
+// A whole count of payments.
+char* put_count(char* p, const char* key, double value, bool first = false)
+{
+    p = put_key(p, key, first);
+    if (!std::isfinite(value))
+        return put_text(p, "null");
+    return std::to_chars(p, p + 64, value, std::chars_format::fixed, 0).ptr;
+}
+
+char* put_string(char* p, const char* key, const char* text, std::size_t size)
+{
+    p = put_key(p, key);
+    return put_json_string(p, text, field_length(text, size));
+}
+
+void write_part(std::FILE* file, const char* part, const char* end)
+{
+    std::fwrite(part, 1, static_cast<std::size_t>(end - part), file);
+}
+
+char* put_loan(char* p, const loan_profile& loan, double rate)
+{
+    p = put_text(p, "{\"loan\":{");
+    p = put_exact(p, "loan_size", loan.loan_size, true);
+    p = put_exact(p, "payment_size", loan.payment_size);
+    p = put_exact(p, "interest_rate", loan.interest_rate);
+    p = put_exact(p, "compounding", loan.compounding);
+    p = put_exact(p, "num_payments", loan.num_payments);
+    p = put_key(p, "interval");
+    *p++ = '{';
+    p = put_key(p, "text", true);
+    p = put_json_string(p, loan.interval.text, field_length(loan.interval.text, NAME_SIZE));
+    p = put_exact(p, "count", loan.interval.count);
+    p = put_key(p, "unit");
+    p = put_json_string(p, &loan.interval.unit, loan.interval.unit == '\0' ? 0 : 1);
+    *p++ = '}';
+    p = put_exact(p, "payments_per_year", loan.interval.payments_per_year);
+    p = put_exact(p, "extra_amount", loan.extra_amount);
+    p = put_exact(p, "extra_frequency", loan.extra_frequency);
+    p = put_string(p, "start_date", loan.start_date, DATE_TEXT_SIZE);
+    p = put_key(p, "lines_per_page");
+    p = put_int(p, loan.lines_per_page, 0);
+    p = put_string(p, "name", loan.loan_name, NAME_SIZE);
+    p = put_exact(p, "rate_per_payment", rate);
+    return put_text(p, "},\n\"rows\":[");
+}
+
+void begin_json(void* context)
+{
+    auto& json = *static_cast<json_schedule*>(context);
+    char part[part_room];
+    char* end = put_loan(part, *json.loan, json.rate);
+    write_part(json.file, part, end);
+    json.rows_started = false;
+}
+
+void json_row(void* context, const schedule_row& r)
+{
+    auto& json = *static_cast<json_schedule*>(context);
+    char part[part_room];
+    char* p = part;
+    if (json.rows_started)
+        *p++ = ',';
+    json.rows_started = true;
+    p = put_text(p, "\n{");
+    p = put_key(p, "number", true);
+    p = r.additional ? put_text(p, "null") : put_int(p, r.number, 0);
+    p = put_key(p, "date");
+    p = put_json_string(p, r.date, std::strlen(r.date));
+    if (r.additional) {
+        // As the schedule file shows it: the amount as payment and principal, dashes elsewhere.
+        p = put_amount(p, "payment", r.principal);
+        p = put_amount(p, "principal", r.principal);
+        p = put_text(p, ",\"interest\":null,\"principal_to_date\":null,\"interest_to_date\":null");
+    } else {
+        p = put_amount(p, "payment", r.payment);
+        p = put_amount(p, "principal", r.principal);
+        p = put_amount(p, "interest", r.interest);
+        p = put_amount(p, "principal_to_date", r.principal_to_date);
+        p = put_amount(p, "interest_to_date", r.interest_to_date);
+    }
+    p = put_amount(p, "balance", r.balance);
+    p = put_key(p, "additional");
+    p = put_text(p, r.additional ? "true}" : "false}");
+    write_part(json.file, part, p);
+}
+
+// A figure as the two-decimal text shows it, read back, so differences of
+// shown figures are exactly the difference of what is shown.
+double shown(double value)
+{
+    char text[400];
+    *put_fixed(text, value, 0) = '\0';
+    return std::strtod(text, nullptr);
+}
+
+char* put_plain_run(char* p, const payout_summary& summary, const plain_run& plain)
+{
+    p = put_key(p, "without_additional", true);
+    if (!plain.present)
+        return put_text(p, "null");
+    *p++ = '{';
+    if (plain.problem != loan_problem::none) {
+        // The plain loan cannot be run: no figures, and why.
+        p = put_text(p, "\"payments\":null,\"interest\":null,\"interest_saved\":null,"
+                        "\"payments_saved\":null");
+        p = put_key(p, "problem");
+        const char* text = problem_text(plain.problem);
+        p = put_json_string(p, text, std::strlen(text));
+        *p++ = '}';
+        return p;
+    }
+    p = put_count(p, "payments", plain.payments, true);
+    p = put_amount(p, "interest", plain.total_interest);
+    p = put_amount(p, "interest_saved", shown(plain.total_interest) - shown(summary.total_interest));
+    p = put_count(p, "payments_saved", plain.payments - summary.payments);
+    *p++ = '}';
+    return p;
+}
+
+} // namespace
+
+char* put_json_string(char* at, const char* text, std::size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    *at++ = '"';
+    for (std::size_t i = 0; i < length;) {
+        unsigned char c = bytes[i];
+        if (c >= 0x80) {
+            std::size_t n = utf8_length(bytes + i, length - i);
+            if (n == 0) {
+                at = put_escape(at, c);
+                ++i;
+                continue;
+            }
+            std::memcpy(at, bytes + i, n);
+            at += n;
+            i += n;
+            continue;
+        }
+        ++i;
+        if (c == '"' || c == '\\') {
+            *at++ = '\\';
+            *at++ = static_cast<char>(c);
+        } else if (c == '\n') {
+            at = put_text(at, "\\n");
+        } else if (c == '\r') {
+            at = put_text(at, "\\r");
+        } else if (c == '\t') {
+            at = put_text(at, "\\t");
+        } else if (c < 0x20) {
+            at = put_escape(at, c);
+        } else {
+            *at++ = static_cast<char>(c);
+        }
+    }
+    *at++ = '"';
+    return at;
+}
+
+schedule_sink json_sink(json_schedule& json) { return {&json, begin_json, json_row}; }
+
+void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain)
+{
+    char part[part_room];
+    char* p = put_text(part, "\n],\n\"summary\":{");
+    p = put_count(p, "payments", summary.payments, true);
+    p = put_amount(p, "total_cost", summary.total_cost());
+    p = put_amount(p, "principal", summary.total_principal);
+    p = put_amount(p, "interest", summary.total_interest);
+    p = put_text(p, "},\n");
+    p = put_plain_run(p, summary, plain);
+    p = put_text(p, "}\n");
+    write_part(json.file, part, p);
+}

@@ -1,0 +1,39 @@
+// The schedule as one JSON object: the loan it was made for, its rows, the
+// payout summary, and what the additional principal saved.
+#ifndef TALLYMAR_CORE_JSON_SINK_H
+#define TALLYMAR_CORE_JSON_SINK_H
+
+#include <cstddef>
+#include <cstdio>
+
+#include "core/amortization.h"
+#include "core/loan_record.h"
+#include "core/schedule_text.h"
+
+// Room put_json_string may take for a text of length bytes: six each, and two quotes.
+constexpr std::size_t json_string_room(std::size_t length) { return 6 * length + 2; }
+// A JSON string of the bytes: quote, backslash and control bytes escaped, valid
+// UTF-8 kept as it is, and every other byte read as Latin-1 and written as \u00XX.
+char* put_json_string(char* at, const char* text, std::size_t length);
+
+struct json_schedule {
+    std::FILE* file;
+    const loan_profile* loan;
+    double rate; // the rate per payment of the run
+    bool rows_started;
+};
+// The loan object before the first row, then each row as an element of "rows".
+schedule_sink json_sink(json_schedule& json);
+
+// The same loan run without its additional principal.
+struct plain_run {
+    bool present;      // false when the loan has no additional principal
+    loan_problem problem;
+    double payments;
+    double total_interest;
+};
+
+// Closes the rows and the object: the summary and the comparison with the plain run.
+void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain);
+
+#endif

@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""The schedule's CSV and JSON read back with Python's own parsers and held,
+row by row, against the text schedule of the same loan, read independently."""
+
+import csv
+import io
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+from decimal import Decimal
+
+CSV_HEADER = ["number", "date", "payment", "principal", "interest", "principal_to_date",
+              "interest_to_date", "balance", "additional"]
+AMOUNTS = CSV_HEADER[2:8]
+
+WORKED = ["--loan=1000", "--payment=100", "--rate=12"]
+EXTRA = ["--extra=50", "--every=3"]
+
+# Each loan as options; `plain` is the same loan without its additional principal.
+LOANS = [
+    ("worked monthly", WORKED, None),
+    ("worked additional", WORKED + ["--start=Nov 93"] + EXTRA, WORKED + ["--start=Nov 93"]),
+    ("additional row fills the page", WORKED + ["--extra=500", "--every=8", "--lines=20"],
+     WORKED + ["--lines=20"]),
+    ("two weekly", ["--loan=3000", "--payment=105", "--rate=10", "--interval=2 weeks"], None),
+    ("half monthly", ["--loan=1000", "--payment=50", "--rate=12", "--interval=0.5 months"], None),
+    ("weekly with additional",
+     ["--loan=50000", "--payment=150", "--rate=7.25", "--compounding=999.99",
+      "--interval=1 weeks", "--extra=1000", "--every=26", "--start=Jul 98"],
+     ["--loan=50000", "--payment=150", "--rate=7.25", "--compounding=999.99",
+      "--interval=1 weeks", "--start=Jul 98"]),
+    # Without its additional principal this loan would need more than 32767 payments.
+    ("plain run refused",
+     ["--loan=1000000", "--payment=100", "--rate=0.5", "--interval=1 weeks",
+      "--extra=100000", "--every=10"],
+     ["--loan=1000000", "--payment=100", "--rate=0.5", "--interval=1 weeks"]),
+]
+
+# Loan names as bytes, and the text a JSON reader must get back.
+NAMES = [
+    (b'He said "no" \\ then\ttabbed', 'He said "no" \\ then\ttabbed'),
+    (b"ctrl \x01\x1f\x7f end", "ctrl \x01\x1f\x7f end"),
+    ("Prêt à 5 € 𝄞".encode("utf-8"), "Prêt à 5 € 𝄞"),
+    # Bytes that are no UTF-8 (Latin-1, a lone continuation, an overlong form, a surrogate).
+    (b"Caf\xe9 \x80 \xc0\xaf \xed\xa0\x80", "Caf\xe9 \x80 \xc0\xaf \xed\xa0\x80"),
+]
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+    return condition
+
+
+def run(program, args, expect_status=0):
+    env = {k: v for k, v in os.environ.items() if k != "TERM"}
+    done = subprocess.run([program] + args, stdin=subprocess.DEVNULL, capture_output=True,
+                          env=env, timeout=60)
+    if expect_status is not None:
+        check(done.returncode == expect_status,
+              f"{args}: status {done.returncode}, stderr {done.stderr!r}")
+    return done
+
+
+ROW = re.compile(r"^ *(\d+)  (\S{3} \S{2}) " + r" *(-?\d+\.\d\d) " * 6 + r"$")
+ADDITIONAL = re.compile(r"^\*      (\S{3} \S{2})  *(-?\d+\.\d\d)  *(-?\d+\.\d\d)"
+                        r"   --------   --------   --------  *(-?\d+\.\d\d) $")
+SUMMARY = {
+    "# Payments:": re.compile(r"^# Payments: *(\d+\.\d\d)   Total Principal: *(\d+\.\d\d)$"),
+    "Total Cost:": re.compile(r"^Total Cost: *(\d+\.\d\d)   Total Interest:  *(\d+\.\d\d)$"),
+}
+
+
+def text_schedule(data):
+    """The rows and the summary of a schedule file, as the CSV fields' texts."""
+    rows = []
+    summary = {}
+    for line in data.decode("latin-1").split("\r\n"):
+        line = line.lstrip("\x0c")
+        m = ROW.match(line)
+        if m:
+            rows.append([m.group(1), m.group(2)] + list(m.group(3, 4, 5, 6, 7, 8)) + ["0"])
+            continue
+        m = ADDITIONAL.match(line)
+        if m:
+            rows.append(["", m.group(1), m.group(2), m.group(3), "", "", "", m.group(4), "1"])
+            continue
+        if line.startswith("# Payments:"):
+            m = SUMMARY["# Payments:"].match(line)
+            summary["payments"], summary["principal"] = m.groups()
+        elif line.startswith("Total Cost:"):
+            m = SUMMARY["Total Cost:"].match(line)
+            summary["total_cost"], summary["interest"] = m.groups()
+    return rows, summary
+
+
+def check_csv(label, data, rows):
+    text = data.decode("ascii")
+    check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""),
+          f"{label}: CSV lines do not all end in CR LF")
+    records = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+    check(records[0] == CSV_HEADER, f"{label}: CSV header {records[0]}")
+    check(len(records) - 1 == len(rows),
+          f"{label}: {len(records) - 1} CSV records for {len(rows)} rows")
+    for i, (record, row) in enumerate(zip(records[1:], rows)):
+        check(record == row, f"{label}: CSV record {i + 1} {record} for row {row}")
+
+
+def two_decimals(value):
+    return isinstance(value, Decimal) and value.as_tuple().exponent == -2
+
+
+def check_json(label, data, rows, summary, args):
+    doc = json.loads(data.decode("utf-8"), parse_float=Decimal)
+    check(list(doc) == ["loan", "rows", "summary", "without_additional"],
+          f"{label}: JSON keys {list(doc)}")
+    check(len(doc["rows"]) == len(rows), f"{label}: {len(doc['rows'])} JSON rows for {len(rows)}")
+    for i, (got, row) in enumerate(zip(doc["rows"], rows)):
+        check(list(got) == CSV_HEADER, f"{label}: JSON row keys {list(got)}")
+        want_number = int(row[0]) if row[0] else None
+        check(got["number"] == want_number, f"{label}: row {i + 1} number {got['number']}")
+        check(got["date"] == row[1], f"{label}: row {i + 1} date {got['date']}")
+        for key, text in zip(AMOUNTS, row[2:8]):
+            if text == "":
+                check(got[key] is None, f"{label}: row {i + 1} {key} {got[key]} for dashes")
+            else:
+                check(two_decimals(got[key]) and got[key] == Decimal(text),
+                      f"{label}: row {i + 1} {key} {got[key]} for {text}")
+        check(got["additional"] is (row[8] == "1"), f"{label}: row {i + 1} additional")
+    s = doc["summary"]
+    check(s["payments"] == int(Decimal(summary["payments"])), f"{label}: payments {s}")
+    for key in ("total_cost", "principal", "interest"):
+        check(two_decimals(s[key]) and s[key] == Decimal(summary[key]),
+              f"{label}: summary {key} {s[key]} for {summary[key]}")
+    loan = doc["loan"]
+    given = dict(a[2:].split("=", 1) for a in args)
+    for option, key in (("loan", "loan_size"), ("payment", "payment_size"),
+                        ("rate", "interest_rate"), ("compounding", "compounding"),
+                        ("extra", "extra_amount"), ("every", "extra_frequency")):
+        if option in given:
+            check(loan[key] == Decimal(given[option]), f"{label}: loan {key} {loan[key]}")
+    check(isinstance(loan["rate_per_payment"], Decimal) and loan["rate_per_payment"] > 0,
+          f"{label}: rate per payment {loan['rate_per_payment']}")
+    if "interval" in given:
+        count, unit = given["interval"].split()
+        check(loan["interval"]["count"] == Decimal(count)
+              and loan["interval"]["unit"] == unit[0].upper()
+              and loan["interval"]["text"] == f"{Decimal(count):.2f} {unit.capitalize()}"
+              and loan["payments_per_year"] * Decimal(count)
+              == (12 if unit[0] == "m" else 52),
+              f"{label}: interval {loan['interval']} {loan['payments_per_year']}")
+    check(loan["start_date"] == given.get("start", "Jan 93"), f"{label}: start {loan}")
+    check(loan["lines_per_page"] == int(given.get("lines", 55)), f"{label}: lines {loan}")
+    check(loan["name"] == "No Name Assigned", f"{label}: name {loan['name']}")
+    return doc
+
+
+def check_without_additional(program, label, doc, plain_args):
+    without = doc["without_additional"]
+    if plain_args is None:
+        check(without is None, f"{label}: without_additional {without} for a loan without extra")
+        return
+    plain = run(program, ["--schedule"] + plain_args, expect_status=None)
+    if plain.returncode != 0:
+        # The figures are missing, and the reason is the message the plain run gives.
+        check(without == {"payments": None, "interest": None, "interest_saved": None,
+                          "payments_saved": None,
+                          "problem": plain.stderr.decode().strip()},
+              f"{label}: without_additional {without} for {plain.stderr!r}")
+        return
+    _, plain_summary = text_schedule(plain.stdout)
+    s = doc["summary"]
+    payments = int(Decimal(plain_summary["payments"]))
+    interest = Decimal(plain_summary["interest"])
+    check(without["payments"] == payments and two_decimals(without["interest"])
+          and without["interest"] == interest
+          and without["interest_saved"] == interest - s["interest"]
+          and two_decimals(without["interest_saved"])
+          and without["payments_saved"] == payments - s["payments"]
+          and without["payments_saved"] > 0 and without["interest_saved"] > 0,
+          f"{label}: without_additional {without} for {plain_summary}")
+
+
+def check_loans(program):
+    for label, args, plain_args in LOANS:
+        text = run(program, ["--schedule"] + args).stdout
+        rows, summary = text_schedule(text)
+        check(len(rows) > 2 and len(summary) == 4, f"{label}: text schedule not read")
+        check_csv(label, run(program, ["--schedule", "--format=csv"] + args).stdout, rows)
+        doc = check_json(label, run(program, ["--schedule", "--format=json"] + args).stdout,
+                         rows, summary, args)
+        check_without_additional(program, label, doc, plain_args)
+
+
+def check_names(program):
+    for raw, expected in NAMES:
+        args = [b"--schedule", b"--format=json", b"--name=" + raw] + [a.encode() for a in WORKED]
+        done = run(program, args)
+        doc = json.loads(done.stdout.decode("utf-8"))
+        check(doc["loan"]["name"] == expected, f"name {raw!r}: {doc['loan']['name']!r}")
+        # The text schedule shows the very bytes in its title.
+        text = run(program, args[:1] + args[2:]).stdout
+        check(b" " + raw + b"\r\n" in text, f"name {raw!r} not in the text title")
+
+
+def check_output_file(program):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "out.json")
+        with open(path, "w") as f:
+            f.write("earlier")
+        done = run(program, ["--schedule", "--format=json", f"--output={path}"] + WORKED)
+        check(done.stdout == b"", "JSON to a file also went to standard output")
+        with open(path, "rb") as f:
+            check(f.read() == run(program, ["--schedule", "--format=json"] + WORKED).stdout,
+                  "JSON file differs from standard output")
+
+
+def main():
+    for program in sys.argv[1:]:
+        check_loans(program)
+        check_names(program)
+        check_output_file(program)
+    for f in failures:
+        print("FAILED:", f)
+    if not failures:
+        print(f"formats read back for {len(sys.argv) - 1} program(s)")
+    return 1 if failures or len(sys.argv) < 2 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

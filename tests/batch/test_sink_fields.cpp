@@ -1,0 +1,87 @@
+// The CSV field and the JSON string as the sinks write them, byte by byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/csv_sink.h"
+#include "core/json_sink.h"
+
+namespace {
+
+std::string csv_field(const std::string& text)
+{
+    std::string out(csv_field_room(text.size()), '\0');
+    char* end = put_csv_field(out.data(), text.data(), text.size());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+std::string json_string(const std::string& text)
+{
+    std::string out(json_string_room(text.size()), '\0');
+    char* end = put_json_string(out.data(), text.data(), text.size());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+} // namespace
+
+TEST(csv_field, quoted_only_when_a_reader_needs_it)
+{
+    const struct {
+        std::string text;
+        std::string field;
+    } cases[] = {
+        {"Jan 93", "Jan 93"},
+        {"--- --", "--- --"},
+        {"", ""},
+        {" spaced ", " spaced "},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"\"", "\"\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"lf\n", "\"lf\n\""},
+        {"cr\r", "\"cr\r\""},
+        {std::string(40, '"'), "\"" + std::string(80, '"') + "\""}, // the room's worst case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csv_field(c.text), c.field) << c.text;
+}
+
+TEST(json_string, escapes_what_json_forbids_and_keeps_utf8)
+{
+    const struct {
+        std::string text;
+        std::string json;
+    } cases[] = {
+        {"No Name Assigned", "\"No Name Assigned\""},
+        {"", "\"\""},
+        {"a \"b\" \\c/", "\"a \\\"b\\\" \\\\c/\""},
+        {"\n\r\t", "\"\\n\\r\\t\""},
+        {std::string("\0\x01\x08\x0c\x1f", 5), "\"\\u0000\\u0001\\u0008\\u000c\\u001f\""},
+        {"\x7f", "\"\x7f\""},
+        // Valid UTF-8 of two, three and four bytes, at the edges of each form.
+        {"\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbf",
+         "\"\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbf\""},
+        {"\xf0\x90\x80\x80 \xf4\x8f\xbf\xbf", "\"\xf0\x90\x80\x80 \xf4\x8f\xbf\xbf\""},
+        // Not UTF-8: each byte on its own, as Latin-1.
+        {"Caf\xe9", "\"Caf\\u00e9\""},
+        {"\x80", "\"\\u0080\""},
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                // overlong
+        {"\xe0\x9f\xbf", "\"\\u00e0\\u009f\\u00bf\""},     // overlong, three bytes
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},     // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\u00f4\\u0090\\u0080\\u0080\""}, // past U+10FFFF
+        {"\xf5\x80", "\"\\u00f5\\u0080\""},
+        {"\xe2\x82", "\"\\u00e2\\u0082\""},                // cut short at the end
+        {"\xe2\x82x", "\"\\u00e2\\u0082x\""},              // cut short by an ASCII byte
+        {"\xc3\xa9\xe9", "\"\xc3\xa9\\u00e9\""},           // valid, then not
+        {std::string(30, '\x01'), "\"" + [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i)
+                 s += "\\u0001";
+             return s;
+         }() + "\""},                                      // the room's worst case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json_string(c.text), c.json) << c.text;
+}
