@@ -1,0 +1,94 @@
+// Interleaved measurements of a program against its floor, and their ratios with spread.
+#include "pair_figures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+long long clock_us()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+static double percentile(const std::vector<double>& sorted, double p)
+{
+    double at = p * static_cast<double>(sorted.size() - 1);
+    std::size_t low = static_cast<std::size_t>(at);
+    std::size_t high = std::min(low + 1, sorted.size() - 1);
+    double part = at - static_cast<double>(low);
+    return sorted[low] + (sorted[high] - sorted[low]) * part;
+}
+
+double median_of(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return percentile(values, 0.5);
+}
+
+ratio_spread spread_of(const std::vector<double>& program, const std::vector<double>& floor)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < program.size() && i < floor.size(); ++i)
+        if (floor[i] > 0)
+            ratios.push_back(program[i] / floor[i]);
+    if (ratios.empty())
+        return {0, 0, 0, 0};
+    std::sort(ratios.begin(), ratios.end());
+    return {percentile(ratios, 0.5), percentile(ratios, 0.1), percentile(ratios, 0.9), ratios.size()};
+}
+
+void print_pairs(const char* name, const std::vector<double>& program,
+                 const std::vector<double>& floor, const char* unit)
+{
+    ratio_spread r = spread_of(program, floor);
+    std::printf("%-48s %9.1f %-2s floor %9.1f %-2s ratio %6.3f", name, median_of(program), unit,
+                median_of(floor), unit, r.median);
+    // Counts that come out the same in every run have no spread to show.
+    if (r.p10 == r.p90)
+        std::printf("  the same in all %zu pairs\n", r.pairs);
+    else
+        std::printf("  p10-p90 %.3f-%.3f  (%zu pairs)\n", r.p10, r.p90, r.pairs);
+    std::fflush(stdout);
+}
+
+int spin_until_text(e2e_session* s, int row, const char* text, int timeout_ms)
+{
+    long long deadline = clock_us() + 1000LL * timeout_ms;
+    char line[256];
+    for (;;) {
+        e2e_text_at(s, row, 1, 80, line);
+        if (std::strstr(line, text))
+            return 1;
+        if (clock_us() > deadline)
+            return 0;
+    }
+}
+
+int spin_until_bytes(e2e_session* s, std::size_t count, int timeout_ms)
+{
+    long long deadline = clock_us() + 1000LL * timeout_ms;
+    while (e2e_output_bytes(s) < count)
+        if (clock_us() > deadline)
+            return 0;
+    return 1;
+}
+
+std::string output_since(e2e_session* s, std::size_t from)
+{
+    std::size_t count = 0;
+    const char* all = e2e_output(s, &count);
+    return from < count ? std::string(all + from, count - from) : std::string();
+}
+
+bool write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,35 @@
+// Interleaved measurements of a program against its floor, and their ratios with spread.
+#ifndef TALLYMAR_BENCH_PAIR_FIGURES_H
+#define TALLYMAR_BENCH_PAIR_FIGURES_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+long long clock_us();
+
+// Per-pair ratios program[i] / floor[i]: their median and 10th and 90th percentiles.
+struct ratio_spread {
+    double median, p10, p90;
+    std::size_t pairs;
+};
+ratio_spread spread_of(const std::vector<double>& program, const std::vector<double>& floor);
+double median_of(std::vector<double> values);
+
+// One line: the figure, the medians of both sides, and the ratio with its spread.
+void print_pairs(const char* name, const std::vector<double>& program,
+                 const std::vector<double>& floor, const char* unit);
+
+// Spins on the session's output until text stands in row (anywhere in it); 1 when it does.
+int spin_until_text(e2e_session* s, int row, const char* text, int timeout_ms);
+// Spins until the session has sent count bytes in all; 1 when it has.
+int spin_until_bytes(e2e_session* s, std::size_t count, int timeout_ms);
+
+// The session's output from byte from on.
+std::string output_since(e2e_session* s, std::size_t from);
+
+bool write_file(const std::string& path, const std::string& bytes);
+
+#endif
