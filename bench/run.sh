@@ -2,11 +2,12 @@
 # Prints the benchmark figures, each end to end against its floor, as the median
 # ratio program/floor of interleaved pairs with its p10-p90 spread.
 # Usage: sh bench/run.sh [build folder]; TALLYMAR_BENCH_RUNS sets the start-ups timed (200);
-# the timed keys and schedules take a fifth of that in pairs (at least 5).
+# the timed keys and schedules take half as many pairs (at least 5). The schedules are written
+# under TMPDIR (/tmp); TALLYMAR_BENCH_PAIRS=1 prints every pair's times.
 set -e
 build=${1:-build}
 runs=${TALLYMAR_BENCH_RUNS:-200}
-pairs=$((runs / 5))
+pairs=$((runs / 2))
 [ "$pairs" -ge 5 ] || pairs=5
 terminal=$build/bench/terminal
 floor=$build/bench/floor

@@ -214,7 +214,7 @@ static void date_text(char *out, int month, int year)
 
 /* The schedule file of the loan into a buffer of its own; its length, or 0 for a
  * loan this floor does not cover (additional payments, or one that does not close). */
-static size_t schedule(const struct loan *l, char **out, size_t *mapped)
+static size_t schedule(const struct loan *l, char **out, char **mapping_out, size_t *mapped)
 {
     if (l->extra_amount != 0 || l->extra_frequency != 0)
         return 0;
@@ -235,10 +235,20 @@ static size_t schedule(const struct loan *l, char **out, size_t *mapped)
 
     int rows_per_page = l->lines_per_page > 12 ? l->lines_per_page - 11 : 1;
     size_t size = (size_t)count * 84 + ((size_t)count / (size_t)rows_per_page + 2) * 1100 + 400;
-    /* Mapped with its pages at once, rather than one fault at a time as it fills. */
-    char *buffer = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (buffer == MAP_FAILED)
+    /* Its pages mapped at once; a large one in huge pages where the system has them,
+     * so that filling it takes a few faults rather than one for every 4 KiB. */
+    size_t huge = (size_t)2 << 20;
+    size_t align = size >= huge ? huge : 0;
+    size = align ? (size + huge - 1) / huge * huge : size;
+    char *mapping = mmap(NULL, size + align, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | (align ? 0 : MAP_POPULATE), -1, 0);
+    if (mapping == MAP_FAILED)
         return 0;
+    char *buffer = mapping;
+    if (align) {
+        buffer += (huge - (uintptr_t)mapping % huge) % huge;
+        madvise(buffer, size, MADV_HUGEPAGE);
+    }
     char *p = buffer;
     struct page page = {1, 0, l->lines_per_page};
     p = header(p, l, &page, 0);
@@ -303,7 +313,7 @@ static size_t schedule(const struct loan *l, char **out, size_t *mapped)
             break;
     }
     if (balance > 0.0009) {
-        munmap(buffer, size);
+        munmap(mapping, size + align);
         return 0;
     }
     if (page.lines + 8 > page.lines_per_page)
@@ -314,7 +324,8 @@ static size_t schedule(const struct loan *l, char **out, size_t *mapped)
     p = put_fixed(put_text(line_end(p), "Total Cost:"), l->loan_size + interest_paid, 12);
     p = line_end(put_fixed(put_text(p, "   Total Interest: "), interest_paid, 12));
     *out = buffer;
-    *mapped = size;
+    *mapping_out = mapping;
+    *mapped = size + align;
     return (size_t)(p - buffer);
 }
 
@@ -327,9 +338,9 @@ static int write_all(int fd, const char *bytes, size_t count)
 /* The schedule with one write; 0 when the loan is not covered or the write failed. */
 static int write_schedule(const struct loan *l, const char *output)
 {
-    char *bytes;
+    char *bytes, *mapping;
     size_t mapped;
-    size_t size = schedule(l, &bytes, &mapped);
+    size_t size = schedule(l, &bytes, &mapping, &mapped);
     if (size == 0) {
         fprintf(stderr, "plain_schedule: a loan this floor does not cover\n");
         return 0;
@@ -338,7 +349,7 @@ static int write_schedule(const struct loan *l, const char *output)
     int ok = fd >= 0 && write_all(fd, bytes, size);
     if (output && fd >= 0)
         ok = close(fd) == 0 && ok;
-    munmap(bytes, mapped);
+    munmap(mapping, mapped);
     return ok;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -38,22 +39,29 @@ ratio_spread spread_of(const std::vector<double>& program, const std::vector<dou
         if (floor[i] > 0)
             ratios.push_back(program[i] / floor[i]);
     if (ratios.empty())
-        return {0, 0, 0, 0};
+        return {0, 0, 0, 0, 0, 0};
     std::sort(ratios.begin(), ratios.end());
-    return {percentile(ratios, 0.5), percentile(ratios, 0.1), percentile(ratios, 0.9), ratios.size()};
+    return {percentile(ratios, 0.5), percentile(ratios, 0.25), percentile(ratios, 0.75),
+            percentile(ratios, 0.1), percentile(ratios, 0.9), ratios.size()};
 }
 
 void print_pairs(const char* name, const std::vector<double>& program,
                  const std::vector<double>& floor, const char* unit)
 {
     ratio_spread r = spread_of(program, floor);
+    if (std::getenv("TALLYMAR_BENCH_PAIRS")) {
+        for (std::size_t i = 0; i < program.size() && i < floor.size(); ++i)
+            std::printf(" %.0f/%.0f", program[i], floor[i]);
+        std::printf("\n");
+    }
     std::printf("%-48s %9.1f %-2s floor %9.1f %-2s ratio %6.3f", name, median_of(program), unit,
                 median_of(floor), unit, r.median);
     // Counts that come out the same in every run have no spread to show.
     if (r.p10 == r.p90)
         std::printf("  the same in all %zu pairs\n", r.pairs);
     else
-        std::printf("  p10-p90 %.3f-%.3f  (%zu pairs)\n", r.p10, r.p90, r.pairs);
+        std::printf("  IQR %.3f-%.3f  p10-p90 %.3f-%.3f  (%zu pairs)\n", r.p25, r.p75, r.p10,
+                    r.p90, r.pairs);
     std::fflush(stdout);
 }
 

@@ -10,9 +10,9 @@
 
 long long clock_us();
 
-// Per-pair ratios program[i] / floor[i]: their median and 10th and 90th percentiles.
+// Per-pair ratios program[i] / floor[i]: their median, quartiles and 10th and 90th percentiles.
 struct ratio_spread {
-    double median, p10, p90;
+    double median, p25, p75, p10, p90;
     std::size_t pairs;
 };
 ratio_spread spread_of(const std::vector<double>& program, const std::vector<double>& floor);

@@ -237,17 +237,22 @@ std::size_t bare_bytes(const char* bare, const recorded_change& r)
     return bytes;
 }
 
+// A few runs of each side, in turn, to show that the counts do not vary.
 void bytes_figure(const char* program, const char* bare, const screen_change& change)
 {
-    recorded_change r = record(program, change);
-    std::size_t floor_bytes = bare_bytes(bare, r);
     std::string name = std::string("bytes of ") + change.name;
-    if (floor_bytes == 0) {
-        std::printf("%-44s %10zu B  no floor\n", name.c_str(), r.bytes.size());
-        return;
+    std::vector<double> program_bytes, floor_bytes;
+    for (int i = 0; i < 3; ++i) {
+        recorded_change r = record(program, change);
+        std::size_t bytes = bare_bytes(bare, r);
+        if (bytes == 0) {
+            std::printf("%-48s %9zu B  no floor\n", name.c_str(), r.bytes.size());
+            return;
+        }
+        program_bytes.push_back(static_cast<double>(r.bytes.size()));
+        floor_bytes.push_back(static_cast<double>(bytes));
     }
-    print_pairs(name.c_str(), {static_cast<double>(r.bytes.size())},
-                {static_cast<double>(floor_bytes)}, "B");
+    print_pairs(name.c_str(), program_bytes, floor_bytes, "B");
 }
 
 // Microseconds from the key to the last byte of the answer taken in by the harness.
@@ -322,12 +327,12 @@ int main(int argc, char** argv)
         fail("no temporary folder");
     folder = name;
 
-    std::printf("Terminal figures, 80x25 pty, TERM=xterm-256color; ratios are the median and "
-                "p10-p90 of program/floor per interleaved pair:\n");
+    std::printf("Terminal figures, 80x25 pty, TERM=xterm-256color; each ratio is the median of "
+                "program/floor over interleaved pairs, with its IQR and p10-p90:\n");
     startup_figures(program, bare_frame, runs);
     if (!startup_only) {
         system_call_figure(program, bare_frame);
-        menu_change_figure(program, replay, menu_change, std::max(5, runs / 5));
+        menu_change_figure(program, replay, menu_change, std::max(5, runs / 2));
         bytes_figure(program, bare_pictures, menu_change);
         bytes_figure(program, bare_pictures, message_change);
         bytes_figure(program, bare_pictures, value_change);

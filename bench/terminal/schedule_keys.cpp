@@ -80,11 +80,13 @@ std::string bench_profile(const bench_loan& l)
     std::exit(1);
 }
 
+// A new folder under TMPDIR, or /tmp: the files are written where the user's would be, on a disk.
 std::string temp_folder()
 {
-    char name[] = "/tmp/tallymar-bench.XXXXXX";
-    if (!mkdtemp(name))
-        fail("no temporary folder");
+    const char* base = std::getenv("TMPDIR");
+    std::string name = std::string(base && *base ? base : "/tmp") + "/tallymar-bench.XXXXXX";
+    if (!mkdtemp(name.data()))
+        fail("no temporary folder under " + name);
     return name;
 }
 
