@@ -106,6 +106,11 @@ static const char digit_pairs[] = "000102030405060708091011121314151617181920212
 /* printf's "%*.2f": below 10^7 the cents come from value * 100, which lies far less
  * than a thousandth of a cent from the exact product, written right to left into the
  * field; near a tie, and for larger amounts, printf itself decides. */
+#if defined(__x86_64__) && !defined(__SSE_MATH__)
+/* Only the formatting: the x87 build's conversions to integers would cost more than the
+ * rows, and the cents come out the same in either unit. */
+__attribute__((target("fpmath=sse"), optimize("no-float-store")))
+#endif
 static char *put_fixed(char *p, double value, int width)
 {
     double magnitude = fabs(value);
