@@ -46,7 +46,7 @@ ratio_spread spread_of(const std::vector<double>& program, const std::vector<dou
 }
 
 void print_pairs(const char* name, const std::vector<double>& program,
-                 const std::vector<double>& floor, const char* unit)
+                 const std::vector<double>& floor, const char* unit, double target)
 {
     ratio_spread r = spread_of(program, floor);
     if (std::getenv("TALLYMAR_BENCH_PAIRS")) {
@@ -58,10 +58,13 @@ void print_pairs(const char* name, const std::vector<double>& program,
                 median_of(floor), unit, r.median);
     // Counts that come out the same in every run have no spread to show.
     if (r.p10 == r.p90)
-        std::printf("  the same in all %zu pairs\n", r.pairs);
+        std::printf("  the same in all %zu pairs", r.pairs);
     else
-        std::printf("  IQR %.3f-%.3f  p10-p90 %.3f-%.3f  (%zu pairs)\n", r.p25, r.p75, r.p10,
-                    r.p90, r.pairs);
+        std::printf("  IQR %.3f-%.3f  p10-p90 %.3f-%.3f  (%zu pairs)", r.p25, r.p75, r.p10, r.p90,
+                    r.pairs);
+    if (target > 0)
+        std::printf("  target <= %.2f %s", target, r.median <= target ? "met" : "missed");
+    std::printf("\n");
     std::fflush(stdout);
 }
 

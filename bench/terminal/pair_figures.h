@@ -18,9 +18,10 @@ struct ratio_spread {
 ratio_spread spread_of(const std::vector<double>& program, const std::vector<double>& floor);
 double median_of(std::vector<double> values);
 
-// One line: the figure, the medians of both sides, and the ratio with its spread.
+// One line: the figure, the medians of both sides, and the ratio with its spread; with a
+// target, whether the median ratio meets it.
 void print_pairs(const char* name, const std::vector<double>& program,
-                 const std::vector<double>& floor, const char* unit);
+                 const std::vector<double>& floor, const char* unit, double target = 0);
 
 // Spins on the session's output until text stands in row (anywhere in it); 1 when it does.
 int spin_until_text(e2e_session* s, int row, const char* text, int timeout_ms);

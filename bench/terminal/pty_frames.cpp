@@ -210,9 +210,9 @@ recorded_change record(const char* program, const screen_change& change)
     return r;
 }
 
-// The bytes a bare curses program sends for the same change of picture; 0 when it does
+// The bytes a bare curses program sends for the same change of picture; -1 when it does
 // not show the same pictures (then it is no floor).
-std::size_t bare_bytes(const char* bare, const recorded_change& r)
+long bare_bytes(const char* bare, const recorded_change& r)
 {
     std::string before = folder + "/before.picture", after = folder + "/after.picture";
     if (!screen_picture_save(before.c_str(), r.before) || !screen_picture_save(after.c_str(), r.after))
@@ -224,7 +224,7 @@ std::size_t bare_bytes(const char* bare, const recorded_change& r)
     std::size_t start_bytes = e2e_output_bytes(s);
     e2e_type(s, "k");
     wait_idle(s, "the bare program's second picture");
-    std::size_t bytes = e2e_output_bytes(s) - start_bytes;
+    long bytes = static_cast<long>(e2e_output_bytes(s) - start_bytes);
     std::string second = picture_difference(capture(s), r.after);
     e2e_end(s);
     unlink(before.c_str());
@@ -232,27 +232,33 @@ std::size_t bare_bytes(const char* bare, const recorded_change& r)
     if (!first.empty() || !second.empty()) {
         std::printf("  the bare program's pictures differ from the program's at %s\n",
                     (first.empty() ? second : first).c_str());
-        return 0;
+        return -1;
     }
     return bytes;
 }
 
 // A few runs of each side, in turn, to show that the counts do not vary.
-void bytes_figure(const char* program, const char* bare, const screen_change& change)
+void bytes_figure(const char* program, const char* bare, const screen_change& change,
+                  double max_ratio = 0)
 {
     std::string name = std::string("bytes of ") + change.name;
     std::vector<double> program_bytes, floor_bytes;
     for (int i = 0; i < 3; ++i) {
         recorded_change r = record(program, change);
-        std::size_t bytes = bare_bytes(bare, r);
-        if (bytes == 0) {
+        long bytes = bare_bytes(bare, r);
+        if (bytes < 0) {
             std::printf("%-48s %9zu B  no floor\n", name.c_str(), r.bytes.size());
             return;
         }
         program_bytes.push_back(static_cast<double>(r.bytes.size()));
         floor_bytes.push_back(static_cast<double>(bytes));
     }
-    print_pairs(name.c_str(), program_bytes, floor_bytes, "B");
+    if (median_of(floor_bytes) == 0)
+        std::printf("%-48s %9.1f B  floor %9.1f B  ratio %s\n", name.c_str(),
+                    median_of(program_bytes), 0.0,
+                    median_of(program_bytes) == 0 ? "met (nothing sent)" : "n/a (above a floor of 0)");
+    else
+        print_pairs(name.c_str(), program_bytes, floor_bytes, "B", max_ratio);
 }
 
 // Microseconds from the key to the last byte of the answer taken in by the harness.
@@ -298,6 +304,9 @@ void menu_change_figure(const char* program, const char* replay, const screen_ch
                     answers_differing);
 }
 
+// The same menu drawn again, and once more with the cursor already in place.
+const screen_change redraw = {"a backquote redraw, unchanged menu", {nullptr, nullptr}, "`"};
+const screen_change redraw_again = {"a second backquote redraw", {"`", nullptr}, "`"};
 const screen_change menu_change = {"main menu P: Payment Size menu", {nullptr, nullptr}, "P"};
 // "Say what, Dudes?" replaced by "Mode is now Debug".
 const screen_change message_change = {"one changed message line", {"~x", nullptr}, "~m"};
@@ -333,7 +342,9 @@ int main(int argc, char** argv)
     if (!startup_only) {
         system_call_figure(program, bare_frame);
         menu_change_figure(program, replay, menu_change, std::max(5, runs / 2));
-        bytes_figure(program, bare_pictures, menu_change);
+        bytes_figure(program, bare_pictures, menu_change, 1.05);
+        bytes_figure(program, bare_pictures, redraw);
+        bytes_figure(program, bare_pictures, redraw_again);
         bytes_figure(program, bare_pictures, message_change);
         bytes_figure(program, bare_pictures, value_change);
     }

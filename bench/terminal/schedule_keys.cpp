@@ -29,6 +29,7 @@ struct bench_loan {
     const char* label;
     int rows;
     double loan_size, rate;
+    double target = 0; // the ratio the S key should stay within
     int lines_per_page = 55;
     int start_month = 0;
     int weeks = 0; // 0: one month between payments
@@ -38,15 +39,15 @@ struct bench_loan {
 // own count come out at exactly that many.
 const bench_loan timed_loans[] = {
     {"12 rows", 12, 1000, 12},
-    {"360 rows", 360, 100000, 9.5},
+    {"360 rows", 360, 100000, 9.5, 1.5},
     {"3,600 rows", 3600, 100000, 2},
-    {"32,767 rows", 32767, 1000000, 0.1},
+    {"32,767 rows", 32767, 1000000, 0.1, 2.0},
 };
 
 // Besides those, pages of 20 lines from a December start, and payments every two weeks.
 const bench_loan check_loans[] = {
-    {"20 lines a page from Dec", 360, 100000, 9.5, 20, 11},
-    {"every 2 weeks", 700, 250000, 4.25, 55, 3, 2},
+    {"20 lines a page from Dec", 360, 100000, 9.5, 0, 20, 11},
+    {"every 2 weeks", 700, 250000, 4.25, 0, 55, 3, 2},
 };
 
 double level_payment(const bench_loan& l)
@@ -196,7 +197,7 @@ bool s_key_figure(const char* program, const char* floor, const bench_loan& l, i
                     rows_fault.c_str());
     if (ok) {
         std::string name = "S key to message, " + std::string(l.label);
-        print_pairs(name.c_str(), program_us, floor_us, "us");
+        print_pairs(name.c_str(), program_us, floor_us, "us", l.target);
         if (screens_differing)
             std::printf("  (the program's screen update differed from the replayed one in %d runs)\n",
                         screens_differing);
@@ -297,7 +298,7 @@ bool batch_figure(const char* program, const char* floor, int pairs)
                     unlink(file.c_str());
                 }
             }
-            print_pairs("batch schedule, 32,767 rows, whole process", program_us, floor_us, "us");
+            print_pairs("batch schedule, 32,767 rows, whole process", program_us, floor_us, "us", 2.0);
             if (floor_bytes != program_bytes)
                 std::printf("  (same size, other bytes: %s)\n",
                             difference(program_bytes, floor_bytes).c_str());
