@@ -166,6 +166,10 @@ bool s_key_figure(const char* program, const char* floor, const bench_loan& l, i
     std::string expected = whole_file(program_file);
     write_file(screen_path, screen);
     std::string rows_fault = schedule_fault(expected);
+    char payments[64];
+    std::snprintf(payments, sizeof payments, "# Payments:%12.2f", static_cast<double>(l.rows));
+    if (rows_fault.empty() && expected.find(payments) == std::string::npos)
+        rows_fault = std::string("its payout summary does not read \"") + payments + "\"";
     bool ok = rows_fault.empty() && !screen.empty();
 
     std::vector<double> program_us, floor_us;
