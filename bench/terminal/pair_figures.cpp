@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <poll.h>
+#include <unistd.h>
 #include <fstream>
 
 long long clock_us()
@@ -68,7 +71,37 @@ void print_pairs(const char* name, const std::vector<double>& program,
     std::fflush(stdout);
 }
 
-int spin_until_text(e2e_session* s, int row, const char* text, int timeout_ms)
+int terminal_master()
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    int found = -1, count = 0;
+    while (dirent* e = readdir(fds)) {
+        char path[300], target[64];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%s", e->d_name);
+        ssize_t n = readlink(path, target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        target[n] = '\0';
+        if (std::strcmp(target, "/dev/ptmx") == 0 || std::strcmp(target, "/dev/pts/ptmx") == 0) {
+            found = std::atoi(e->d_name);
+            ++count;
+        }
+    }
+    closedir(fds);
+    return count == 1 ? found : -1;
+}
+
+// Sleeps until the program's output can be read, or until deadline.
+static void wait_readable(int master, long long deadline)
+{
+    long long left = (deadline - clock_us()) / 1000 + 1;
+    pollfd p{master, POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
+}
+
+int wait_for_text(e2e_session* s, int master, int row, const char* text, int timeout_ms)
 {
     long long deadline = clock_us() + 1000LL * timeout_ms;
     char line[256];
@@ -78,15 +111,18 @@ int spin_until_text(e2e_session* s, int row, const char* text, int timeout_ms)
             return 1;
         if (clock_us() > deadline)
             return 0;
+        wait_readable(master, deadline);
     }
 }
 
-int spin_until_bytes(e2e_session* s, std::size_t count, int timeout_ms)
+int wait_for_bytes(e2e_session* s, int master, std::size_t count, int timeout_ms)
 {
     long long deadline = clock_us() + 1000LL * timeout_ms;
-    while (e2e_output_bytes(s) < count)
+    while (e2e_output_bytes(s) < count) {
         if (clock_us() > deadline)
             return 0;
+        wait_readable(master, deadline);
+    }
     return 1;
 }
 

@@ -23,10 +23,13 @@ double median_of(std::vector<double> values);
 void print_pairs(const char* name, const std::vector<double>& program,
                  const std::vector<double>& floor, const char* unit, double target = 0);
 
-// Spins on the session's output until text stands in row (anywhere in it); 1 when it does.
-int spin_until_text(e2e_session* s, int row, const char* text, int timeout_ms);
-// Spins until the session has sent count bytes in all; 1 when it has.
-int spin_until_bytes(e2e_session* s, std::size_t count, int timeout_ms);
+// The master side of the one pseudo-terminal the harness has open (-1 when there is not
+// exactly one), so that the waits below sleep until the program writes rather than spin.
+int terminal_master();
+// Waits until text stands in row (anywhere in it); 1 when it does.
+int wait_for_text(e2e_session* s, int master, int row, const char* text, int timeout_ms);
+// Waits until the program has sent count bytes in all; 1 when it has.
+int wait_for_bytes(e2e_session* s, int master, std::size_t count, int timeout_ms);
 
 // The session's output from byte from on.
 std::string output_since(e2e_session* s, std::size_t from);

@@ -265,9 +265,12 @@ void bytes_figure(const char* program, const char* bare, const screen_change& ch
 double key_to_last_byte(e2e_session* s, const char* key, std::size_t expected)
 {
     std::size_t before = e2e_output_bytes(s);
+    int master = terminal_master();
+    if (master < 0)
+        fail("no terminal to wait on");
     long long start = clock_us();
     e2e_type(s, key);
-    if (!spin_until_bytes(s, before + expected, E2E_TIMEOUT_MS))
+    if (!wait_for_bytes(s, master, before + expected, E2E_TIMEOUT_MS))
         fail(std::string("no answer to ") + key);
     return static_cast<double>(clock_us() - start);
 }

@@ -129,9 +129,12 @@ e2e_session* start_idle(const char* program, const std::string& folder, const ch
 // Microseconds from the S key to the completion message on the screen.
 double time_s_key(e2e_session* s)
 {
+    int master = terminal_master();
+    if (master < 0)
+        fail("no terminal to wait on");
     long long start = clock_us();
     e2e_type(s, "S");
-    if (!spin_until_text(s, 25, written_message, 60000))
+    if (!wait_for_text(s, master, 25, written_message, 60000))
         fail("no completion message");
     double took = static_cast<double>(clock_us() - start);
     if (!e2e_wait_idle(s, 60000))
