@@ -239,7 +239,7 @@ static size_t schedule(const struct loan *l, char **out, char **mapping_out, siz
     double level = (x * i / (x - 1)) * l->loan_size;
 
     int rows_per_page = l->lines_per_page > 12 ? l->lines_per_page - 11 : 1;
-    size_t size = (size_t)count * 84 + ((size_t)count / (size_t)rows_per_page + 2) * 1100 + 400;
+    size_t size = (size_t)count * 84 + ((size_t)count / (size_t)rows_per_page + 2) * 1100 + 8192;
     /* Its pages mapped at once; a large one in huge pages where the system has them,
      * so that filling it takes a few faults rather than one for every 4 KiB. */
     size_t huge = (size_t)2 << 20;
@@ -304,6 +304,9 @@ static size_t schedule(const struct loan *l, char **out, char **mapping_out, siz
         p = put_fixed(put_text(p, " "), interest_paid, 10);
         p = put_fixed(put_text(p, " "), balance, 10);
         p = put_text(p, " \r\n");
+        /* Rows were counted at 84 bytes: wider amounts than that are not covered. */
+        if (p > buffer + size - 4096)
+            break;
         page.lines += page.lines < 32767;
         int full = page.lines >= page.lines_per_page;
         if (!full && year_ends) {
@@ -317,7 +320,7 @@ static size_t schedule(const struct loan *l, char **out, char **mapping_out, siz
         if (balance <= 0)
             break;
     }
-    if (balance > 0.0009) {
+    if (balance > 0.0009 || p > buffer + size - 4096) {
         munmap(mapping, size + align);
         return 0;
     }
