@@ -93,6 +93,16 @@ int terminal_master()
     return count == 1 ? found : -1;
 }
 
+long long press_keys(e2e_session* s, int master, const char* keys)
+{
+    e2e_output_bytes(s); // whatever came before is taken in first
+    std::size_t count = std::strlen(keys);
+    long long at = clock_us();
+    if (write(master, keys, count) != static_cast<ssize_t>(count))
+        return -1;
+    return at;
+}
+
 // Sleeps until the program's output can be read, or until deadline.
 static void wait_readable(int master, long long deadline)
 {

@@ -26,6 +26,9 @@ void print_pairs(const char* name, const std::vector<double>& program,
 // The master side of the one pseudo-terminal the harness has open (-1 when there is not
 // exactly one), so that the waits below sleep until the program writes rather than spin.
 int terminal_master();
+// Presses the keys on the terminal at once, as a keyboard would, with nothing of the harness's
+// own bookkeeping before them; the time of the press.
+long long press_keys(e2e_session* s, int master, const char* keys);
 // Waits until text stands in row (anywhere in it); 1 when it does.
 int wait_for_text(e2e_session* s, int master, int row, const char* text, int timeout_ms);
 // Waits until the program has sent count bytes in all; 1 when it has.

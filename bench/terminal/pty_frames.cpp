@@ -268,9 +268,8 @@ double key_to_last_byte(e2e_session* s, const char* key, std::size_t expected)
     int master = terminal_master();
     if (master < 0)
         fail("no terminal to wait on");
-    long long start = clock_us();
-    e2e_type(s, key);
-    if (!wait_for_bytes(s, master, before + expected, E2E_TIMEOUT_MS))
+    long long start = press_keys(s, master, key);
+    if (start < 0 || !wait_for_bytes(s, master, before + expected, E2E_TIMEOUT_MS))
         fail(std::string("no answer to ") + key);
     return static_cast<double>(clock_us() - start);
 }

@@ -132,9 +132,8 @@ double time_s_key(e2e_session* s)
     int master = terminal_master();
     if (master < 0)
         fail("no terminal to wait on");
-    long long start = clock_us();
-    e2e_type(s, "S");
-    if (!wait_for_text(s, master, 25, written_message, 60000))
+    long long start = press_keys(s, master, "S");
+    if (start < 0 || !wait_for_text(s, master, 25, written_message, 60000))
         fail("no completion message");
     double took = static_cast<double>(clock_us() - start);
     if (!e2e_wait_idle(s, 60000))
