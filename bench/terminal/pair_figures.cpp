@@ -7,9 +7,9 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fstream>
 #include <poll.h>
 #include <unistd.h>
-#include <fstream>
 
 long long clock_us()
 {

@@ -277,6 +277,7 @@ bool batch_figure(const char* program, const char* floor, int pairs)
     std::string root = temp_folder();
     std::string file = root + "/batch.sch";
     double us = 0;
+    // A program without the batch mode is said to have none rather than counted as failing.
     bool has_batch = run_process(program, args, root, 5000, &us) == 0 && !whole_file(file).empty();
     std::string program_bytes = whole_file(file);
     unlink(file.c_str());
