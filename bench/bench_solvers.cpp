@@ -1,12 +1,14 @@
-// Cost of each solver, and of the rate search against its floor: the trial rates it evaluates.
+// Cost of each solver, and of the rate search against a plain Newton solve of the same loans.
 // Inputs come from volatile copies so that the compiler cannot fold the calls away.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "loan/solvers.h"
+#include "core/solvers.h"
 
 namespace {
 
@@ -92,82 +94,82 @@ void bm_solve_interest_rate(benchmark::State& state)
 }
 BENCHMARK(bm_solve_interest_rate)->DenseRange(0, 2);
 
-// The trial rates the search evaluates for a loan, in order: it steps up until a
-// trial loan falls below L or lands within the tolerance, then refines below it.
-std::vector<double> trial_rates(const search_loan& loan)
+// The same loans solved plainly: Newton's method on the periodic rate i, with
+// P (1 - (1 + i)^-N) / i = L, then the annual rate compounded C times a year that grows as
+// fast. A peer, not a floor: it shows what the stepwise search costs over a usual solve.
+double newton_rate(double l, double p, double n, double ppy, double c)
 {
-    std::vector<double> rates;
-    double rate = 0;
-    for (double step = 10; step > rate_search_tolerance; step = step / 10) {
-        double lx = 0;
-        for (int k = 0; k < 10; ++k) {
-            rate = rate + step;
-            rates.push_back(rate);
-            lx = solve_loan_size(loan.p, loan.n, rate_per_payment(rate, 12, 12), 12);
-            if (lx < loan.l || within_tolerance(lx, loan.l, rate_search_tolerance))
-                break;
-        }
-        if (within_tolerance(lx, loan.l, rate_search_tolerance))
-            return rates;
-        rate = rate - step;
+    double i = 2 * (n * p - l) / (n * l);
+    for (int k = 0; k < 100; ++k) {
+        double v = std::pow(1 + i, -n);
+        double f = p * (1 - v) / i - l;
+        double slope = p * (n * v / (1 + i) - (1 - v) / i) / i;
+        double step = f / slope;
+        i = i - step;
+        if (std::fabs(step) <= 1e-12 * i)
+            break;
     }
-    return rates;
+    return c * 100 * (std::pow(std::pow(1 + i, ppy), 1 / c) - 1);
 }
 
-// The search's floor: one rate_per_payment and one solve_loan_size per trial rate.
-double floor_pass(const search_loan& loan, const std::vector<double>& rates)
+double percentile(std::vector<double> v, double p)
 {
-    double sum = 0;
-    for (double rate : rates)
-        sum += solve_loan_size(loan.p, loan.n, rate_per_payment(rate, 12, 12), 12);
-    return sum;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
-void bm_rate_search_floor(benchmark::State& state)
-{
-    const search_loan& loan = search_loans[state.range(0)];
-    std::vector<double> rates = trial_rates(loan);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(rates.data());
-        benchmark::DoNotOptimize(floor_pass(loan, rates));
-    }
-    state.counters["trial_rates"] = static_cast<double>(rates.size());
-}
-BENCHMARK(bm_rate_search_floor)->DenseRange(0, 2);
-
-// Search and floor timed alternately in one run; ratio is the search's time over its floor's.
-void bm_rate_search_over_floor(benchmark::State& state)
+// The search and the Newton solve timed in alternating batches; ratio is the search's time over
+// Newton's, the median of the batches with p10 and p90. same_answer: Newton's rate cut to two
+// decimals is the search's (the search stops at 99.99 for the loan above 100 %).
+void bm_rate_search_vs_newton(benchmark::State& state)
 {
     using clock = std::chrono::steady_clock;
     const search_loan& loan = search_loans[state.range(0)];
-    std::vector<double> rates = trial_rates(loan);
     volatile double source_l = loan.l;
-    const int batch = 200;
+    const int batch = 100;
+    std::vector<double> ratios;
     double search_ns = 0;
-    double floor_ns = 0;
+    double newton_ns = 0;
     int16_t trials = 0;
-    for (auto _ : state) {
-        auto t0 = clock::now();
+    auto search_batch = [&] {
         for (int k = 0; k < batch; ++k) {
             double l = source_l;
             benchmark::DoNotOptimize(
                 solve_interest_rate(l, loan.p, loan.n, 12, 12, rate_search_tolerance, trials));
         }
-        auto t1 = clock::now();
+    };
+    auto newton_batch = [&] {
         for (int k = 0; k < batch; ++k) {
-            benchmark::DoNotOptimize(rates.data());
-            benchmark::DoNotOptimize(floor_pass(loan, rates));
+            double l = source_l;
+            benchmark::DoNotOptimize(newton_rate(l, loan.p, loan.n, 12, 12));
         }
+    };
+    bool search_first = true;
+    for (auto _ : state) {
+        auto t0 = clock::now();
+        search_first ? search_batch() : newton_batch();
+        auto t1 = clock::now();
+        search_first ? newton_batch() : search_batch();
         auto t2 = clock::now();
-        search_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        floor_ns += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        double first = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        double second = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        double search = search_first ? first : second;
+        double newton = search_first ? second : first;
+        search_ns += search;
+        newton_ns += newton;
+        ratios.push_back(search / newton);
+        search_first = !search_first;
     }
     double calls = static_cast<double>(state.iterations()) * batch;
     state.counters["search_ns"] = search_ns / calls;
-    state.counters["floor_ns"] = floor_ns / calls;
-    state.counters["ratio"] = floor_ns > 0 ? search_ns / floor_ns : 0;
-    state.counters["trial_rates"] = static_cast<double>(rates.size());
+    state.counters["newton_ns"] = newton_ns / calls;
+    state.counters["ratio"] = percentile(ratios, 0.5);
+    state.counters["ratio_p10"] = percentile(ratios, 0.1);
+    state.counters["ratio_p90"] = percentile(ratios, 0.9);
+    double searched = solve_interest_rate(loan.l, loan.p, loan.n, 12, 12, rate_search_tolerance, trials);
+    double solved = std::floor(newton_rate(loan.l, loan.p, loan.n, 12, 12) * 100) / 100;
+    state.counters["same_answer"] = std::fabs(searched - solved) < 0.005 ? 1 : 0;
 }
-BENCHMARK(bm_rate_search_over_floor)->DenseRange(0, 2);
+BENCHMARK(bm_rate_search_vs_newton)->DenseRange(0, 2);
 
 } // namespace

@@ -1,0 +1,50 @@
+// The floor for the bytes of a screen change: a bare curses program shown the
+// same pictures, one after another, a key apart. It draws every cell of each and
+// leaves curses to send the difference.
+// Usage: bare_pictures PICTURE... (files written by screen_picture_save)
+#include <curses.h>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "screen_picture.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || !newterm(nullptr, stdout, stdin))
+        return 2;
+    start_color();
+    use_default_colors();
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    std::map<std::pair<int, int>, short> pairs;
+    for (int a = 1; a < argc; ++a) {
+        screen_picture picture;
+        if (!screen_picture_load(argv[a], &picture)) {
+            endwin();
+            std::fprintf(stderr, "bare_pictures: cannot read %s\n", argv[a]);
+            return 1;
+        }
+        for (int r = 0; r < PICTURE_ROWS; ++r)
+            for (int c = 0; c < PICTURE_COLS; ++c) {
+                const picture_cell& cell = picture.cells[r][c];
+                auto colours = std::make_pair(cell.fg, cell.bg);
+                auto found = pairs.find(colours);
+                if (found == pairs.end()) {
+                    short pair = static_cast<short>(pairs.size() + 1);
+                    init_pair(pair, static_cast<short>(cell.fg), static_cast<short>(cell.bg));
+                    found = pairs.emplace(colours, pair).first;
+                }
+                attr_t bold = cell.bold ? A_BOLD : A_NORMAL;
+                attrset(static_cast<int>(COLOR_PAIR(found->second) | bold));
+                mvaddch(r, c, static_cast<chtype>(static_cast<unsigned char>(cell.ch)));
+            }
+        move(picture.cursor_row, picture.cursor_col);
+        refresh();
+        getch();
+    }
+    endwin();
+    return 0;
+}
