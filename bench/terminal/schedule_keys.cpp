@@ -59,14 +59,14 @@ double level_payment(const bench_loan& l)
 
 std::string bench_profile(const bench_loan& l)
 {
-    std::string r = profile_record(l.loan_size, level_payment(l), l.rate, schedule_name);
-    put_record_u16(r, 384, static_cast<unsigned>(l.lines_per_page));
-    put_record_u16(r, 206, static_cast<unsigned>(l.start_month));
+    std::string r = profile_bytes(l.loan_size, level_payment(l), l.rate, schedule_name);
+    put_le16(r, 384, static_cast<unsigned>(l.lines_per_page));
+    put_le16(r, 206, static_cast<unsigned>(l.start_month));
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     r.replace(210, 3, months[l.start_month]);
     if (l.weeks) {
-        put_record_double(r, 106, l.weeks);
+        put_le_double(r, 106, l.weeks);
         r[123] = 'W';
         std::string text = std::to_string(l.weeks) + ".00 Weeks";
         r.replace(124, 82, std::string(82, '\0'));
