@@ -18,6 +18,7 @@
 #include "screens/menus.h"
 #include "screens/overwrite_question.h"
 #include "screens/profile_file.h"
+#include "screens/result_popups.h"
 #include "screens/session.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/status_line.h"
@@ -286,6 +287,17 @@ TEST_F(utf8_screen, titles_and_questions_show_the_last_characters_of_long_names)
     write_whole_file(name, "old");
     EXPECT_FALSE(run_until_key_wait([&] { may_replace(name.c_str()); }));
     EXPECT_EQ(cells_utf8(18, 25, 53), "<er_de_prêt_été.sch already exists - overwrite [y/n]?");
+}
+
+TEST_F(utf8_screen, profile_pop_up_fits_and_centres_names_by_characters)
+{
+    copy_text(loan.schedule_file, "échéancier_prêt.sch"); // 19 characters in 12 cells
+    copy_text(loan.profile_file, "/prêts/prêt.prf");
+    show_menu(menus.profile_menu);
+    EXPECT_FALSE(run_until_key_wait([] { show_profile(menus.profile_menu); }));
+    EXPECT_EQ(cells_utf8(11, 8, 60), std::string(16, ' ') + "Loan Profile Data (prêt.prf)" +
+                                         std::string(16, ' '));
+    EXPECT_EQ(cells_utf8(11, 16, 60), " Start Date:       Jan 93     Schedule File: <er_prêt.sch   ");
 }
 
 } // namespace
