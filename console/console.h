@@ -7,10 +7,14 @@
 
 #include <cstdint>
 
+#include "core/utf8_text.h"
+
 enum : int { SCREEN_COLS = 80, SCREEN_ROWS = 25, TEXT_MODE_C80 = 3 };
 
+// In byte mode ch is the byte put; in UTF-8 mode it is a Unicode code point, one
+// character a cell, U+FFFD for each byte of no valid sequence.
 struct screen_cell {
-    unsigned char ch;
+    char32_t ch;
     unsigned char fg; // 0-15
     unsigned char bg; // 0-7
 };
@@ -39,9 +43,19 @@ void con_clear_eol();
 void con_goto(int col, int row); // window-relative; ignored outside the window
 int con_cursor_col();            // window-relative
 int con_cursor_row();
+// In UTF-8 mode a character's bytes come one call each and it lands in its cell
+// with its last byte; a byte that cannot continue it shows the bytes so far as
+// U+FFFD each. A text's unfinished last character shows so when the text ends,
+// and so does one left unfinished by con_put_char when the cursor is moved.
 void con_put_char(char c);
 void con_put_text(const char* text);
 void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Off at start: every byte is a cell of its own. The terminal backend turns it
+// on when the locale's character set is UTF-8; con_reset_model leaves it alone.
+void con_set_utf8(bool on);
+bool con_utf8();
+// How texts are counted on this screen: bytes, or UTF-8 characters.
+text_encoding con_encoding();
 int con_width();
 int con_height();
 int con_text_mode();

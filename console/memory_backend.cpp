@@ -31,6 +31,7 @@ void memory_reset()
     leaves = 0;
     display_ok = 1;
     exhausted_handler = abort_on_empty_script;
+    con_set_utf8(false);
     con_reset_model();
 }
 
@@ -75,7 +76,17 @@ void memory_set_display_ok(int ok) { display_ok = ok; }
 
 char memory_char_at(int col, int row)
 {
-    return static_cast<char>(screen.cells[row - 1][col - 1].ch);
+    char32_t ch = screen.cells[row - 1][col - 1].ch;
+    return ch < 128 || !con_utf8() ? static_cast<char>(ch) : '?';
+}
+
+std::string memory_cell_text(int col, int row)
+{
+    char32_t ch = screen.cells[row - 1][col - 1].ch;
+    if (!con_utf8())
+        return std::string(1, static_cast<char>(ch));
+    char bytes[UTF8_MAX_BYTES];
+    return std::string(bytes, utf8_encode(ch, bytes));
 }
 
 int memory_fg_at(int col, int row) { return screen.cells[row - 1][col - 1].fg; }
@@ -106,7 +117,7 @@ void memory_dump_screen(char* out, int colors)
             out[n++] = ':';
         }
         for (int col = 1; col <= SCREEN_COLS; ++col) {
-            unsigned char ch = screen.cells[row - 1][col - 1].ch;
+            char32_t ch = screen.cells[row - 1][col - 1].ch;
             out[n++] = (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?';
         }
         out[n++] = '\n';

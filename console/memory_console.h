@@ -4,8 +4,10 @@
 #define TALLYMAR_CONSOLE_MEMORY_CONSOLE_H
 
 #include <cstddef>
+#include <string>
 
-// Empties the key script, the tone count and the grid; the display is accepted.
+// Empties the key script, the tone count and the grid; the display is accepted
+// and the console is back in byte mode.
 void memory_reset();
 // Appends bytes to the key script (an extended key is "\0" and its scan code).
 void memory_push_keys(const char* bytes, std::size_t count);
@@ -22,7 +24,11 @@ int memory_leave_count(); // times the display was handed to an outside program
 void memory_set_display_ok(int ok);
 
 // Reading the grid as a user sees it.
+// The cell's character; in UTF-8 mode '?' for any that is not ASCII.
 char memory_char_at(int col, int row); // absolute, from 1
+// The cell's character as the bytes a user's terminal would show: its UTF-8
+// form in UTF-8 mode, the byte itself in byte mode.
+std::string memory_cell_text(int col, int row);
 int memory_fg_at(int col, int row);
 int memory_bg_at(int col, int row);
 // Characters of one row from a column, as many as fit in count (terminated).

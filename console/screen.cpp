@@ -3,14 +3,24 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 screen_state screen;
+
+static bool utf8_mode;
+// The bytes of a character still to be completed, in UTF-8 mode.
+static char unfinished[UTF8_MAX_BYTES];
+static std::size_t unfinished_count;
+static const char32_t replacement_char = 0xfffd;
 
 static const unsigned char start_fg = 7;
 static const unsigned char start_bg = 0;
 
+static void show_unfinished();
+
 void con_reset_model()
 {
+    unfinished_count = 0;
     for (auto& row : screen.cells)
         for (auto& cell : row)
             cell = screen_cell{' ', start_fg, start_bg};
@@ -34,6 +44,7 @@ void con_low_intensity() { screen.fg = static_cast<unsigned char>(screen.fg & 7)
 
 void con_set_window(int left, int top, int right, int bottom)
 {
+    show_unfinished();
     if (left < 1 || top < 1 || right > SCREEN_COLS || bottom > SCREEN_ROWS || left > right ||
         top > bottom)
         return;
@@ -53,16 +64,22 @@ static void fill(int row, int from_col, int to_col)
 
 void con_clear_window()
 {
+    show_unfinished();
     for (int row = screen.win_top; row <= screen.win_bottom; ++row)
         fill(row, screen.win_left, screen.win_right);
     screen.cursor_col = screen.win_left;
     screen.cursor_row = screen.win_top;
 }
 
-void con_clear_eol() { fill(screen.cursor_row, screen.cursor_col, screen.win_right); }
+void con_clear_eol()
+{
+    show_unfinished();
+    fill(screen.cursor_row, screen.cursor_col, screen.win_right);
+}
 
 void con_goto(int col, int row)
 {
+    show_unfinished();
     int abs_col = screen.win_left + col - 1;
     int abs_row = screen.win_top + row - 1;
     if (col < 1 || row < 1 || abs_col > screen.win_right || abs_row > screen.win_bottom)
@@ -82,18 +99,17 @@ static void next_row()
         ++screen.cursor_row;
 }
 
-void con_put_char(char c)
+static void put_cell(char32_t ch)
 {
-    if (c == '\n') {
+    if (ch == '\n') {
         next_row();
         return;
     }
-    if (c == '\r') {
+    if (ch == '\r') {
         screen.cursor_col = screen.win_left;
         return;
     }
-    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] =
-        screen_cell{static_cast<unsigned char>(c), screen.fg, screen.bg};
+    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
     if (screen.cursor_col < screen.win_right) {
         ++screen.cursor_col;
     } else {
@@ -102,10 +118,38 @@ void con_put_char(char c)
     }
 }
 
+// Each byte of an unfinished character is a character of its own, as the core counts it.
+static void show_unfinished()
+{
+    for (std::size_t i = 0; i < unfinished_count; ++i)
+        put_cell(replacement_char);
+    unfinished_count = 0;
+}
+
+void con_put_char(char c)
+{
+    if (!utf8_mode) {
+        put_cell(static_cast<unsigned char>(c));
+        return;
+    }
+    unfinished[unfinished_count++] = c;
+    while (unfinished_count > 0) {
+        std::string_view bytes(unfinished, unfinished_count);
+        int n = utf8_sequence_length(bytes);
+        if (n == 0)
+            return; // more bytes to come
+        std::size_t used = n > 0 ? static_cast<std::size_t>(n) : 1;
+        put_cell(n > 0 ? utf8_code_point(bytes.substr(0, used)) : replacement_char);
+        unfinished_count -= used;
+        std::memmove(unfinished, unfinished + used, unfinished_count);
+    }
+}
+
 void con_put_text(const char* text)
 {
     for (; *text; ++text)
         con_put_char(*text);
+    show_unfinished();
 }
 
 void con_printf(const char* format, ...)
@@ -117,6 +161,16 @@ void con_printf(const char* format, ...)
     va_end(args);
     con_put_text(buffer);
 }
+
+void con_set_utf8(bool on)
+{
+    show_unfinished();
+    utf8_mode = on;
+}
+
+bool con_utf8() { return utf8_mode; }
+
+text_encoding con_encoding() { return utf8_mode ? text_encoding::utf8 : text_encoding::bytes; }
 
 int con_width() { return SCREEN_COLS; }
 

@@ -8,9 +8,14 @@ int copy_text(char* field, std::size_t size, const char* source)
     if (size == 0)
         return 0;
     std::size_t n = 0;
-    while (n + 1 < size && source[n] != '\0') {
-        field[n] = source[n];
-        ++n;
+    while (source[n] != '\0') {
+        // A sequence ends at the source's terminator at the latest.
+        std::string_view next(source + n, strnlen(source + n, UTF8_MAX_BYTES));
+        std::size_t length = char_length(next, text_encoding::utf8);
+        if (n + length >= size)
+            break;
+        std::memcpy(field + n, next.data(), length);
+        n += length;
     }
     field[n] = '\0';
     return source[n] == '\0';
@@ -30,22 +35,25 @@ std::size_t field_length(const char* field, std::size_t size)
     return end ? static_cast<std::size_t>(static_cast<const char*>(end) - field) : size;
 }
 
-void fit_left(const char* text, char* out, int width, char fill)
+void fit_left(const char* text, char* out, std::size_t size, int width, char fill,
+              text_encoding encoding)
 {
-    if (text[0] == '\0' || width < 2) {
-        if (width > 0)
-            out[0] = '\0';
+    if (size == 0)
         return;
-    }
-    for (int i = 0; i <= width - 2; ++i)
-        out[i] = fill;
-    out[width - 1] = '\0';
-    int from = static_cast<int>(std::strlen(text)) - 1;
-    int to = width - 2;
-    while (from >= 0 && to >= 0)
-        out[to--] = text[from--];
-    if (from >= 0)
-        out[0] = '<';
+    out[0] = '\0';
+    if (text[0] == '\0' || width < 2)
+        return;
+    std::string_view whole(text);
+    std::size_t shown = static_cast<std::size_t>(width - 1);
+    std::size_t count = char_count(whole, encoding);
+    bool cut = count > shown;
+    std::size_t kept = cut ? shown - 1 : count;
+    std::size_t n = 0;
+    for (std::size_t i = kept + (cut ? 1 : 0); i < shown && n + 1 < size; ++i)
+        out[n++] = fill;
+    if (cut && n + 1 < size)
+        out[n++] = '<';
+    copy_text(out + n, size - n, text + tail_offset(whole, kept, encoding));
 }
 
 int find_word(const char* word, const char* const* table, int count)

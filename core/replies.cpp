@@ -114,7 +114,8 @@ reply_problem parse_start_date(const char* reply, int16_t& month, int16_t& year,
     char year_word[REPLY_TEXT_SIZE];
     int m = -1;
     int y = -1;
-    if (std::sscanf(reply, "%61s %61s", month_word, year_word) == 2) {
+    static_assert(REPLY_TEXT_SIZE == 245, "the widths below");
+    if (std::sscanf(reply, "%244s %244s", month_word, year_word) == 2) {
         month_word[0] = static_cast<char>(upper_char(static_cast<unsigned char>(month_word[0])));
         m = find_word(month_word, month_names, MONTH_COUNT);
         y = find_word(year_word, year_texts, YEAR_COUNT);

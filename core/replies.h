@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "core/loan_record.h"
+#include "core/utf8_text.h"
 
-enum : int { REPLY_TEXT_SIZE = 62 }; // 61 characters and a terminator
+// 61 characters of up to four bytes and a terminator.
+enum : int { REPLY_TEXT_SIZE = 61 * UTF8_MAX_BYTES + 1 };
 
 enum class reply_problem {
     none,

@@ -191,7 +191,9 @@ void write_page_header(std::FILE* file, bool page_feed, report_page& page)
     // The page number never passes what 16 bits hold; later pages repeat the last one.
     if (page.page_number < INT16_MAX)
         ++page.page_number;
-    int title_length = static_cast<int>(field_length(page.title, NAME_SIZE));
+    // Centred as a reader's screen shows it, whatever the terminal it was typed on.
+    std::string_view title(page.title, field_length(page.title, NAME_SIZE));
+    int title_length = static_cast<int>(char_count(title, text_encoding::utf8));
     p = put_repeated(p, ' ', (80 - title_length) / 2);
     p = put_field(p, page.title, NAME_SIZE);
     p = put_line_end(p);

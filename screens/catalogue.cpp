@@ -1,6 +1,7 @@
 // The nine menus, built once at start from their command tables.
 #include "screens/catalogue.h"
 
+#include "console/console.h"
 #include "core/fixed_text.h"
 #include "core/paths.h"
 #include "screens/menus.h"
@@ -20,27 +21,27 @@ static const menu_screen* const catalogue[MENU_COUNT] = {
 const char* menu_name(int index) { return catalogue[index]->name; }
 
 // version_text, "(", the profile's base name, ") " and the menu's name.
-static void make_title(char* title, std::size_t size, const char* base, const menu_screen& screen)
+static void make_title(char* title, std::size_t size, const char* base, const menu_screen& entry)
 {
     copy_text(title, size, version_text);
     append_text(title, size, "(");
     append_text(title, size, base);
     append_text(title, size, ") ");
-    append_text(title, size, screen.name);
+    append_text(title, size, entry.name);
 }
 
 void build_menus()
 {
     char title[TITLE_SIZE];
     for (int i = 0; i < MENU_COUNT; ++i) {
-        const menu_screen& screen = *catalogue[i];
-        make_title(title, sizeof title, "", screen);
+        const menu_screen& entry = *catalogue[i];
+        make_title(title, sizeof title, "", entry);
         menu_id id = create_menu(4, title, 0, colors.border_color, colors.menu_outline_fg,
                                  colors.menu_outline_bg, colors.menu_item_fg, colors.menu_item_bg);
-        *screen.id = id;
+        *entry.id = id;
         menus_by_name[i] = id;
         bool has_help = false;
-        for (const menu_command& c : screen.commands) {
+        for (const menu_command& c : entry.commands) {
             if (!c.label)
                 continue; // reached only with '~'
             add_menu_item(id, c.key, c.label, c.kind, c.value);
@@ -59,9 +60,9 @@ void retitle_menus(const char* profile_path)
     char base[LONG_PATH_SIZE];
     path_basename(profile_path, base, sizeof base);
     // A longer base name shows its end behind '<', so every title fits its field.
-    char shown[BASE_NAME_SHOWN + 1];
-    if (field_length(base, sizeof base) > BASE_NAME_SHOWN)
-        fit_left(base, shown, BASE_NAME_SHOWN + 1, ' ');
+    char shown[BASE_NAME_SHOWN * UTF8_MAX_BYTES + 1];
+    if (char_count(base, con_encoding()) > BASE_NAME_SHOWN)
+        fit_left(base, shown, BASE_NAME_SHOWN + 1, ' ', con_encoding());
     else
         copy_text(shown, base);
     char title[TITLE_SIZE];

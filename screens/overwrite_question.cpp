@@ -1,8 +1,6 @@
 // "<name> already exists - overwrite [y/n]?" on the message line, answered by one key.
 #include "screens/overwrite_question.h"
 
-#include <cstring>
-
 #include "console/console.h"
 #include "core/fixed_text.h"
 #include "core/paths.h"
@@ -12,11 +10,11 @@ bool may_replace(const char* name)
 {
     if (!file_exists(name))
         return true;
-    char question[SCREEN_COLS + 1];
-    if (std::strlen(name) < 20)
+    char question[SCREEN_COLS * UTF8_MAX_BYTES + 1];
+    if (char_count(name, con_encoding()) < 20)
         copy_text(question, name);
     else
-        fit_left(name, question, 20, ' ');
+        fit_left(name, question, 20, ' ', con_encoding());
     append_text(question, " already exists - overwrite [y/n]?");
     show_message(question);
     int key = con_read_raw_key();

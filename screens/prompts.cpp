@@ -17,11 +17,13 @@ const char* const parameter_prompts[PROMPT_COUNT] = {
     "Enter additional principal frequency (in number of payments)",
 };
 
-// The reply to prompt, with the prompt cleared again.
-static int16_t ask(const char* prompt, char (&reply)[REPLY_SIZE])
+static_assert(int{REPLY_SIZE} == int{REPLY_TEXT_SIZE}, "the parsers read whole replies");
+
+// The reply to prompt in at most room bytes, with the prompt cleared again.
+static int16_t ask(const char* prompt, char (&reply)[REPLY_SIZE], std::size_t room = REPLY_SIZE)
 {
     show_message(prompt);
-    int16_t length = read_response(reply);
+    int16_t length = read_response(reply, room);
     clear_message_line();
     return length;
 }
@@ -74,8 +76,9 @@ void enter_pay_interval(pay_interval& interval, menu_id menu)
 void enter_name(const char* prompt, const char* refused, char* field, std::size_t size,
                 menu_id menu, key_code item)
 {
+    // Typing stops at what the field holds, so the name is kept as typed, never cut.
     char reply[REPLY_SIZE];
-    if (ask(prompt, reply) == 0) {
+    if (ask(prompt, reply, size) == 0) {
         show_message(refused);
         return;
     }

@@ -35,8 +35,8 @@ void show_profile(menu_id menu)
     con_goto(1, 7);
     con_printf(" %s %12.2f %3s %s %12.2f", "Princ. Amt:", loan.extra_amount, " ",
                "Princ. Freq:  ", loan.extra_frequency);
-    char schedule[13];
-    fit_left(loan.schedule_file, schedule, 13, ' ');
+    char schedule[12 * UTF8_MAX_BYTES + 1];
+    fit_left(loan.schedule_file, schedule, 13, ' ', con_encoding());
     con_goto(1, 9);
     con_printf(" %s %12s %3s %s %s", "Start Date:", loan.start_date, " ", "Schedule File:",
                schedule);

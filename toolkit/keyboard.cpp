@@ -2,6 +2,8 @@
 #include "toolkit/keyboard.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "console/console.h"
 #include "toolkit/screen_setup.h"
@@ -63,11 +65,74 @@ key_code get_menu_selection(menu_id menu)
     }
 }
 
-int16_t read_response(char* buffer)
+namespace {
+
+// The reply so far: whole characters, each shown in one cell, and the bytes of
+// one still being typed. A byte that cannot continue those is a character of its
+// own (shown as U+FFFD in UTF-8 mode), as the console and the core count it.
+struct reply_line {
+    char* buffer;
+    std::size_t room; // bytes, the terminator's excluded
+    text_encoding encoding;
+    std::size_t count = 0;
+    std::size_t chars = 0;
+    unsigned char lengths[REPLY_CHARS] = {};
+    char typing[UTF8_MAX_BYTES] = {};
+    std::size_t typing_count = 0;
+
+    void type(char byte)
+    {
+        typing[typing_count++] = byte;
+        while (typing_count > 0) {
+            std::string_view bytes(typing, typing_count);
+            int n = encoding == text_encoding::bytes ? 1 : utf8_sequence_length(bytes);
+            if (n == 0)
+                return;
+            std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 1;
+            add(bytes.substr(0, length));
+            typing_count -= length;
+            std::memmove(typing, typing + length, typing_count);
+        }
+    }
+
+    // A character that would pass the limit or the buffer is left out whole.
+    void add(std::string_view character)
+    {
+        if (chars >= REPLY_CHARS || count + character.size() > room)
+            return;
+        char shown[UTF8_MAX_BYTES + 1] = {};
+        character.copy(shown, character.size());
+        con_put_text(shown);
+        character.copy(buffer + count, character.size());
+        count += character.size();
+        lengths[chars++] = static_cast<unsigned char>(character.size());
+    }
+
+    // The last character goes, or the one being typed, which has no cell yet.
+    void erase()
+    {
+        if (typing_count > 0) {
+            typing_count = 0;
+            return;
+        }
+        if (count == 0)
+            return;
+        count -= lengths[--chars];
+        con_goto(con_cursor_col() - 1, con_cursor_row());
+        con_put_char(' ');
+        con_goto(con_cursor_col() - 1, con_cursor_row());
+    }
+};
+
+} // namespace
+
+// An unfinished character when Enter comes was never shown, so it is not part of the reply.
+int16_t read_response(char* buffer, std::size_t size)
 {
     clear_command_line();
     con_goto(command_label_length + 1, 24);
-    int count = 0;
+    std::size_t usable = size < std::size_t{REPLY_SIZE} ? size : std::size_t{REPLY_SIZE};
+    reply_line line{buffer, usable > 0 ? usable - 1 : 0, con_encoding()};
     for (;;) {
         int byte = con_read_byte();
         if (byte == 0) {
@@ -78,22 +143,14 @@ int16_t read_response(char* buffer)
         }
         if (byte == KEY_ENTER_CODE)
             break;
-        if (byte == KEY_BACKSPACE_CODE) {
-            if (count > 0) {
-                --count;
-                con_goto(con_cursor_col() - 1, con_cursor_row());
-                con_put_char(' ');
-                con_goto(con_cursor_col() - 1, con_cursor_row());
-            }
-            continue;
-        }
-        if (count < REPLY_SIZE - 1) {
-            buffer[count++] = static_cast<char>(byte);
-            con_put_char(static_cast<char>(byte));
-        }
+        if (byte == KEY_BACKSPACE_CODE)
+            line.erase();
+        else
+            line.type(static_cast<char>(byte));
     }
-    buffer[count] = '\0';
-    return static_cast<int16_t>(count);
+    if (size > 0)
+        buffer[line.count] = '\0';
+    return static_cast<int16_t>(line.count);
 }
 
 void beep() { con_tone(200, 50); }

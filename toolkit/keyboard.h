@@ -2,6 +2,9 @@
 #ifndef TALLYMAR_TOOLKIT_KEYBOARD_H
 #define TALLYMAR_TOOLKIT_KEYBOARD_H
 
+#include <cstddef>
+
+#include "core/utf8_text.h"
 #include "toolkit/menu.h"
 
 enum : int {
@@ -15,12 +18,15 @@ enum : int {
     SCAN_F1 = 59,
     SCAN_LEFT = 75,
     KEY_F1_CODE = KEY_EXTENDED + SCAN_F1,
-    REPLY_SIZE = 62, // 61 characters and a terminator
+    REPLY_CHARS = 61,
+    REPLY_SIZE = REPLY_CHARS * UTF8_MAX_BYTES + 1, // 61 characters of up to four bytes and a terminator
 };
 
 key_code read_key();
 key_code get_menu_selection(menu_id menu);
-int16_t read_response(char* buffer);
+// A reply typed on the command line into buffer, which holds size bytes: at
+// most REPLY_CHARS characters, and none that would not fit whole. Returns its bytes.
+int16_t read_response(char* buffer, std::size_t size);
 void beep();
 
 #endif

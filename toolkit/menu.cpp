@@ -74,7 +74,7 @@ int add_item_key(menu_id menu, key_code key, key_code extra_key)
 static void draw_title(const menu_def& m)
 {
     clear_row(1, m.outline_fg, m.outline_bg);
-    int column = (SCREEN_COLS - static_cast<int>(std::strlen(m.title))) / 2;
+    int column = (SCREEN_COLS - static_cast<int>(char_count(m.title, con_encoding()))) / 2;
     con_goto(column < 1 ? 1 : column, 1);
     con_put_text(m.title);
 }
@@ -142,14 +142,15 @@ void draw_item_value(int column, int row, int16_t kind, const void* value)
         return;
     case KIND_TEXT: {
         const char* text = static_cast<const char*>(value);
-        int n = static_cast<int>(std::strlen(text));
+        text_encoding encoding = con_encoding();
+        int n = static_cast<int>(char_count(text, encoding));
         int room = SCREEN_COLS - column;
         if (n <= room) {
             con_goto(SCREEN_COLS - n, row);
             con_put_text(text);
         } else if (room > 0) {
             con_put_char('<');
-            con_put_text(text + (n - (room - 1)));
+            con_put_text(text + tail_offset(text, static_cast<std::size_t>(room - 1), encoding));
         }
         return;
     }

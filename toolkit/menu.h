@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/utf8_text.h"
+
 typedef int16_t menu_id;
 typedef unsigned char key_code;
 
@@ -11,7 +13,7 @@ enum : int {
     MAX_MENUS = 16,
     MAX_MENU_ITEMS = 20,
     MAX_ITEM_KEYS = 4,
-    TITLE_SIZE = 82,
+    TITLE_SIZE = 81 * UTF8_MAX_BYTES + 1, // 81 characters of up to four bytes and a terminator
     LABEL_SIZE = 50,
 };
 enum : menu_id { NO_MENU = 255 };

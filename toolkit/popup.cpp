@@ -27,7 +27,7 @@ static void draw_centred_row(int row, int width, const char* text)
 {
     con_goto(1, row);
     con_clear_eol();
-    int column = (width - static_cast<int>(std::strlen(text))) / 2;
+    int column = (width - static_cast<int>(char_count(text, con_encoding()))) / 2;
     con_goto(column < 1 ? 1 : column, row);
     con_put_text(text);
 }

@@ -9,13 +9,15 @@
 
 void show_message(const char* text)
 {
-    char shown[SCREEN_COLS + 1];
-    int n = static_cast<int>(std::strlen(text));
+    char shown[SCREEN_COLS * UTF8_MAX_BYTES + 1];
+    text_encoding encoding = con_encoding();
+    int n = static_cast<int>(char_count(text, encoding));
     if (n > message_width) {
         int keep = message_width - 2 > 0 ? message_width - 2 : 0;
-        std::memcpy(shown, text, static_cast<std::size_t>(keep));
-        shown[keep] = '>';
-        shown[keep + 1] = '\0';
+        std::size_t bytes = head_bytes(text, static_cast<std::size_t>(keep), encoding);
+        std::memcpy(shown, text, bytes);
+        shown[bytes] = '>';
+        shown[bytes + 1] = '\0';
     } else {
         copy_text(shown, text);
     }

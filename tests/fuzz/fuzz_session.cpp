@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "console/console.h"
 #include "console/memory_console.h"
 #include "scratch_folder.h"
 #include "app/startup.h"
@@ -22,14 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setenv("COMSPEC", "true", 1);
         unsetenv("SHELL");
     }
-    memory_reset();
-    memory_on_keys_exhausted(stop_session);
-    for (size_t i = 0; i < size; ++i)
-        if (data[i] != 3) // Ctrl-C ends the process by design
-            memory_push_key(data[i]);
-    char name[] = "tallymar";
-    char* argv[] = {name, nullptr};
-    if (setjmp(keys_gone) == 0)
-        tallymar_main(1, argv);
+    // The same keys on a screen of bytes and on a UTF-8 one.
+    for (bool utf8 : {false, true}) {
+        memory_reset();
+        con_set_utf8(utf8);
+        memory_on_keys_exhausted(stop_session);
+        for (size_t i = 0; i < size; ++i)
+            if (data[i] != 3) // Ctrl-C ends the process by design
+                memory_push_key(data[i]);
+        char name[] = "tallymar";
+        char* argv[] = {name, nullptr};
+        if (setjmp(keys_gone) == 0)
+            tallymar_main(1, argv);
+    }
     return 0;
 }

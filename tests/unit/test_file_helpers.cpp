@@ -37,7 +37,7 @@ TEST_P(fit_left_cases, right_aligned_in_width_minus_one)
     const fit_case c = GetParam();
     char out[40];
     std::memset(out, '#', sizeof out);
-    fit_left(c.text, out, c.width, c.fill);
+    fit_left(c.text, out, c.width, c.fill, text_encoding::bytes);
     EXPECT_STREQ(out, c.expected);
     // Nothing is written past the field.
     for (std::size_t i = static_cast<std::size_t>(c.width > 0 ? c.width : 1); i < sizeof out; ++i)

@@ -122,7 +122,7 @@ TEST_P(typed_reply, line_editing)
     const reply_case& c = GetParam();
     push_keys(c.typed);
     char buffer[REPLY_SIZE];
-    int16_t n = read_response(buffer);
+    int16_t n = read_response(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer), c.expected);
     EXPECT_EQ(n, static_cast<int16_t>(c.expected.size()));
     // The reply stays visible on the command line.

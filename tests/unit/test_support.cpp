@@ -40,6 +40,14 @@ std::string cells_text(int col, int row, int count)
     return s;
 }
 
+std::string cells_utf8(int col, int row, int count)
+{
+    std::string s;
+    for (int c = col; c < col + count && c <= 80; ++c)
+        s += memory_cell_text(c, row);
+    return s;
+}
+
 std::string message_text()
 {
     std::string s = cells_text(18, 25, 63);

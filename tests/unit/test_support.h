@@ -16,6 +16,8 @@ void start_program_state();
 std::string row_text(int row);
 // Characters from col to col + count - 1 of a row.
 std::string cells_text(int col, int row, int count);
+// The same cells as a UTF-8 terminal shows them, each cell's character in its bytes.
+std::string cells_utf8(int col, int row, int count);
 // The message shown after the message line's label, without trailing blanks.
 std::string message_text();
 // The text drawn after an item's label, up to the row's last character;
