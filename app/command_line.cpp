@@ -12,6 +12,7 @@
 #include "core/fixed_text.h"
 #include "core/profile_codec.h"
 #include "core/replies.h"
+#include "core/utf8_text.h"
 #include "core/version.h"
 
 namespace {
@@ -343,10 +344,10 @@ const char* apply_loan_option(int id, const char* value, loan_profile& loan)
         return reply_text(problem);
     }
     case opt_name:
-        // As the menu's reply holds it: one to 61 bytes, though the field would take more.
+        // As the menu's reply holds it: one to 61 characters, whose bytes fit the record's field.
         if (value[0] == '\0')
             return "Not a name";
-        if (std::strlen(value) > REPLY_TEXT_SIZE - 1)
+        if (char_count(value, text_encoding::utf8) > 61 || std::strlen(value) >= NAME_SIZE)
             return name_too_long;
         copy_text(loan.loan_name, value);
         return "";
