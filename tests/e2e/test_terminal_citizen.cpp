@@ -325,3 +325,51 @@ TEST_P(e2e_test, each_update_is_one_write)
         }
     }
 }
+
+// A refused display: the refusal on standard output as always, and one line on
+// standard error with the real cause.
+TEST_P(e2e_test, a_refused_display_names_its_cause)
+{
+    static const char refusal[] = "\nTallymar requires 80 column color VGA to run...Sorry!\n";
+    static const struct {
+        const char* term; // nullptr: TERM unset
+        int rows, cols;
+        int stdin_null, stdout_pipe;
+        const char* cause;
+    } cases[] = {
+        {nullptr, 25, 80, 0, 0, "TERM is not set"},
+        {"no-such-terminal", 25, 80, 0, 0, "terminal type 'no-such-terminal' is not known"},
+        {"xterm-256color", 25, 80, 1, 0, "standard input is not a terminal"},
+        {"xterm-256color", 25, 80, 0, 1, "standard output is not a terminal"},
+        {"xterm-256color", 20, 70, 0, 0, "the terminal is 70x20; 80x25 is needed"},
+        {"xterm-256color", 25, 79, 0, 0, "the terminal is 79x25; 80x25 is needed"},
+        {"vt100", 25, 80, 0, 0, "the terminal shows no colours; 8 are needed"},
+        {"dumb", 25, 80, 0, 0, "the terminal shows no colours; 8 are needed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        e2e_options o = options();
+        o.term = c.term;
+        o.rows = c.rows;
+        o.cols = c.cols;
+        o.exact_output = 1;
+        o.stdout_to_pipe = c.stdout_pipe;
+        o.stderr_to_pipe = 1;
+        const char* const args[] = {"-c", "exec \"$0\" </dev/null", GetParam(), nullptr};
+        if (c.stdin_null) {
+            o.program = "/bin/sh";
+            o.args = args;
+        }
+        e2e_session* s = start(o);
+        ASSERT_NE(s, nullptr);
+        e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
+        EXPECT_TRUE(st.exited);
+        EXPECT_EQ(st.code, 1);
+        size_t n = 0;
+        const char* out = c.stdout_pipe ? e2e_captured_stdout(s, &n) : e2e_output(s, &n);
+        EXPECT_EQ(std::string(out, n), refusal);
+        const char* err = e2e_captured_stderr(s, &n);
+        EXPECT_EQ(std::string(err, n), std::string("tallymar: ") + c.cause + "\n");
+        EXPECT_TRUE(e2e_modes_as_started(s));
+    }
+}
