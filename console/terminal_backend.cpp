@@ -40,7 +40,7 @@ static const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 3
 // A key the PC keyboard has no code for: a scan code no PC key sends.
 static const unsigned char unknown_key_code = 1;
 
-enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 15 };
+enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16 };
 
 static char problem_text[128];
 static const char* problem;
@@ -173,11 +173,23 @@ static void use_colors(int fg, int bg)
     }
 }
 
+// The shortest of the terminal's moves that needs no knowledge of its margins.
+// The colours a cleared cell takes on: bold, where it stands for bright, is left out.
+static void use_blank_colors(const screen_cell& blank)
+{
+    use_colors(colors >= 16 ? blank.fg : blank.fg & 7, blank.bg);
+}
+
 static void move_to(int row, int col)
 {
     if (row == cursor_row && col == cursor_col)
         return;
-    put_cap(tiparm(cursor_address, row, col));
+    if (row == cursor_row && usable(column_address))
+        put_cap(tiparm(column_address, col));
+    else if (col == cursor_col && usable(row_address))
+        put_cap(tiparm(row_address, row));
+    else
+        put_cap(tiparm(cursor_address, row, col));
     cursor_row = row;
     cursor_col = col;
 }
@@ -206,6 +218,21 @@ static void put_cell(int row, int col, const screen_cell& cell)
         cursor_row = cursor_col = -1; // at the margin the terminals differ
 }
 
+// From col to the row's end the grid holds blanks of one colour pair, and the
+// terminal ends there, so clearing to the end of the line shows them.
+static bool blank_to_row_end(int row, int col)
+{
+    if (width != SCREEN_COLS || !back_color_erase || !usable(clr_eol))
+        return false;
+    const screen_cell& first = screen.cells[row][col];
+    for (int c = col; c < SCREEN_COLS; ++c) {
+        const screen_cell& cell = screen.cells[row][c];
+        if (cell.ch != ' ' || cell.fg != first.fg || cell.bg != first.bg)
+            return false;
+    }
+    return true;
+}
+
 // The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
 static void send_changes()
 {
@@ -214,6 +241,14 @@ static void send_changes()
             const screen_cell& cell = screen.cells[r][c];
             if (same(cell, shown[r][c]) || !cell_writable(r, c))
                 continue;
+            if (SCREEN_COLS - c > 4 && blank_to_row_end(r, c)) {
+                move_to(r, c);
+                use_colors(cell.fg, cell.bg);
+                put_cap(clr_eol);
+                for (int g = c; g < SCREEN_COLS; ++g)
+                    shown[r][g] = screen.cells[r][g];
+                break;
+            }
             if (cursor_row == r && cursor_col < c && c - cursor_col <= 4) {
                 bool gap_plain = true;
                 for (int g = cursor_col; g < c && gap_plain; ++g)
@@ -254,7 +289,7 @@ static void clear_for_repaint()
             }
         }
         if (best > 0)
-            use_colors(blank.fg & 7, blank.bg); // a blank shows its background only
+            use_blank_colors(blank);
     }
     put_cap(clear_screen);
     cursor_row = cursor_col = 0;
