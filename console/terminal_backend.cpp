@@ -533,18 +533,25 @@ static int escape_follower()
     return unknown_key_code;
 }
 
+// A resize noted by the handler: the notice, or the whole screen at the new size.
+static bool take_resize()
+{
+    if (!pending_resize)
+        return false;
+    pending_resize = 0;
+    drain_signal_pipe();
+    show_size();
+    return true;
+}
+
 // Waits until a key can be read or a signal came; ends the program on a signal.
 static void wait_for_key()
 {
     for (;;) {
         if (pending_signal)
             con_end_by_signal();
-        if (pending_resize) {
-            pending_resize = 0;
-            drain_signal_pipe();
-            show_size();
+        if (take_resize())
             continue;
-        }
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
         int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
         if (n < 0 && errno == EINTR)
@@ -582,7 +589,8 @@ int con_read_byte()
         queued_scan_code = -1;
         return scan;
     }
-    flush();
+    if (!take_resize()) // a resize while the program worked is shown at its new size at once
+        flush();
     for (;;) {
         int ch = next_key();
         if (ch == ERR) {
