@@ -32,6 +32,8 @@ void startup(const char* program_path, int16_t& config_error, char* bad_word)
     if (!con_display_ok()) {
         std::printf("\n%s\n", display_refused);
         std::fflush(stdout);
+        if (const char* cause = con_display_problem())
+            std::fprintf(stderr, "tallymar: %s\n", cause);
         std::exit(1);
     }
     init_screen();

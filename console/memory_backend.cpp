@@ -14,6 +14,7 @@ static int tones;
 static int started;
 static int leaves;
 static int display_ok = 1;
+static int repaints;
 
 static void abort_on_empty_script()
 {
@@ -29,6 +30,7 @@ void memory_reset()
     tones = 0;
     started = 0;
     leaves = 0;
+    repaints = 0;
     display_ok = 1;
     exhausted_handler = abort_on_empty_script;
     con_set_utf8(false);
@@ -73,6 +75,8 @@ int memory_started() { return started; }
 int memory_leave_count() { return leaves; }
 
 void memory_set_display_ok(int ok) { display_ok = ok; }
+
+int memory_repaint_count() { return repaints; }
 
 char memory_char_at(int col, int row)
 {
@@ -139,6 +143,8 @@ void memory_dump_screen(char* out, int colors)
 
 int con_display_ok() { return display_ok; }
 
+const char* con_display_problem() { return display_ok ? nullptr : "the display was refused"; }
+
 void con_start() { started = 1; }
 
 void con_stop() { started = 0; }
@@ -163,3 +169,9 @@ void con_tone(int, int) { ++tones; }
 void con_leave() { ++leaves; }
 
 void con_return() {}
+
+void con_repaint() { ++repaints; }
+
+bool con_signal_pending() { return false; }
+
+void con_end_by_signal() {}

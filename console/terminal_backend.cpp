@@ -1,13 +1,18 @@
-// The terminal backend: shows the grid through ncurses, sending only the cells
-// that changed, and turns what the terminal sends into DOS keyboard bytes.
+// The terminal backend: curses reads the terminal's description and its keys;
+// the grid goes out through the description's own strings, each update in one
+// write, sending only the cells that changed.
 #include <cerrno>
-#include <csetjmp>
 #include <csignal>
-#include <initializer_list>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <curses.h>
+#include <fcntl.h>
+#include <initializer_list>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -29,194 +34,450 @@ static const key_translation extended_keys[] = {
     {KEY_IC, 82},    {KEY_DC, 83},
 };
 
-static int bright_colors; // the terminal has 16 or more colours
-static short pair_of[16][8];
-static short pairs_used;
+// The PC's Alt scan codes of the letters a to z.
+static const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// A key the PC keyboard has no code for: a scan code no PC key sends.
+static const unsigned char unknown_key_code = 1;
+
+enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16 };
+
+static char problem_text[128];
+static const char* problem;
+static SCREEN* terminal;
+static WINDOW* keys;   // a pad: reading keys from it never makes curses draw
+static int active;
+static int colors;     // the terminal's colours
+static int queued_scan_code = -1;
+static int fifo_may_hold; // curses may hold bytes of a key already read from the terminal
+static int width, height; // the terminal's size
+static int too_small;
+
+// What the terminal shows, as far as this backend knows.
 static screen_cell shown[SCREEN_ROWS][SCREEN_COLS];
 static int shown_valid;
-static int active;
-static int queued_scan_code = -1;
-static volatile sig_atomic_t pending_signal;
-static volatile sig_atomic_t in_key_read;
-static sigjmp_buf key_read_left;
+static int cursor_row = -1, cursor_col = -1; // -1: unknown
+static int attr_fg = -1, attr_bg = -1, attr_bold; // -1: the terminal's own colour; -2: unknown
 
-// A signal during the key wait leaves it at once: one that came just before the
-// wait began would otherwise go unseen until the next key.
+static char output[OUTPUT_SIZE];
+static size_t output_used;
+
+static int signal_pipe[2] = {-1, -1};
+static volatile sig_atomic_t pending_signal;
+static volatile sig_atomic_t pending_resize;
+
+// ---- Signals: the handler only notes the signal; the key wait acts on it.
+
 static void note_signal(int sig)
 {
-    pending_signal = sig;
-    if (in_key_read) {
-        in_key_read = 0;
-        siglongjmp(key_read_left, 1);
+    int saved = errno;
+    if (sig == SIGWINCH)
+        pending_resize = 1;
+    else
+        pending_signal = sig;
+    if (signal_pipe[1] >= 0) {
+        char byte = 0;
+        ssize_t ignored = write(signal_pipe[1], &byte, 1);
+        (void)ignored;
     }
+    errno = saved;
 }
 
-// The terminal goes back to how it was before the signal's own action ends the process.
-static void end_by_signal()
+static void install_handlers()
 {
-    in_key_read = 0;
-    int sig = pending_signal;
-    if (active) {
-        endwin();
-        active = 0;
-    }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-    std::_Exit(128 + sig);
-}
-
-// A size set in the environment, as curses reads it; otherwise the one given.
-static int size_from_environment(const char* name, int size)
-{
-    const char* value = std::getenv(name);
-    if (!value || !*value)
-        return size;
-    char* end = nullptr;
-    long n = std::strtol(value, &end, 10);
-    return (*end == '\0' && n > 0 && n < 10000) ? static_cast<int>(n) : size;
-}
-
-int con_display_ok()
-{
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return 0;
-    int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
-        return 0;
-    int colors = tigetnum("colors");
-    int width = tigetnum("cols");
-    int height = tigetnum("lines");
-    del_curterm(cur_term); // curses loads its own when it starts
-    cur_term = nullptr;
-    struct winsize size;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        width = size.ws_col;
-        height = size.ws_row;
-    }
-    // LINES and COLUMNS override the terminal's own size in curses too.
-    width = size_from_environment("COLUMNS", width);
-    height = size_from_environment("LINES", height);
-    return colors >= 8 && width >= SCREEN_COLS && height >= SCREEN_ROWS;
-}
-
-// The handler goes in before curses starts, so that curses leaves these four signals alone.
-void con_start()
-{
+    if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        signal_pipe[0] = signal_pipe[1] = -1;
     struct sigaction action = {};
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART; // the key wait is left by the handler itself
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+    action.sa_flags = SA_RESTART; // the key wait's poll is woken through the pipe
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH})
         sigaction(sig, &action, nullptr);
-    set_escdelay(25);
-    if (!newterm(nullptr, stdout, stdin)) {
-        std::exit(1);
-    }
-    active = 1;
-    start_color();
-    // Pair 0 is the terminal's own colours, so the reset after each update is short.
-    use_default_colors();
-    bright_colors = COLORS >= 16;
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
-    define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
-    con_reset_model();
-    shown_valid = 0;
 }
 
-void con_stop()
+static void drain_signal_pipe()
 {
-    if (!active)
+    char bytes[64];
+    while (signal_pipe[0] >= 0 && read(signal_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+// ---- Output: terminal strings gathered in one buffer, sent with one write.
+
+static void send_output()
+{
+    size_t sent = 0;
+    while (sent < output_used) {
+        ssize_t n = write(STDOUT_FILENO, output + sent, output_used - sent);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += static_cast<size_t>(n);
+    }
+    output_used = 0;
+}
+
+static int put_output_byte(int ch)
+{
+    if (output_used == OUTPUT_SIZE)
+        send_output();
+    output[output_used++] = static_cast<char>(ch);
+    return ch;
+}
+
+static bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
+
+static void put_cap(const char* cap)
+{
+    if (usable(cap))
+        tputs(cap, 1, put_output_byte);
+}
+
+static void put_text(const char* text)
+{
+    for (; *text; ++text)
+        put_output_byte(static_cast<unsigned char>(*text));
+}
+
+// Plain text in the terminal's own colours; what the terminal showed after it is unknown.
+static void reset_attributes()
+{
+    put_cap(exit_attribute_mode);
+    put_cap(orig_pair);
+    attr_fg = attr_bg = -1;
+    attr_bold = 0;
+}
+
+static void use_colors(int fg, int bg)
+{
+    int bold = (fg & 8) && colors < 16;
+    int want_fg = terminal_colors[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
+    int want_bg = terminal_colors[bg & 7];
+    if (attr_bold && !bold) {
+        put_cap(exit_attribute_mode);
+        attr_fg = attr_bg = -2;
+        attr_bold = 0;
+    }
+    if (bold && !attr_bold) {
+        put_cap(enter_bold_mode);
+        attr_bold = 1;
+    }
+    if (want_fg != attr_fg) {
+        put_cap(tiparm(set_a_foreground, want_fg));
+        attr_fg = want_fg;
+    }
+    if (want_bg != attr_bg) {
+        put_cap(tiparm(set_a_background, want_bg));
+        attr_bg = want_bg;
+    }
+}
+
+// The shortest of the terminal's moves that needs no knowledge of its margins.
+// The colours a cleared cell takes on: bold, where it stands for bright, is left out.
+static void use_blank_colors(const screen_cell& blank)
+{
+    use_colors(colors >= 16 ? blank.fg : blank.fg & 7, blank.bg);
+}
+
+static void move_to(int row, int col)
+{
+    if (row == cursor_row && col == cursor_col)
         return;
-    endwin();
-    active = 0;
+    if (row == cursor_row && usable(column_address))
+        put_cap(tiparm(column_address, col));
+    else if (col == cursor_col && usable(row_address))
+        put_cap(tiparm(row_address, row));
+    else
+        put_cap(tiparm(cursor_address, row, col));
+    cursor_row = row;
+    cursor_col = col;
 }
 
-// The curses attribute of a PC colour pair, allocating its pair on first use.
-static attr_t cell_attr(unsigned char fg, unsigned char bg)
+static unsigned char shown_char(unsigned char ch) { return (ch >= 32 && ch < 127) ? ch : '?'; }
+
+static bool same(const screen_cell& a, const screen_cell& b)
 {
-    short& pair = pair_of[fg & 15][bg & 7];
-    if (pair == 0 && pairs_used + 1 < COLOR_PAIRS) {
-        short cfg = terminal_colors[fg & 7];
-        if ((fg & 8) && bright_colors)
-            cfg = static_cast<short>(cfg + 8);
-        pair = ++pairs_used;
-        init_pair(pair, cfg, terminal_colors[bg & 7]);
+    return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg;
+}
+
+// The bottom right cell of a terminal just 80x25 that wraps at once would scroll it.
+static bool cell_writable(int row, int col)
+{
+    return !(row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && width == SCREEN_COLS &&
+             height == SCREEN_ROWS && auto_right_margin && !eat_newline_glitch);
+}
+
+static void put_cell(int row, int col, const screen_cell& cell)
+{
+    move_to(row, col);
+    use_colors(cell.fg, cell.bg);
+    put_output_byte(shown_char(cell.ch));
+    shown[row][col] = cell;
+    if (++cursor_col >= width)
+        cursor_row = cursor_col = -1; // at the margin the terminals differ
+}
+
+// From col to the row's end the grid holds blanks of one colour pair, and the
+// terminal ends there, so clearing to the end of the line shows them.
+static bool blank_to_row_end(int row, int col)
+{
+    if (width != SCREEN_COLS || !back_color_erase || !usable(clr_eol))
+        return false;
+    const screen_cell& first = screen.cells[row][col];
+    for (int c = col; c < SCREEN_COLS; ++c) {
+        const screen_cell& cell = screen.cells[row][c];
+        if (cell.ch != ' ' || cell.fg != first.fg || cell.bg != first.bg)
+            return false;
     }
-    attr_t attr = static_cast<attr_t>(COLOR_PAIR(pair));
-    if ((fg & 8) && !bright_colors)
-        attr |= A_BOLD;
-    return attr;
+    return true;
 }
 
-static chtype shown_char(unsigned char ch)
+// The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
+static void send_changes()
 {
-    return (ch >= 32 && ch < 127) ? ch : static_cast<chtype>('?');
-}
-
-// Before a full repaint: the screen is cleared in the colours most of its blank
-// cells have and taken as shown so, and only the other cells are sent.
-static void clear_to_background()
-{
-    int count[16][8] = {};
-    int best_fg = 7, best_bg = 0, best = -1;
-    for (const auto& row : screen.cells) {
-        for (const screen_cell& cell : row) {
-            if (cell.ch != ' ')
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+        for (int c = 0; c < SCREEN_COLS; ++c) {
+            const screen_cell& cell = screen.cells[r][c];
+            if (same(cell, shown[r][c]) || !cell_writable(r, c))
                 continue;
-            int n = ++count[cell.fg & 15][cell.bg & 7];
-            if (n > best) {
-                best = n;
-                best_fg = cell.fg & 15;
-                best_bg = cell.bg & 7;
+            if (SCREEN_COLS - c > 4 && blank_to_row_end(r, c)) {
+                move_to(r, c);
+                use_colors(cell.fg, cell.bg);
+                put_cap(clr_eol);
+                for (int g = c; g < SCREEN_COLS; ++g)
+                    shown[r][g] = screen.cells[r][g];
+                break;
             }
+            if (cursor_row == r && cursor_col < c && c - cursor_col <= 4) {
+                bool gap_plain = true;
+                for (int g = cursor_col; g < c && gap_plain; ++g)
+                    gap_plain = same(screen.cells[r][g], shown[r][g]) &&
+                                screen.cells[r][g].fg == cell.fg && screen.cells[r][g].bg == cell.bg;
+                for (int g = cursor_col; gap_plain && g < c; ++g)
+                    put_cell(r, g, screen.cells[r][g]);
+            }
+            put_cell(r, c, cell);
         }
     }
-    const screen_cell blank{' ', static_cast<unsigned char>(best_fg), static_cast<unsigned char>(best_bg)};
-    // The colour pair alone: other attributes of a background would spread to every
-    // character (a blank shows its background only, so bold makes no difference to it).
-    bkgdset(' ' | (cell_attr(blank.fg, blank.bg) & A_COLOR));
-    erase();
+}
+
+// A whole repaint: the terminal's state is taken as unknown (another program may
+// have written to it), cleared, and every cell sent. On a terminal of just
+// 80x25 that fills cleared cells with the current colours, the clear uses the
+// colours most blank cells have, and those need not be sent again.
+static void clear_for_repaint()
+{
+    cursor_row = cursor_col = -1;
+    reset_attributes();
+    put_cap(cursor_normal);
+    if (usable(change_scroll_region))
+        put_cap(tiparm(change_scroll_region, 0, height - 1));
+    screen_cell blank{' ', 255, 255}; // matches no cell of the grid
+    if (back_color_erase && width == SCREEN_COLS && height == SCREEN_ROWS) {
+        int count[16][8] = {};
+        int best = -1;
+        for (const auto& row : screen.cells) {
+            for (const screen_cell& cell : row) {
+                if (cell.ch != ' ')
+                    continue;
+                int n = ++count[cell.fg & 15][cell.bg & 7];
+                if (n > best) {
+                    best = n;
+                    blank = cell;
+                }
+            }
+        }
+        if (best > 0)
+            use_blank_colors(blank);
+    }
+    put_cap(clear_screen);
+    cursor_row = cursor_col = 0;
     for (auto& row : shown)
         for (screen_cell& cell : row)
             cell = blank;
     shown_valid = 1;
 }
 
-// Hands ncurses the cells that changed since the last flush, then one refresh.
+// Shows the grid: the cells that changed, then the cursor, in one write.
 static void flush()
+{
+    if (!active || too_small)
+        return;
+    if (!shown_valid)
+        clear_for_repaint();
+    send_changes();
+    move_to(screen.cursor_row - 1, screen.cursor_col - 1);
+    send_output();
+}
+
+// ---- The terminal's size.
+
+static void read_size()
+{
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        width = size.ws_col;
+        height = size.ws_row;
+    }
+}
+
+// A terminal smaller than the screen shows only a notice until it is large enough again.
+static void show_size()
+{
+    read_size();
+    resize_term(height, width); // curses' own idea of the size, for its moves at the end
+    too_small = width < SCREEN_COLS || height < SCREEN_ROWS;
+    shown_valid = 0;
+    if (!too_small) {
+        flush();
+        return;
+    }
+    cursor_row = cursor_col = -1;
+    reset_attributes();
+    put_cap(clear_screen);
+    char notice[80];
+    std::snprintf(notice, sizeof notice, "Tallymar needs 80x25: the window is %dx%d", width, height);
+    move_to(0, 0);
+    put_text(notice);
+    cursor_row = cursor_col = -1;
+    send_output();
+}
+
+// ---- Taking the terminal and giving it back.
+
+static const char* refuse(const char* text)
+{
+    problem = text;
+    return nullptr;
+}
+
+// The terminal's description is read here, once: curses keeps it for the run.
+static const char* check_display()
+{
+    const char* term = std::getenv("TERM");
+    if (!term || !*term)
+        return refuse("TERM is not set");
+    if (!isatty(STDIN_FILENO))
+        return refuse("standard input is not a terminal");
+    if (!isatty(STDOUT_FILENO))
+        return refuse("standard output is not a terminal");
+    struct termios modes;
+    int have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
+    terminal = newterm(nullptr, stdout, stdin);
+    if (!terminal) {
+        std::snprintf(problem_text, sizeof problem_text, "terminal type '%.60s' is not known", term);
+        return refuse(problem_text);
+    }
+    // LINES and COLUMNS in the environment count as curses counts them.
+    width = COLS;
+    height = LINES;
+    colors = tigetnum("colors");
+    if (width < SCREEN_COLS || height < SCREEN_ROWS) {
+        std::snprintf(problem_text, sizeof problem_text, "the terminal is %dx%d; 80x25 is needed",
+                      width, height);
+        problem = problem_text;
+    } else if (colors < 1) {
+        problem = "the terminal shows no colours; 8 are needed";
+    } else if (colors < 8) {
+        std::snprintf(problem_text, sizeof problem_text,
+                      "the terminal shows %d colour%s; 8 are needed", colors, colors == 1 ? "" : "s");
+        problem = problem_text;
+    } else if (!usable(set_a_foreground) || !usable(set_a_background) || !usable(cursor_address) ||
+               !usable(clear_screen)) {
+        std::snprintf(problem_text, sizeof problem_text,
+                      "terminal type '%.60s' cannot set colours or place the cursor", term);
+        problem = problem_text;
+    }
+    if (problem && have_modes)
+        tcsetattr(STDOUT_FILENO, TCSANOW, &modes); // curses set its modes as it started
+    return problem ? nullptr : "";
+}
+
+int con_display_ok()
+{
+    static int checked = -1; // the description is read once, so is the answer
+    if (checked < 0)
+        checked = check_display() != nullptr;
+    return checked;
+}
+
+const char* con_display_problem() { return problem; }
+
+void con_start()
+{
+    if (!con_display_ok())
+        std::exit(1);
+    install_handlers();
+    set_escdelay(25);
+    typeahead(-1);
+    raw();
+    noecho();
+    nonl();
+    keys = newpad(1, 1);
+    if (!keys)
+        std::exit(1);
+    keypad(keys, TRUE);
+    define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
+    curs_set(1); // sends what curses itself has for the terminal at start
+    active = 1;
+    con_reset_model();
+    too_small = 0;
+    shown_valid = 0;
+}
+
+// After curses has left: the terminal's colours and a shown cursor, as the next
+// program expects them (the normal screen may hold a cursor an outside program hid).
+static void hand_back()
+{
+    reset_attributes();
+    put_cap(cursor_normal);
+    send_output();
+    cursor_row = cursor_col = -1;
+}
+
+void con_stop()
 {
     if (!active)
         return;
-    if (!shown_valid)
-        clear_to_background();
-    int rows = LINES < SCREEN_ROWS ? LINES : SCREEN_ROWS;
-    int cols = COLS < SCREEN_COLS ? COLS : SCREEN_COLS;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            const screen_cell& cell = screen.cells[r][c];
-            screen_cell& was = shown[r][c];
-            if (cell.ch == was.ch && cell.fg == was.fg && cell.bg == was.bg)
-                continue;
-            mvaddch(r, c, shown_char(cell.ch) | cell_attr(cell.fg, cell.bg));
-            was = cell;
-        }
-    }
-    if (screen.cursor_row <= rows && screen.cursor_col <= cols)
-        move(screen.cursor_row - 1, screen.cursor_col - 1);
-    refresh();
+    send_output();
+    endwin();
+    hand_back();
+    active = 0;
 }
 
-// Sends the whole screen again, as after a resize or an outside program.
-static void repaint()
+void con_leave()
 {
-    clearok(curscr, TRUE);
-    shown_valid = 0;
     flush();
+    def_prog_mode();
+    endwin();
+    hand_back();
 }
+
+void con_return()
+{
+    doupdate(); // curses takes its modes and the terminal back
+    show_size();
+}
+
+void con_repaint() { shown_valid = 0; }
+
+// ---- Signals seen by the program.
+
+bool con_signal_pending() { return pending_signal != 0; }
+
+void con_end_by_signal()
+{
+    int sig = pending_signal;
+    if (sig == 0)
+        return;
+    con_stop();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
+}
+
+// ---- Keys.
 
 static int translate(int ch)
 {
@@ -226,38 +487,99 @@ static int translate(int ch)
         return 13;
     if (ch >= 0 && ch < 256)
         return ch;
-    for (const key_translation& k : extended_keys) {
-        if (k.curses_key == ch) {
+    queued_scan_code = unknown_key_code; // a key the PC keyboard has no code for
+    for (const key_translation& k : extended_keys)
+        if (k.curses_key == ch)
             queued_scan_code = k.scan_code;
-            return 0;
-        }
-    }
-    return -1; // a key the PC keyboard has no code for
+    return 0;
 }
 
-// After an Esc: 1 when more bytes came with it, a key the terminal's description
-// does not know (Alt and a letter, a shifted function key...). Its bytes are
-// dropped, so it is not taken for Esc followed by letters.
-static int unknown_sequence_dropped()
+static int next_pending_key()
 {
-    nodelay(stdscr, TRUE);
-    int next = getch();
-    int dropped = next != ERR;
+    nodelay(keys, TRUE);
+    int ch = wgetch(keys);
+    nodelay(keys, FALSE);
+    return ch;
+}
+
+// After an Esc: -1 for Esc alone (or Esc followed by a key of its own, left to
+// be read next); otherwise the scan code of what came with it at once: Alt
+// and a letter, or a sequence the terminal's description does not know (read
+// whole, so that it is not taken for Esc followed by letters).
+static int escape_follower()
+{
+    int next = next_pending_key();
+    if (next == ERR)
+        return -1;
     if (next == 27 || next >= KEY_MIN) {
-        ungetch(next); // Esc, then another Esc or a key of its own
-        dropped = 0;
-    } else if (next == '[') {
-        // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.
-        int ch = getch();
-        if (ch == '[')
-            ch = getch();
-        while (ch != ERR && !(ch >= 0x40 && ch <= 0x7e))
-            ch = getch();
-    } else if (next == 'O') {
-        getch();
+        ungetch(next);
+        fifo_may_hold = 1;
+        return -1;
     }
-    nodelay(stdscr, FALSE);
-    return dropped;
+    if (next == '[') {
+        // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.
+        int ch = next_pending_key();
+        if (ch == '[')
+            ch = next_pending_key();
+        while (ch != ERR && !(ch >= 0x40 && ch <= 0x7e))
+            ch = next_pending_key();
+    } else if (next == 'O') {
+        next_pending_key();
+    } else if (next >= 'a' && next <= 'z') {
+        return alt_letter_codes[next - 'a'];
+    } else if (next >= 'A' && next <= 'Z') {
+        return alt_letter_codes[next - 'A'];
+    }
+    return unknown_key_code;
+}
+
+// A resize noted by the handler: the notice, or the whole screen at the new size.
+static bool take_resize()
+{
+    if (!pending_resize)
+        return false;
+    pending_resize = 0;
+    drain_signal_pipe();
+    show_size();
+    return true;
+}
+
+// Waits until a key can be read or a signal came; ends the program on a signal.
+static void wait_for_key()
+{
+    for (;;) {
+        if (pending_signal)
+            con_end_by_signal();
+        if (take_resize())
+            continue;
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+        int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (fds[1].revents & POLLIN)
+            drain_signal_pipe();
+        if (pending_signal || pending_resize)
+            continue;
+        if (n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            return;
+    }
+}
+
+// The next key from curses, or ERR when the keyboard is gone.
+static int next_key()
+{
+    if (fifo_may_hold) {
+        fifo_may_hold = 0;
+        int ch = next_pending_key();
+        if (ch != ERR)
+            return ch;
+    }
+    wait_for_key();
+    errno = 0;
+    int ch = wgetch(keys);
+    if (pending_signal)
+        con_end_by_signal();
+    return ch;
 }
 
 int con_read_byte()
@@ -267,33 +589,38 @@ int con_read_byte()
         queued_scan_code = -1;
         return scan;
     }
-    flush();
+    if (!take_resize()) // a resize while the program worked is shown at its new size at once
+        flush();
     for (;;) {
-        if (sigsetjmp(key_read_left, 1))
-            end_by_signal();
-        in_key_read = 1;
-        if (pending_signal)
-            end_by_signal();
-        errno = 0;
-        int ch = getch();
-        in_key_read = 0;
-        if (pending_signal)
-            end_by_signal();
+        int ch = next_key();
         if (ch == ERR) {
-            if (errno == EINTR)
+            if (errno == EINTR || pending_resize)
                 continue;
             con_stop(); // the keyboard is gone: hang up
             std::exit(1);
         }
-        if (ch == KEY_RESIZE) {
-            repaint();
+        if (ch == KEY_RESIZE)
+            continue;
+        if (too_small) {
+            if (ch == CTRL_C) {
+                con_stop();
+                std::exit(1);
+            }
+            if (ch == 27) {
+                escape_follower();
+                fifo_may_hold = 1;
+            }
             continue;
         }
-        if (ch == 27 && unknown_sequence_dropped())
-            continue;
-        int byte = translate(ch);
-        if (byte >= 0)
-            return byte;
+        if (ch == 27) {
+            int code = escape_follower();
+            fifo_may_hold = 1; // curses may keep bytes it read past the Esc
+            if (code >= 0) {
+                queued_scan_code = code;
+                return 0;
+            }
+        }
+        return translate(ch);
     }
 }
 
@@ -305,21 +632,9 @@ int con_read_raw_key()
     return byte;
 }
 
+// The bell goes out with the next update.
 void con_tone(int, int)
 {
     if (active)
-        beep();
-}
-
-void con_leave()
-{
-    flush();
-    def_prog_mode();
-    endwin();
-}
-
-void con_return()
-{
-    reset_prog_mode();
-    repaint();
+        put_cap(bell);
 }

@@ -9,6 +9,9 @@
 #include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"
 
+// Set while a menu waits for its command: there the backquote draws the menu afresh first.
+static bool at_menu_selection;
+
 key_code read_key()
 {
     int extended = 0;
@@ -23,7 +26,10 @@ key_code read_key()
             std::exit(1);
         }
         if (byte == KEY_REDRAW) {
-            show_menu(current_menu);
+            // Under a page or a pop-up the grid stands as it is; either way every cell goes out again.
+            if (at_menu_selection)
+                show_menu(current_menu);
+            con_repaint();
             continue;
         }
         return static_cast<key_code>((byte + (extended ? KEY_EXTENDED : 0)) % 256);
@@ -52,7 +58,9 @@ key_code get_menu_selection(menu_id menu)
     for (;;) {
         clear_command_line();
         con_goto(command_label_length + 1, 24);
+        at_menu_selection = true;
         key_code key = read_key();
+        at_menu_selection = false;
         if (m.keep_case == 0)
             key = upper_key(key);
         if (key == KEY_ESCAPE_NEXT)

@@ -25,11 +25,14 @@ struct e2e_session {
     int master = -1;
     int slave = -1; // kept open: its input queue and modes stay readable
     int out_pipe = -1;
+    int err_pipe = -1;
     VTerm* vt = nullptr;
     VTermScreen* vs = nullptr;
     int rows = 0, cols = 0;
     std::string output;
     std::string captured;
+    std::string captured_err;
+    int cursor_visible = 1;
     int bell_count = 0;
     int alt_screen = 0;
     int ended = 0;
@@ -78,6 +81,8 @@ static int on_termprop(VTermProp prop, VTermValue* val, void* user)
 {
     if (prop == VTERM_PROP_ALTSCREEN)
         static_cast<e2e_session*>(user)->alt_screen = val->boolean;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<e2e_session*>(user)->cursor_visible = val->boolean;
     return 1;
 }
 
@@ -93,13 +98,13 @@ static const VTermScreenCallbacks callbacks = screen_callbacks();
 static void load_keys(e2e_session* s, const char* term);
 
 [[noreturn]] static void run_child(const e2e_options* o, const char* program, int slave,
-                                   int pipe_write)
+                                   int pipe_write, int err_write)
 {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, STDIN_FILENO);
     dup2(pipe_write >= 0 ? pipe_write : slave, STDOUT_FILENO);
-    dup2(slave, STDERR_FILENO);
+    dup2(err_write >= 0 ? err_write : slave, STDERR_FILENO);
     syscall(SYS_close_range, 3U, ~0U, 0U);
     for (int sig = 1; sig < NSIG; ++sig)
         signal(sig, SIG_DFL);
@@ -108,7 +113,10 @@ static void load_keys(e2e_session* s, const char* term);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    setenv("TERM", o->term, 1);
+    if (o->term)
+        setenv("TERM", o->term, 1);
+    else
+        unsetenv("TERM");
     unsetenv("LINES");
     unsetenv("COLUMNS");
     for (const char* const* e = o->env; e && *e; ++e)
@@ -160,7 +168,8 @@ e2e_session* e2e_start(const e2e_options* o)
         vterm_input_write(s->vt, o->shell_screen, std::strlen(o->shell_screen));
 
     int pipe_fds[2] = {-1, -1};
-    if (o->stdout_to_pipe && pipe(pipe_fds) != 0) {
+    int err_fds[2] = {-1, -1};
+    if ((o->stdout_to_pipe && pipe(pipe_fds) != 0) || (o->stderr_to_pipe && pipe(err_fds) != 0)) {
         e2e_end(s);
         return nullptr;
     }
@@ -171,12 +180,15 @@ e2e_session* e2e_start(const e2e_options* o)
     s->started_us = now_us();
     s->pid = fork();
     if (s->pid == 0)
-        run_child(o, program, s->slave, pipe_fds[1]);
-    if (pipe_fds[1] >= 0)
-        close(pipe_fds[1]);
+        run_child(o, program, s->slave, pipe_fds[1], err_fds[1]);
+    for (int fd : {pipe_fds[1], err_fds[1]})
+        if (fd >= 0)
+            close(fd);
     s->out_pipe = pipe_fds[0];
-    if (s->out_pipe >= 0)
-        fcntl(s->out_pipe, F_SETFL, fcntl(s->out_pipe, F_GETFL) | O_NONBLOCK);
+    s->err_pipe = err_fds[0];
+    for (int fd : {s->out_pipe, s->err_pipe})
+        if (fd >= 0)
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (s->pid < 0) {
         e2e_end(s);
         return nullptr;
@@ -192,7 +204,7 @@ void e2e_end(e2e_session* s)
         kill(s->pid, SIGKILL);
         waitpid(s->pid, &s->wait_status, 0);
     }
-    for (int fd : {s->master, s->slave, s->out_pipe})
+    for (int fd : {s->master, s->slave, s->out_pipe, s->err_pipe})
         if (fd >= 0)
             close(fd);
     if (s->vt)
@@ -248,6 +260,20 @@ static void reap(e2e_session* s)
         s->ended = 1;
 }
 
+// What waits in one of the program's pipes, if it has that pipe.
+static void take_pipe(int fd, std::string& into)
+{
+    char buf[8192];
+    while (fd >= 0) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        into.append(buf, static_cast<size_t>(n));
+    }
+}
+
 // Reads what is there (waiting up to wait_ms for something); returns the bytes taken in.
 static size_t pump(e2e_session* s, int wait_ms)
 {
@@ -266,14 +292,8 @@ static size_t pump(e2e_session* s, int wait_ms)
         vterm_input_write(s->vt, buf, static_cast<size_t>(n));
         total += static_cast<size_t>(n);
     }
-    while (s->out_pipe >= 0) {
-        ssize_t n = read(s->out_pipe, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        s->captured.append(buf, static_cast<size_t>(n));
-    }
+    take_pipe(s->out_pipe, s->captured);
+    take_pipe(s->err_pipe, s->captured_err);
     reap(s);
     return total;
 }
@@ -345,7 +365,8 @@ int e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms)
     }
 }
 
-// Blocked in read(0, ...) with nothing left in its input queue and every sent byte read.
+// Blocked in read(0, ...), or in a poll without a timeout (the terminal and the
+// program's own wake-up), with nothing left in its input queue and every sent byte read.
 static int blocked_reading(e2e_session* s)
 {
     char path[64];
@@ -354,10 +375,12 @@ static int blocked_reading(e2e_session* s)
     if (!f)
         return 0;
     long nr = -1;
-    unsigned long fd = 1;
-    int got = std::fscanf(f, "%ld %lx", &nr, &fd);
+    unsigned long arg0 = 1, arg1 = 0, arg2 = 0;
+    int got = std::fscanf(f, "%ld %lx %lx %lx", &nr, &arg0, &arg1, &arg2);
     std::fclose(f);
-    if (got != 2 || nr != SYS_read || fd != 0)
+    bool reading = got >= 2 && nr == SYS_read && arg0 == 0;
+    bool polling = got >= 4 && nr == SYS_poll && static_cast<int>(arg2) < 0;
+    if (!reading && !polling)
         return 0;
     int queued = 0;
     if (ioctl(s->slave, FIONREAD, &queued) != 0 || queued != 0)
@@ -377,7 +400,7 @@ int e2e_wait_idle(e2e_session* s, int timeout_ms)
             // as much has arrived as it wrote, or (after writing files) the line is quiet.
             long long written = io_counter(s, "wchar");
             long long quiet_until = now_ms() + 20;
-            while (static_cast<long long>(s->output.size() + s->captured.size()) < written &&
+            while (static_cast<long long>(s->output.size() + s->captured.size() + s->captured_err.size()) < written &&
                    now_ms() < quiet_until) {
                 if (pump(s, 1) > 0)
                     quiet_until = now_ms() + 20;
@@ -496,6 +519,31 @@ const char* e2e_captured_stdout(e2e_session* s, size_t* count)
     drain(s);
     *count = s->captured.size();
     return s->captured.data();
+}
+
+const char* e2e_captured_stderr(e2e_session* s, size_t* count)
+{
+    drain(s);
+    *count = s->captured_err.size();
+    return s->captured_err.data();
+}
+
+long long e2e_write_calls(e2e_session* s)
+{
+    drain(s);
+    return io_counter(s, "syscw");
+}
+
+void e2e_feed_terminal(e2e_session* s, const char* bytes)
+{
+    drain(s);
+    vterm_input_write(s->vt, bytes, std::strlen(bytes));
+}
+
+int e2e_cursor_visible(e2e_session* s)
+{
+    drain(s);
+    return s->cursor_visible;
 }
 
 int e2e_bells(e2e_session* s)

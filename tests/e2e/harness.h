@@ -30,11 +30,12 @@ struct e2e_options {
     const char* const* args;   // argv[1..], ending with nullptr; nullptr for none
     const char* const* env;    // extra "NAME=value" entries, ending with nullptr; nullptr for none
     const char* cwd;           // working directory; nullptr keeps the test's
-    const char* term;          // TERM; e2e_default_options gives "xterm-256color"
+    const char* term;          // TERM; e2e_default_options gives "xterm-256color"; nullptr: TERM unset
     int rows, cols;            // terminal size; e2e_default_options gives 25 x 80
     int stdout_to_pipe;        // 1: standard output is a pipe (read with e2e_captured_stdout)
     int exact_output;          // 1: the terminal does not turn "\n" into "\r\n" (output post-processing off)
     const char* shell_screen;  // text on the terminal's normal screen before the program starts; may be nullptr
+    int stderr_to_pipe;        // 1: standard error is a pipe (read with e2e_captured_stderr)
 };
 
 // Options for program with every other field at its default.
@@ -106,6 +107,14 @@ size_t e2e_output_bytes(e2e_session* s);
 long long e2e_last_output_us(e2e_session* s);
 // What the program wrote to standard output when stdout_to_pipe was set.
 const char* e2e_captured_stdout(e2e_session* s, size_t* count);
+// What the program wrote to standard error when stderr_to_pipe was set.
+const char* e2e_captured_stderr(e2e_session* s, size_t* count);
+// The write system calls the program made so far (all of its files and pipes); -1 when unreadable.
+long long e2e_write_calls(e2e_session* s);
+// Bytes that reach the terminal as if another program wrote them to it.
+void e2e_feed_terminal(e2e_session* s, const char* bytes);
+// 1 while the terminal shows its cursor.
+int e2e_cursor_visible(e2e_session* s);
 // Bells the terminal rang.
 int e2e_bells(e2e_session* s);
 // 1 while the terminal shows its alternate screen.

@@ -300,7 +300,7 @@ TEST_P(e2e_faults, a_signal_while_a_file_is_written_leaves_it_whole)
 }
 
 // A resize to 60 x 20 and back while a pop-up, a page or a half-typed reply is
-// up: the smaller terminal shows the screen's top left, the full size the whole
+// up: the smaller terminal shows a notice of its size, the full size the whole
 // screen again, cell for cell and colour for colour, and the keys go on.
 TEST_P(e2e_faults, resizing_repaints_pop_ups_and_replies)
 {
@@ -332,8 +332,9 @@ TEST_P(e2e_faults, resizing_repaints_pop_ups_and_replies)
         std::size_t bytes = e2e_output_bytes(session);
         e2e_resize(session, 20, 60);
         ASSERT_TRUE(wait_repaint(bytes)) << screen();
-        for (int r = 1; r <= 20; ++r)
-            EXPECT_EQ(row(r).substr(0, 60), full.substr(static_cast<std::size_t>(r - 1) * 81, 60)) << "row " << r;
+        EXPECT_EQ(row(1).substr(0, 41), "Tallymar needs 80x25: the window is 60x20") << screen();
+        for (int r = 2; r <= 20; ++r)
+            EXPECT_EQ(row(r).substr(0, 60), std::string(60, ' ')) << "row " << r;
 
         bytes = e2e_output_bytes(session);
         e2e_resize(session, 25, 80);

@@ -119,7 +119,7 @@ TEST_P(e2e_test, f1_shows_the_help_page_and_any_key_closes_it)
     EXPECT_EQ(screen(), menu);
 }
 
-// A backquote redraws the menu: the message goes, and a second one sends nothing at all.
+// A backquote redraws the menu: the message goes; a second one sends the whole screen again, unchanged.
 TEST_P(e2e_test, backquote_redraws_the_menu)
 {
     e2e_session* s = start_main_menu();
@@ -138,7 +138,8 @@ TEST_P(e2e_test, backquote_redraws_the_menu)
     size_t before = e2e_output_bytes(s);
     e2e_type(s, "`");
     ASSERT_TRUE(wait_idle());
-    EXPECT_EQ(e2e_output_bytes(s), before);
+    EXPECT_GT(e2e_output_bytes(s), before + 80 * 2); // every row at least
+    EXPECT_EQ(screen(), menu);
     e2e_type(s, "~m");
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(message(), "Mode is now Debug");

@@ -169,7 +169,7 @@ long long io_counter(int pid, const char* name)
     return found;
 }
 
-// The program sits in a read of its terminal.
+// The program sits in a read of its terminal, or in its wait for the terminal (a poll without a timeout).
 bool reading_terminal(int pid)
 {
     char path[64];
@@ -178,10 +178,11 @@ bool reading_terminal(int pid)
     if (!f)
         return false;
     long nr = -1;
-    unsigned long fd = 1;
-    int got = std::fscanf(f, "%ld %lx", &nr, &fd);
+    unsigned long fd = 1, count = 0, timeout = 0;
+    int got = std::fscanf(f, "%ld %lx %lx %lx", &nr, &fd, &count, &timeout);
     std::fclose(f);
-    return got == 2 && nr == SYS_read && fd == 0;
+    return (got >= 2 && nr == SYS_read && fd == 0) ||
+           (got >= 4 && nr == SYS_poll && static_cast<int>(timeout) < 0);
 }
 
 long long now_us()

@@ -25,6 +25,7 @@ TEST_P(e2e_test, refuses_a_display_it_cannot_use)
         o.cols = c.cols;
         o.term = c.term;
         o.exact_output = 1;
+        o.stderr_to_pipe = 1; // its own test reads the cause given there
         e2e_session* s = start(o);
         ASSERT_NE(s, nullptr);
         e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
@@ -42,6 +43,7 @@ TEST_P(e2e_test, refuses_an_output_that_is_no_terminal)
 {
     e2e_options o = options();
     o.stdout_to_pipe = 1;
+    o.stderr_to_pipe = 1; // its own test reads the cause given there
     e2e_session* s = start(o);
     ASSERT_NE(s, nullptr);
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
@@ -125,7 +127,7 @@ TEST_P(e2e_test, signals_restore_the_terminal_then_end_the_program)
     }
 }
 
-// Shrinking shows what fits; growing back repaints the whole screen from the program's own copy.
+// Shrinking shows a notice of the size; growing back repaints the whole screen from the program's own copy.
 TEST_P(e2e_test, resizing_repaints)
 {
     e2e_session* s = start_main_menu();
@@ -134,12 +136,10 @@ TEST_P(e2e_test, resizing_repaints)
     ASSERT_TRUE(wait_idle());
     std::string full = screen();
     e2e_resize(s, 20, 60);
-    ASSERT_TRUE(e2e_wait_text(s, "   L - Compute Loan Size", 4, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x25: the window is 60x20", 1, 1, E2E_TIMEOUT_MS))
+        << screen();
     ASSERT_TRUE(wait_idle());
-    EXPECT_EQ(row(1).substr(0, 60), std::string(25, ' ') + "Tallymar v2.4c3 () Main Menu" +
-                                        std::string(7, ' '));
-    EXPECT_EQ(text_at(16, 1, 20), "   Q - Quit Tallymar");
-    EXPECT_EQ(e2e_cell_at(s, 20, 60).pc_bg, 3);
+    EXPECT_EQ(e2e_cell_at(s, 20, 60).bg, -1);
     e2e_resize(s, 25, 80);
     ASSERT_TRUE(e2e_wait_text(s, "Mode is now Debug", 25, 18, E2E_TIMEOUT_MS)) << screen();
     ASSERT_TRUE(wait_idle());
@@ -241,15 +241,21 @@ TEST_P(e2e_test, bright_colours_on_16_and_8_colour_terminals)
 }
 
 // Keys the terminal's description does not know arrive as Esc and more bytes at
-// once; they are dropped whole, not taken for Esc (which would quit) and letters.
+// once; they are read whole, as one key no item holds, not taken for Esc (which
+// would quit) and letters.
 TEST_P(e2e_test, unknown_key_sequences_are_dropped_whole)
 {
     e2e_session* s = start_main_menu();
     ASSERT_NE(s, nullptr);
+    int bells = 0;
     for (const char* keys : {"\033[99~", "\033z", "\033OZ", "\033[1;9Q", "\033[[Z"}) {
+        e2e_type(s, "~x"); // a message of its own first, to see it replaced
+        ASSERT_TRUE(wait_idle());
         e2e_type(s, keys);
         ASSERT_TRUE(wait_idle()) << "after " << keys + 1;
-        EXPECT_EQ(message(), "") << "after " << keys + 1;
+        EXPECT_EQ(message(), "Invalid menu selection - Again, please?") << "after " << keys + 1;
+        EXPECT_EQ(e2e_bells(s), ++bells) << "after " << keys + 1;
+        EXPECT_NE(row(1).find("Main Menu"), std::string::npos) << screen();
     }
     // Esc and a known key at once are two keys: the Esc is not dropped with the key's bytes.
     std::string esc_f2 = std::string("\033") + e2e_key_bytes(s, E2E_F2);

@@ -73,6 +73,32 @@ TEST(read_key_rules, backquote_redraws_and_reading_goes_on)
     EXPECT_EQ(cells_text(4, 4, 8), "L - Loan");
 }
 
+// Under a page the backquote leaves the grid as it stands (no menu drawn into the
+// page's window) and asks for every cell to be sent again; at a menu it redraws the menu too.
+TEST(read_key_rules, backquote_under_a_page_repaints_the_grid_as_it_stands)
+{
+    drawn_menu();
+    con_set_window(20, 8, 60, 14);
+    con_set_bg(1);
+    con_clear_window();
+    con_put_text("A page of help");
+    std::string before(memory_dump_size(1), '\0');
+    memory_dump_screen(before.data(), 1);
+    memory_push_keys("`x", 2);
+    EXPECT_EQ(read_key(), 'x');
+    std::string after(memory_dump_size(1), '\0');
+    memory_dump_screen(after.data(), 1);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(memory_repaint_count(), 1);
+
+    menu_id id = drawn_menu();
+    show_message("Something on the message line");
+    memory_push_keys("``l", 3);
+    EXPECT_EQ(get_menu_selection(id), 'L');
+    EXPECT_EQ(memory_repaint_count(), 2);
+    EXPECT_EQ(message_text(), "");
+}
+
 TEST(read_key_rules, extended_keys_add_128)
 {
     drawn_menu();
