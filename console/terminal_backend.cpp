@@ -2,13 +2,16 @@
 // the grid goes out through the description's own strings, each update in one
 // write, sending only the cells that changed.
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <curses.h>
 #include <fcntl.h>
 #include <initializer_list>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "core/utf8_text.h"
 
 // PC colour numbers 0-7 as the terminal's: blue and red, cyan and brown swap places.
 static const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -194,7 +198,25 @@ static void move_to(int row, int col)
     cursor_col = col;
 }
 
-static unsigned char shown_char(unsigned char ch) { return (ch >= 32 && ch < 127) ? ch : '?'; }
+static bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
+
+// In a UTF-8 locale a cell's character goes out as its UTF-8 bytes, when it
+// takes one column; anything else shows as '?', so every cell stays one column.
+static void put_character(char32_t ch)
+{
+    if (printable_ascii(ch)) {
+        put_output_byte(static_cast<int>(ch));
+        return;
+    }
+    if (!con_utf8() || ch < 0xa0 || wcwidth(static_cast<wchar_t>(ch)) != 1) {
+        put_output_byte('?');
+        return;
+    }
+    char bytes[UTF8_MAX_BYTES];
+    std::size_t n = utf8_encode(ch, bytes);
+    for (std::size_t i = 0; i < n; ++i)
+        put_output_byte(static_cast<unsigned char>(bytes[i]));
+}
 
 static bool same(const screen_cell& a, const screen_cell& b)
 {
@@ -212,7 +234,7 @@ static void put_cell(int row, int col, const screen_cell& cell)
 {
     move_to(row, col);
     use_colors(cell.fg, cell.bg);
-    put_output_byte(shown_char(cell.ch));
+    put_character(cell.ch);
     shown[row][col] = cell;
     if (++cursor_col >= width)
         cursor_row = cursor_col = -1; // at the margin the terminals differ
@@ -355,6 +377,9 @@ static const char* refuse(const char* text)
 // The terminal's description is read here, once: curses keeps it for the run.
 static const char* check_display()
 {
+    // Only the character set: numbers keep the C locale's format.
+    std::setlocale(LC_CTYPE, "");
+    con_set_utf8(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     const char* term = std::getenv("TERM");
     if (!term || !*term)
         return refuse("TERM is not set");

@@ -117,6 +117,8 @@ static void load_keys(e2e_session* s, const char* term);
         setenv("TERM", o->term, 1);
     else
         unsetenv("TERM");
+    // The program's character set matches the terminal's, whatever the test runner's locale.
+    setenv("LC_ALL", o->utf8 ? "C.UTF-8" : "C", 1);
     unsetenv("LINES");
     unsetenv("COLUMNS");
     for (const char* const* e = o->env; e && *e; ++e)
@@ -158,7 +160,7 @@ e2e_session* e2e_start(const e2e_options* o)
     load_keys(s, o->term);
 
     s->vt = vterm_new(o->rows, o->cols);
-    vterm_set_utf8(s->vt, 0);
+    vterm_set_utf8(s->vt, o->utf8 ? 1 : 0);
     vterm_output_set_callback(s->vt, vterm_output, s);
     s->vs = vterm_obtain_screen(s->vt);
     vterm_screen_enable_altscreen(s->vs, 1); // before the reset, or it has no effect
@@ -479,6 +481,19 @@ void e2e_text_at(e2e_session* s, int row, int col, int count, char* out)
     for (int i = 0; i < count; ++i)
         out[i] = e2e_cell_at(s, row, col + i).ch;
     out[count] = '\0';
+}
+
+void e2e_code_points_at(e2e_session* s, int row, int col, int count, char32_t* out)
+{
+    drain(s);
+    for (int i = 0; i < count; ++i) {
+        out[i] = U' ';
+        VTermScreenCell c;
+        VTermPos pos{row - 1, col + i - 1};
+        if (row >= 1 && col + i >= 1 && row <= s->rows && col + i <= s->cols &&
+            vterm_screen_get_cell(s->vs, pos, &c) && c.chars[0] != 0)
+            out[i] = static_cast<char32_t>(c.chars[0]);
+    }
 }
 
 void e2e_screen_text(e2e_session* s, char* out, size_t size)

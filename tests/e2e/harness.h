@@ -36,6 +36,8 @@ struct e2e_options {
     int exact_output;          // 1: the terminal does not turn "\n" into "\r\n" (output post-processing off)
     const char* shell_screen;  // text on the terminal's normal screen before the program starts; may be nullptr
     int stderr_to_pipe;        // 1: standard error is a pipe (read with e2e_captured_stderr)
+    int utf8;                  // 1: the terminal decodes UTF-8 and the program runs in the C.UTF-8
+                               // locale; 0: a byte a cell and the C locale (env entries override either)
 };
 
 // Options for program with every other field at its default.
@@ -96,6 +98,8 @@ struct e2e_cell {
 e2e_cell e2e_cell_at(e2e_session* s, int row, int col);
 // Characters from col to col + count - 1 of row, terminated; out holds count + 1.
 void e2e_text_at(e2e_session* s, int row, int col, int count, char* out);
+// The same cells as Unicode code points, an erased cell as ' '; out holds count.
+void e2e_code_points_at(e2e_session* s, int row, int col, int count, char32_t* out);
 // The whole screen as lines of text, for failure messages; out holds rows * (cols + 1) + 1.
 void e2e_screen_text(e2e_session* s, char* out, size_t size);
 void e2e_cursor(e2e_session* s, int* row, int* col);
