@@ -86,6 +86,13 @@ void con_tone(int hertz, int milliseconds);
 // Leaves the display to an outside program, and takes it back with a full repaint.
 void con_leave();
 void con_return();
+// While the display is left: the screen cleared in these colours, which stay
+// set for what the outside program writes.
+void con_clear_outside(int fg, int bg);
+// While the display is left: text at the start of the line under what the
+// outside program wrote, in the colours of con_clear_outside; returns the key
+// pressed then (its first byte: Ctrl-C is 3, not a signal).
+int con_prompt_outside(const char* text);
 // The next show of the grid sends every cell, over whatever else the terminal shows now.
 void con_repaint();
 // 1 once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;

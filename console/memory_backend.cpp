@@ -170,6 +170,16 @@ void con_leave() { ++leaves; }
 
 void con_return() {}
 
+// The grid was cleared for the outside program already; nothing else shows here.
+void con_clear_outside(int, int) {}
+
+int con_prompt_outside(const char* text)
+{
+    con_put_text("\r\n");
+    con_put_text(text);
+    return con_read_raw_key();
+}
+
 void con_repaint() { ++repaints; }
 
 bool con_signal_pending() { return false; }

@@ -487,6 +487,108 @@ void con_return()
 
 void con_repaint() { shown_valid = 0; }
 
+static int outside_fg = 7, outside_bg = 0;
+
+// The outside program runs on the terminal's own screen, cleared, so that what
+// it writes shows where the user looks; full-screen programs take a screen of their own.
+void con_clear_outside(int fg, int bg)
+{
+    outside_fg = fg;
+    outside_bg = bg;
+    attr_fg = attr_bg = -2;
+    use_colors(fg, bg);
+    put_cap(clear_screen);
+    send_output();
+    attr_fg = attr_bg = -2; // the outside program may set others
+}
+
+// Keyboard modes for one key or a reply of the terminal, read without echo.
+struct raw_keyboard {
+    explicit raw_keyboard(int tenths)
+    {
+        saved = tcgetattr(STDIN_FILENO, &modes) == 0;
+        if (!saved)
+            return;
+        termios raw = modes;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = static_cast<cc_t>(tenths);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    raw_keyboard(const raw_keyboard&) = delete;
+    raw_keyboard& operator=(const raw_keyboard&) = delete;
+    ~raw_keyboard()
+    {
+        if (saved)
+            tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    termios modes;
+    bool saved;
+};
+
+// The cursor's column from the terminal's report, 0 when it gives none.
+static int reported_column()
+{
+    const char* request = tigetstr("u7");
+    if (!usable(request))
+        return 0;
+    raw_keyboard keyboard(3);
+    put_cap(request);
+    send_output();
+    char reply[32];
+    size_t n = 0;
+    while (n < sizeof reply - 1) {
+        char c;
+        if (read(STDIN_FILENO, &c, 1) != 1)
+            break;
+        reply[n++] = c;
+        if (c == 'R')
+            break;
+    }
+    reply[n] = '\0';
+    int row = 0, col = 0;
+    const char* at = std::strchr(reply, '\033');
+    return at && std::sscanf(at, "\033[%d;%dR", &row, &col) == 2 ? col : 0;
+}
+
+int con_prompt_outside(const char* text)
+{
+    if (reported_column() != 1)
+        put_text("\r\n");
+    attr_fg = attr_bg = -2;
+    use_colors(outside_fg, outside_bg);
+    put_text(text);
+    send_output();
+    raw_keyboard keyboard(0);
+    for (;;) {
+        if (pending_signal)
+            break;
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+        int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (fds[1].revents & POLLIN)
+            drain_signal_pipe();
+        if (pending_signal)
+            break;
+        if (n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            break;
+    }
+    // The key, and the rest of a sequence it began, are taken whole.
+    char bytes[64];
+    int key = -1;
+    for (ssize_t n; !pending_signal && (n = read(STDIN_FILENO, bytes, sizeof bytes)) > 0;) {
+        if (key < 0)
+            key = static_cast<unsigned char>(bytes[0]);
+        usleep(2000);
+    }
+    reset_attributes();
+    send_output();
+    if (pending_signal)
+        con_end_by_signal();
+    return key;
+}
+
 // ---- Signals seen by the program.
 
 bool con_signal_pending() { return pending_signal != 0; }

@@ -2,15 +2,18 @@
 #include "screens/outside_programs.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/console.h"
 #include "core/fixed_text.h"
 #include "core/paths.h"
 #include "toolkit/keyboard.h"
+#include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"
 
 // Lists the file with less where it is installed, else with more.
@@ -33,8 +36,45 @@ static void clear_for_outside_program()
     con_clear_window();
 }
 
-// Runs command through /bin/sh with argument as "$1", never as part of the command text; -1 when it could not start.
-static int run_through_shell(char* command, char* argument)
+// The terminal's keyboard goes to the process group given, as a shell hands it
+// to a job; false where the terminal is no controlling one.
+static bool give_terminal_to(pid_t group)
+{
+    struct sigaction ignore = {}, old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, &old);
+    bool given = tcsetpgrp(STDIN_FILENO, group) == 0;
+    sigaction(SIGTTOU, &old, nullptr);
+    return given;
+}
+
+// The outside program's end. A TERM or HUP meant for this program ends the
+// outside program's whole group too, so that this one can end with the terminal restored.
+static int wait_for(pid_t child)
+{
+    bool passed_on = false;
+    for (;;) {
+        int status = 0;
+        pid_t waited = waitpid(child, &status, WNOHANG);
+        if (waited == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (waited < 0 && errno != EINTR)
+            return -1;
+        if (con_signal_pending() && !passed_on) {
+            kill(-child, SIGTERM);
+            kill(-child, SIGCONT);
+            passed_on = true;
+        }
+        poll(nullptr, 0, 10);
+    }
+}
+
+// Runs command through /bin/sh with argument as "$1", never as part of the
+// command text, on a screen cleared white on blue; with prompt, that text and a
+// key follow where the program left off. -1 when it could not start; the
+// prompt's key comes back in key.
+static int run_through_shell(char* command, char* argument, const char* prompt, int& key)
 {
     char shell_name[] = "sh";
     char command_flag[] = "-c";
@@ -48,27 +88,34 @@ static int run_through_shell(char* command, char* argument)
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
     con_leave();
+    con_clear_outside(15, 1);
+    pid_t own_group = getpgrp();
     pid_t child = fork();
     if (child == 0) {
+        // A job of its own, in the terminal's foreground: its keys and signals are its own.
+        setpgid(0, 0);
+        give_terminal_to(getpid());
         sigaction(SIGINT, &old_int, nullptr);
         sigaction(SIGQUIT, &old_quit, nullptr);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGQUIT, SIG_DFL);
         std::signal(SIGXFSZ, SIG_DFL); // ignored only for this program's own file writes
         execv("/bin/sh", arguments);
         _exit(127);
     }
-    int status = 0;
     int result = -1;
     if (child > 0) {
-        pid_t waited;
-        do
-            waited = waitpid(child, &status, 0);
-        while (waited < 0 && errno == EINTR);
-        if (waited == child)
-            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        setpgid(child, child);
+        give_terminal_to(child);
+        result = wait_for(child);
+        give_terminal_to(own_group);
     }
+    if (prompt && !con_signal_pending())
+        key = con_prompt_outside(prompt);
     con_return();
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    con_end_by_signal();
     return result;
 }
 
@@ -85,10 +132,20 @@ void view_file(const char* name, menu_id menu)
                 copy_text(argument, name[0] == '-' || name[0] == '+' ? "./" : "") &&
                 append_text(argument, name);
     clear_for_outside_program();
-    int result = fits ? run_through_shell(command, argument) : -1;
-    if (!editor) {
-        con_put_text("\r\n[Strike any key to continue]");
-        read_key();
+    // A listing stays on the screen until a key; an editor is its own screen.
+    const char* prompt = editor ? nullptr : "[Strike any key to continue]";
+    int key = 0;
+    int result = -1;
+    if (fits) {
+        result = run_through_shell(command, argument, prompt, key);
+    } else if (prompt) {
+        con_put_text("\r\n");
+        con_put_text(prompt);
+        key = read_key();
+    }
+    if (key == KEY_CTRL_C) {
+        restore_screen();
+        std::exit(1);
     }
     show_menu(menu);
     if (result != 0)
@@ -109,7 +166,8 @@ void dos_shell(menu_id menu)
     char command[LONG_PATH_SIZE];
     bool fits = copy_text(command, interpreter);
     clear_for_outside_program();
+    int no_key = 0;
     if (fits)
-        run_through_shell(command, nullptr);
+        run_through_shell(command, nullptr, nullptr, no_key);
     show_menu(menu);
 }

@@ -88,7 +88,7 @@ bool e2e_test::type(const std::string& keys)
     return wait_idle();
 }
 
-void e2e_test::expect_program_fine()
+void e2e_test::expect_program_fine(normal_screen expected)
 {
     for (int i = 0; i < 3 && row(1).find("Main Menu") == std::string::npos; ++i)
         ASSERT_TRUE(type("\033"));
@@ -99,7 +99,7 @@ void e2e_test::expect_program_fine()
     e2e_status st = e2e_wait_exit(session, E2E_TIMEOUT_MS);
     EXPECT_TRUE(st.exited);
     EXPECT_EQ(st.code, 0);
-    expect_terminal_restored();
+    expect_terminal_restored(expected);
 }
 
 bool e2e_test::wait_idle()
@@ -110,9 +110,16 @@ bool e2e_test::wait_idle()
     return false;
 }
 
-void e2e_test::expect_terminal_restored()
+void e2e_test::expect_terminal_restored(normal_screen expected)
 {
     EXPECT_FALSE(e2e_alternate_screen(session));
+    EXPECT_TRUE(e2e_modes_as_started(session)) << "the terminal was left in the program's modes";
+    bool cleared = e2e_cell_at(session, 1, 1).pc_bg == 1 && row(1).find("user@host") == std::string::npos;
+    if (expected == normal_screen::cleared_for_outside_program ||
+        (expected == normal_screen::either && cleared)) {
+        EXPECT_TRUE(cleared) << "not the outside program's screen:\n" << screen();
+        return;
+    }
     std::string shown = "user@host:~$ ls\nloan.prf  loan.sch\nuser@host:~$\n";
     for (int r = 4; r <= 25; ++r)
         shown += "\n";
@@ -128,7 +135,6 @@ void e2e_test::expect_terminal_restored()
     int cursor_row = 0, cursor_col = 0;
     e2e_cursor(session, &cursor_row, &cursor_col);
     EXPECT_EQ(cursor_row, 3); // on the prompt's line (curses ends with a carriage return)
-    EXPECT_TRUE(e2e_modes_as_started(session)) << "the terminal was left in the program's modes";
 }
 
 std::string e2e_test::screen()

@@ -44,10 +44,14 @@ protected:
     // Types keys and waits until the program waits for the next one.
     bool type(const std::string& keys);
     // From any menu back to the main menu, where the program still answers; then Quit: status 0, terminal restored.
-    void expect_program_fine();
+    // The terminal as the program found it: its modes, the normal screen, and on
+    // it the shell's lines from before the start; after an outside program ran,
+    // that screen is the one it ran on, cleared white on blue.
+    enum class normal_screen { as_started, cleared_for_outside_program, either };
+    void expect_program_fine(normal_screen expected = normal_screen::as_started);
     // After the program ended: the shell's screen that options() puts on the
     // terminal is back (the alternate screen was left) and so are the terminal's modes.
-    void expect_terminal_restored();
+    void expect_terminal_restored(normal_screen expected = normal_screen::as_started);
     // The screen as text, for failure messages.
     std::string screen();
     // A whole row, or count characters from col.

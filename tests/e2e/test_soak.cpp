@@ -310,7 +310,7 @@ protected:
                           << "\n" << where();
             return false;
         }
-        expect_terminal_restored();
+        expect_terminal_restored(normal_screen::either);
         return !HasFailure();
     }
 
@@ -331,7 +331,7 @@ protected:
         e2e_status st = e2e_wait_exit(session, key_timeout_ms);
         ASSERT_TRUE(st.exited) << "Q did not end the program\n" << where();
         EXPECT_EQ(st.code, 0);
-        expect_terminal_restored();
+        expect_terminal_restored(normal_screen::either);
     }
 
     // Sends keys until count are sent; false (with a failure) at the first fault.
@@ -491,6 +491,6 @@ TEST_P(e2e_soak, ctrl_c_ends_the_program_where_keys_are_commands)
         ASSERT_TRUE(st.ended) << screen();
         EXPECT_TRUE(st.exited);
         EXPECT_EQ(st.code, 1);
-        expect_terminal_restored();
+        expect_terminal_restored(normal_screen::either);
     }
 }

@@ -289,7 +289,7 @@ TEST_P(e2e_test, the_cursor_shows_again_after_a_viewer_that_hid_it)
     EXPECT_TRUE(st.exited);
     EXPECT_EQ(st.code, 0);
     EXPECT_TRUE(e2e_cursor_visible(s)) << "hidden after the end";
-    expect_terminal_restored();
+    expect_terminal_restored(normal_screen::cleared_for_outside_program);
 }
 
 // Each update goes out in one write: a menu change, a message, and a character
