@@ -106,6 +106,19 @@ static void drain_signal_pipe()
     }
 }
 
+// One wait for the keyboard or the signal pipe: true when the keyboard has a
+// byte for us, or is gone; false when a signal woke the wait.
+static bool keyboard_ready()
+{
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+    int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
+    if (n < 0 && errno == EINTR)
+        return false;
+    if (fds[1].revents & POLLIN)
+        drain_signal_pipe();
+    return n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+}
+
 // ---- Output: terminal strings gathered in one buffer, sent with one write.
 
 static void send_output()
@@ -560,19 +573,7 @@ int con_prompt_outside(const char* text)
     put_text(text);
     send_output();
     raw_keyboard keyboard(0);
-    for (;;) {
-        if (pending_signal)
-            break;
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
-        int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (fds[1].revents & POLLIN)
-            drain_signal_pipe();
-        if (pending_signal)
-            break;
-        if (n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            break;
+    while (!pending_signal && !keyboard_ready()) {
     }
     // The key, and the rest of a sequence it began, are taken whole.
     char bytes[64];
@@ -679,15 +680,10 @@ static void wait_for_key()
             con_end_by_signal();
         if (take_resize())
             continue;
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
-        int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (fds[1].revents & POLLIN)
-            drain_signal_pipe();
+        bool ready = keyboard_ready();
         if (pending_signal || pending_resize)
             continue;
-        if (n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        if (ready)
             return;
     }
 }
