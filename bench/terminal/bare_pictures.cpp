@@ -1,9 +1,11 @@
 // The floor for the bytes of a screen change: a bare curses program shown the
 // same pictures, one after another, a key apart. It draws every cell of each and
 // leaves curses to send the difference.
-// Usage: bare_pictures PICTURE... (files written by screen_picture_save)
+// With --repaint every picture after the first is sent whole (clearok), as a repair of the screen.
+// Usage: bare_pictures [--repaint] PICTURE... (files written by screen_picture_save)
 #include <curses.h>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -11,7 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || !newterm(nullptr, stdout, stdin))
+    int first = argc > 1 && std::strcmp(argv[1], "--repaint") == 0 ? 2 : 1;
+    bool repaint = first == 2;
+    if (argc <= first || !newterm(nullptr, stdout, stdin))
         return 2;
     start_color();
     use_default_colors();
@@ -20,7 +24,7 @@ int main(int argc, char** argv)
     nonl();
     keypad(stdscr, TRUE);
     std::map<std::pair<int, int>, short> pairs;
-    for (int a = 1; a < argc; ++a) {
+    for (int a = first; a < argc; ++a) {
         screen_picture picture;
         if (!screen_picture_load(argv[a], &picture)) {
             endwin();
@@ -42,6 +46,8 @@ int main(int argc, char** argv)
                 mvaddch(r, c, static_cast<chtype>(static_cast<unsigned char>(cell.ch)));
             }
         move(picture.cursor_row, picture.cursor_col);
+        if (repaint && a > first)
+            clearok(curscr, TRUE);
         refresh();
         getch();
     }

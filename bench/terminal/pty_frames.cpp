@@ -183,6 +183,7 @@ struct screen_change {
     const char* name;
     const char* setup[2];
     const char* key;
+    bool repaint = false; // the answer repaints every cell, as a repair of the screen does
 };
 
 struct recorded_change {
@@ -212,12 +213,14 @@ recorded_change record(const char* program, const screen_change& change)
 
 // The bytes a bare curses program sends for the same change of picture; -1 when it does
 // not show the same pictures (then it is no floor).
-long bare_bytes(const char* bare, const recorded_change& r)
+long bare_bytes(const char* bare, const recorded_change& r, bool repaint)
 {
     std::string before = folder + "/before.picture", after = folder + "/after.picture";
     if (!screen_picture_save(before.c_str(), r.before) || !screen_picture_save(after.c_str(), r.after))
         fail("cannot write the pictures");
-    const char* const args[] = {before.c_str(), after.c_str(), nullptr};
+    const char* const plain_args[] = {before.c_str(), after.c_str(), nullptr};
+    const char* const repaint_args[] = {"--repaint", before.c_str(), after.c_str(), nullptr};
+    const char* const* args = repaint ? repaint_args : plain_args;
     e2e_session* s = start(bare, args);
     wait_idle(s, "the bare program's first picture");
     std::string first = picture_difference(capture(s), r.before);
@@ -245,7 +248,7 @@ void bytes_figure(const char* program, const char* bare, const screen_change& ch
     std::vector<double> program_bytes, floor_bytes;
     for (int i = 0; i < 3; ++i) {
         recorded_change r = record(program, change);
-        long bytes = bare_bytes(bare, r);
+        long bytes = bare_bytes(bare, r, change.repaint);
         if (bytes < 0) {
             std::printf("%-48s %9zu B  no floor\n", name.c_str(), r.bytes.size());
             return;
@@ -306,9 +309,9 @@ void menu_change_figure(const char* program, const char* replay, const screen_ch
                     answers_differing);
 }
 
-// The same menu drawn again, and once more with the cursor already in place.
-const screen_change redraw = {"a backquote redraw, unchanged menu", {nullptr, nullptr}, "`"};
-const screen_change redraw_again = {"a second backquote redraw", {"`", nullptr}, "`"};
+// The backquote repairs the screen: every cell sent again, against bare curses repainting the same picture.
+const screen_change redraw = {"a backquote repaint, unchanged menu", {nullptr, nullptr}, "`", true};
+const screen_change redraw_again = {"a second backquote repaint", {"`", nullptr}, "`", true};
 const screen_change menu_change = {"main menu P: Payment Size menu", {nullptr, nullptr}, "P"};
 // "Say what, Dudes?" replaced by "Mode is now Debug".
 const screen_change message_change = {"one changed message line", {"~x", nullptr}, "~m"};
