@@ -22,6 +22,29 @@ int whole_payments(double d)
     return static_cast<int>(d);
 }
 
+// What every row of a pass shares: the same for each row, so worked out once.
+struct level_payment {
+    double i;
+    double level;
+};
+
+level_payment pass_level(double n, double rate, double payments_per_year, double loan_size)
+{
+    double i = periodic_rate(rate, payments_per_year);
+    double x = std::pow(1 + i, n);
+    double level = (x * i / (x - 1)) * loan_size;
+    return {i, level};
+}
+
+// Payment k of n: the level payment's principal part, discounted from the last payment back.
+inline void level_split(const level_payment& l, double payment, double n, int k,
+                        double& principal, double& interest)
+{
+    double y = std::pow(1 + l.i, (n - k) + 1);
+    principal = l.level * (1 / y);
+    interest = payment - principal;
+}
+
 // What one run carries from pass to pass.
 struct run_state {
     const schedule_terms& terms;
@@ -51,11 +74,11 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
         d = round_payments(n);
     }
     int count = whole_payments(d);
+    level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
     for (int k = 1; k <= count && cursor.payment_number < max_payments; ++k) {
         double principal;
         double interest;
-        split_payment(payment, n, rate, ppy, loan_size, static_cast<int16_t>(k), principal,
-                      interest);
+        level_split(level, payment, n, k, principal, interest);
         if (balance < payment) {
             principal = balance;
             payment = principal + interest;
@@ -136,12 +159,8 @@ schedule_terms terms_of(const loan_profile& loan, double rate)
 void split_payment(double payment, double n, double rate, double payments_per_year,
                    double loan_size, int16_t k, double& principal, double& interest)
 {
-    double i = periodic_rate(rate, payments_per_year);
-    double x = std::pow(1 + i, n);
-    double level = (x * i / (x - 1)) * loan_size;
-    double y = std::pow(1 + i, (n - k) + 1);
-    principal = level * (1 / y);
-    interest = payment - principal;
+    level_split(pass_level(n, rate, payments_per_year, loan_size), payment, n, k, principal,
+                interest);
 }
 
 double round_payments(double n) { return std::fmod(n, 1) > 0.0009 ? std::ceil(n) : std::floor(n); }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 static const int number_room = 330;
+static const std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
 // Right-aligns the length bytes just written at at within width.
 static char* align_right(char* at, std::size_t length, int width)
@@ -20,41 +21,42 @@ static char* align_right(char* at, std::size_t length, int width)
     return at + length;
 }
 
-// Whole cents of |value| (below 2^50), rounded from its exact binary value with
-// ties to even, as printf rounds: value is m * 2^-s exactly, so 100 m fits in
-// 64 bits and one shift gives the cents and the remainder that decides.
-static std::uint64_t exact_cents(std::uint64_t bits)
+// Whole cents of |value| (below 1e15, sign bit clear), rounded from its exact
+// binary value with ties to even, as printf rounds: value is m * 2^-s exactly,
+// so 100 m fits in 64 bits and one shift gives the cents. Zero and subnormals
+// go through as tiny normals: far below half a cent either way.
+static std::uint64_t exact_cents(std::uint64_t magnitude)
 {
-    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    int exponent = static_cast<int>((bits >> 52) & 0x7ff);
-    std::uint64_t mantissa = exponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-    int shift = exponent == 0 ? 1074 : 1075 - exponent;
+    std::uint64_t mantissa = (magnitude & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    int shift = 1075 - static_cast<int>(magnitude >> 52);
+    shift = shift < 63 ? shift : 63;
     std::uint64_t product = mantissa * 100;
-    if (shift > 60)
-        return 0;
-    std::uint64_t cents = product >> shift;
-    std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
     std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (cents & 1) != 0))
-        ++cents;
-    return cents;
+    // Just under half a cent added, and the last bit kept: ties go to the even cent.
+    return (product + (half - 1) + ((product >> shift) & 1)) >> shift;
 }
 
-static const char digit_pairs[] = "00010203040506070809101112131415161718192021222324"
-                                  "25262728293031323334353637383940414243444546474849"
-                                  "50515253545556575859606162636465666768697071727374"
-                                  "75767778798081828384858687888990919293949596979899";
-
-// Masks of the first 0 to 7 bytes of a little-endian word.
-static const std::uint64_t blank_masks[8] = {
-    0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff};
-
-// Two digits of n (below 100) as the two low bytes of a little-endian word.
-static std::uint64_t pair_bits(std::uint32_t n)
+// The three digits of every number below 1000 with its leading zeros, as the
+// low three bytes of a little-endian word, most significant digit first.
+struct digit_triples {
+    std::uint32_t of[1000];
+};
+static constexpr digit_triples make_digit_triples()
 {
-    std::uint16_t pair;
-    std::memcpy(&pair, digit_pairs + 2 * n, 2);
-    return pair;
+    digit_triples t{};
+    for (std::uint32_t n = 0; n < 1000; ++n)
+        t.of[n] = ('0' + n / 100) | ('0' + n / 10 % 10) << 8 | ('0' + n % 10) << 16;
+    return t;
+}
+static constexpr digit_triples triples = make_digit_triples();
+
+// A mask over the zero digits that lead text (characters '0'-'9', first in the
+// low byte), ending before the byte at last, which always shows.
+static std::uint64_t leading_zeros(std::uint64_t text, int last)
+{
+    std::uint64_t before = (std::uint64_t{1} << (8 * last)) - 1;
+    int bits = std::countr_zero(((text ^ 0x3030303030303030) & before) | (before + 1)) & ~7;
+    return (std::uint64_t{1} << bits) - 1;
 }
 
 static int decimal_digits(std::uint64_t n)
@@ -67,7 +69,8 @@ static int decimal_digits(std::uint64_t n)
     return digits;
 }
 
-char* put_fixed(char* at, double value, int width)
+// Any amount in any width: the digits from the right end of the field.
+static char* put_fixed_general(char* at, double value, int width)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     double magnitude = value < 0 ? -value : value;
@@ -78,37 +81,9 @@ char* put_fixed(char* at, double value, int width)
             std::to_chars(at, at + number_room, value, std::chars_format::fixed, 2);
         return align_right(at, static_cast<std::size_t>(r.ptr - at), width);
     }
-    std::uint64_t cents = exact_cents(bits & ~(std::uint64_t{1} << 63));
+    std::uint64_t cents = exact_cents(bits & ~sign_bit);
+    bool negative = (bits & sign_bit) != 0;
     std::uint64_t whole = cents / 100;
-    bool negative = (bits >> 63) != 0;
-    if (std::endian::native == std::endian::little && width == 10 &&
-        whole < (negative ? 1000000u : 10000000u)) {
-        // The rows' usual case, without data-dependent branches: the first eight
-        // characters (seven digits with leading zeros and '.') are put together
-        // in a register, the leading zeros blanked, then stored at once.
-        // Below 10^7 whole units the digits are worked out in 32 bits.
-        std::uint32_t w = static_cast<std::uint32_t>(whole);
-        std::uint64_t low = pair_bits(w % 100);
-        w /= 100;
-        std::uint64_t middle = pair_bits(w % 100);
-        w /= 100;
-        std::uint64_t high = pair_bits(w % 100);
-        std::uint64_t head = (std::uint64_t{'0'} + w / 100) | high << 8 | middle << 24 |
-                             low << 40 | std::uint64_t{'.'} << 56;
-        int digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
-                     (whole >= 100000) + (whole >= 1000000);
-        int blanks = 7 - digits;
-        std::uint64_t mask = blank_masks[blanks];
-        head = (head & ~mask) | (0x2020202020202020 & mask);
-        if (negative) {
-            int sign_shift = 8 * (blanks - 1);
-            head = (head & ~(std::uint64_t{0xff} << sign_shift)) |
-                   std::uint64_t{'-'} << sign_shift;
-        }
-        std::memcpy(at, &head, 8);
-        std::memcpy(at + 8, digit_pairs + 2 * (static_cast<std::uint32_t>(cents) % 100), 2);
-        return at + 10;
-    }
     int length = (negative ? 1 : 0) + decimal_digits(whole) + 3;
     int field = length > width ? length : width;
     char* p = at;
@@ -116,7 +91,6 @@ char* put_fixed(char* at, double value, int width)
         *p++ = ' ';
     if (negative)
         *p++ = '-';
-    // The digits are written from the right end of the field.
     char* q = at + field;
     unsigned hundredths = static_cast<unsigned>(cents % 100);
     *--q = static_cast<char>('0' + hundredths % 10);
@@ -129,8 +103,52 @@ char* put_fixed(char* at, double value, int width)
     return at + field;
 }
 
+char* put_fixed(char* at, double value, int width)
+{
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    std::uint64_t magnitude = bits & ~sign_bit;
+    // Below 2^30 the cents fit in 32 bits; below 10^7 whole units they fill ten places.
+    if (std::endian::native != std::endian::little || width != 10 ||
+        magnitude >= 0x41d0000000000000)
+        return put_fixed_general(at, value, width);
+    std::uint64_t cents = exact_cents(magnitude);
+    std::uint64_t negative = bits >> 63;
+    if (cents >= (negative ? 100000000u : 1000000000u))
+        return put_fixed_general(at, value, width);
+    // The rows' usual case, without data-dependent branches: the nine digits of
+    // the cents in three table look-ups, the first eight characters (seven whole
+    // digits and '.') put together in a register, the leading zeros blanked,
+    // the sign put before the first digit, then stored at once.
+    std::uint32_t c = static_cast<std::uint32_t>(cents);
+    std::uint32_t millions = c / 1000000;
+    std::uint32_t all_thousands = c / 1000;
+    std::uint64_t last = triples.of[c - all_thousands * 1000];
+    std::uint64_t head = triples.of[millions] |
+                         std::uint64_t{triples.of[all_thousands - millions * 1000]} << 24 |
+                         (last & 0xff) << 48 | std::uint64_t{'.'} << 56;
+    std::uint64_t blanks = leading_zeros(head, 6);
+    head ^= 0x1010101010101010 & blanks; // '0' to ' '
+    head ^= (negative * ('-' ^ ' ')) << ((std::countr_one(blanks) - 8) & 63);
+    std::uint16_t tail = static_cast<std::uint16_t>(last >> 8);
+    std::memcpy(at, &head, 8);
+    std::memcpy(at + 8, &tail, 2);
+    return at + 10;
+}
+
 char* put_int(char* at, int value, int width)
 {
+    if (std::endian::native == std::endian::little && width == 5 && value >= 0 &&
+        value < 100000) {
+        // The rows' payment numbers: five digits from two look-ups, leading zeros blanked.
+        std::uint32_t thousands = static_cast<std::uint32_t>(value) / 1000;
+        std::uint64_t text = triples.of[thousands] >> 8 |
+                             std::uint64_t{triples.of[static_cast<std::uint32_t>(value) -
+                                                      thousands * 1000]}
+                                 << 16;
+        text ^= 0x1010101010 & leading_zeros(text, 4);
+        std::memcpy(at, &text, 5);
+        return at + 5;
+    }
     std::to_chars_result r = std::to_chars(at, at + number_room, value);
     return align_right(at, static_cast<std::size_t>(r.ptr - at), width);
 }

@@ -77,24 +77,40 @@ char* put_summary_line(char* p, const char* first_label, double first, const cha
 
 int16_t next_line(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
 
+// A short text such as a date, copied without a library call for its length.
+char* put_short(char* p, const char* text)
+{
+    while (*text != '\0')
+        *p++ = *text++;
+    return p;
+}
+
 char* put_payment_row(char* p, const schedule_row& r)
 {
     p = put_int(p, r.number, 5);
-    p = put_text(p, "  ");
-    p = put_text(p, r.date);
     *p++ = ' ';
-    for (double amount : {r.payment, r.principal, r.interest, r.principal_to_date,
-                          r.interest_to_date, r.balance}) {
-        p = put_fixed(p, amount, 10);
-        *p++ = ' ';
-    }
+    *p++ = ' ';
+    p = put_short(p, r.date);
+    *p++ = ' ';
+    p = put_fixed(p, r.payment, 10);
+    *p++ = ' ';
+    p = put_fixed(p, r.principal, 10);
+    *p++ = ' ';
+    p = put_fixed(p, r.interest, 10);
+    *p++ = ' ';
+    p = put_fixed(p, r.principal_to_date, 10);
+    *p++ = ' ';
+    p = put_fixed(p, r.interest_to_date, 10);
+    *p++ = ' ';
+    p = put_fixed(p, r.balance, 10);
+    *p++ = ' ';
     return put_line_end(p);
 }
 
 char* put_additional_row(char* p, const schedule_row& r)
 {
     p = put_text(p, "*      ");
-    p = put_text(p, r.date);
+    p = put_short(p, r.date);
     *p++ = ' ';
     p = put_fixed(p, r.principal, 10);
     *p++ = ' ';
