@@ -37,26 +37,33 @@ static std::uint64_t exact_cents(std::uint64_t magnitude)
 }
 
 // The three digits of every number below 1000 with its leading zeros, as the
-// low three bytes of a little-endian word, most significant digit first.
+// low bytes of a little-endian word, most significant digit first; the units'
+// table has the decimal point after the first digit, for the last triple of
+// the cents ("d.dd").
 struct digit_triples {
     std::uint32_t of[1000];
 };
-static constexpr digit_triples make_digit_triples()
+static constexpr digit_triples make_digit_triples(bool point)
 {
     digit_triples t{};
-    for (std::uint32_t n = 0; n < 1000; ++n)
-        t.of[n] = ('0' + n / 100) | ('0' + n / 10 % 10) << 8 | ('0' + n % 10) << 16;
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        std::uint32_t digits[3] = {'0' + n / 100, '0' + n / 10 % 10, '0' + n % 10};
+        t.of[n] = point ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
+                        : digits[0] | digits[1] << 8 | digits[2] << 16;
+    }
     return t;
 }
-static constexpr digit_triples triples = make_digit_triples();
+static constexpr digit_triples triples = make_digit_triples(false);
+static constexpr digit_triples pointed_triples = make_digit_triples(true);
 
-// A mask over the zero digits that lead text (characters '0'-'9', first in the
-// low byte), ending before the byte at last, which always shows.
-static std::uint64_t leading_zeros(std::uint64_t text, int last)
+// Each byte of text ('0'-'9' in the low bytes, first in the low byte) that is
+// a leading zero, as 0x10 in that byte: '0' ^ 0x10 is ' '. The digit at the
+// byte last and those after it always show.
+static std::uint64_t leading_zeros(std::uint64_t text, std::uint64_t zeros, int last)
 {
-    std::uint64_t before = (std::uint64_t{1} << (8 * last)) - 1;
-    int bits = std::countr_zero(((text ^ 0x3030303030303030) & before) | (before + 1)) & ~7;
-    return (std::uint64_t{1} << bits) - 1;
+    std::uint64_t digits = (text ^ zeros) | std::uint64_t{1} << (8 * last);
+    // The bits below the lowest set bit cover the zero bytes, but no bit 4 of a nonzero digit.
+    return ((digits & (0 - digits)) - 1) & 0x1010101010101010;
 }
 
 static int decimal_digits(std::uint64_t n)
@@ -103,36 +110,53 @@ static char* put_fixed_general(char* at, double value, int width)
     return at + field;
 }
 
-char* put_fixed(char* at, double value, int width)
+// printf's "%*.2lf", with the rows' usual case inline: ten places for amounts
+// below 10^7 (10^6 when negative), without data-dependent branches. The nine
+// digits of the cents come from three table look-ups, the first eight
+// characters (seven whole digits and '.') are put together in a register, the
+// leading zeros blanked, the sign put before the first digit, then stored at once.
+[[gnu::always_inline]] static inline char* put_amount(char* at, double value, int width)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     std::uint64_t magnitude = bits & ~sign_bit;
-    // Below 2^30 the cents fit in 32 bits; below 10^7 whole units they fill ten places.
+    // Below 2^30 the cents fit in 32 bits.
     if (std::endian::native != std::endian::little || width != 10 ||
         magnitude >= 0x41d0000000000000)
         return put_fixed_general(at, value, width);
     std::uint64_t cents = exact_cents(magnitude);
-    std::uint64_t negative = bits >> 63;
-    if (cents >= (negative ? 100000000u : 1000000000u))
+    bool negative = (bits & sign_bit) != 0;
+    // Seven whole digits, or six and the sign.
+    if (cents >= 1000000000 || (negative && cents >= 100000000))
         return put_fixed_general(at, value, width);
-    // The rows' usual case, without data-dependent branches: the nine digits of
-    // the cents in three table look-ups, the first eight characters (seven whole
-    // digits and '.') put together in a register, the leading zeros blanked,
-    // the sign put before the first digit, then stored at once.
     std::uint32_t c = static_cast<std::uint32_t>(cents);
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
-    std::uint64_t last = triples.of[c - all_thousands * 1000];
+    std::uint64_t last = pointed_triples.of[c - all_thousands * 1000];
     std::uint64_t head = triples.of[millions] |
                          std::uint64_t{triples.of[all_thousands - millions * 1000]} << 24 |
-                         (last & 0xff) << 48 | std::uint64_t{'.'} << 56;
-    std::uint64_t blanks = leading_zeros(head, 6);
-    head ^= 0x1010101010101010 & blanks; // '0' to ' '
-    head ^= (negative * ('-' ^ ' ')) << ((std::countr_one(blanks) - 8) & 63);
-    std::uint16_t tail = static_cast<std::uint16_t>(last >> 8);
+                         last << 48;
+    std::uint64_t blanks = leading_zeros(head, 0x2e30303030303030, 6);
+    head ^= blanks;
+    if (negative) {
+        // The sign takes the place of the last blank.
+        std::uint64_t last_blank = blanks ^ (blanks >> 8);
+        head ^= (last_blank >> 4) * ('-' ^ ' ');
+    }
+    std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
     std::memcpy(at, &head, 8);
     std::memcpy(at + 8, &tail, 2);
     return at + 10;
+}
+
+char* put_fixed(char* at, double value, int width) { return put_amount(at, value, width); }
+
+char* put_amounts(char* at, std::span<const double> amounts)
+{
+    for (double amount : amounts) {
+        at = put_amount(at, amount, 10);
+        *at++ = ' ';
+    }
+    return at;
 }
 
 char* put_int(char* at, int value, int width)
@@ -145,7 +169,7 @@ char* put_int(char* at, int value, int width)
                              std::uint64_t{triples.of[static_cast<std::uint32_t>(value) -
                                                       thousands * 1000]}
                                  << 16;
-        text ^= 0x1010101010 & leading_zeros(text, 4);
+        text ^= leading_zeros(text, 0x3030303030, 4);
         std::memcpy(at, &text, 5);
         return at + 5;
     }

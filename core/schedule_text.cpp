@@ -92,18 +92,9 @@ char* put_payment_row(char* p, const schedule_row& r)
     *p++ = ' ';
     p = put_short(p, r.date);
     *p++ = ' ';
-    p = put_fixed(p, r.payment, 10);
-    *p++ = ' ';
-    p = put_fixed(p, r.principal, 10);
-    *p++ = ' ';
-    p = put_fixed(p, r.interest, 10);
-    *p++ = ' ';
-    p = put_fixed(p, r.principal_to_date, 10);
-    *p++ = ' ';
-    p = put_fixed(p, r.interest_to_date, 10);
-    *p++ = ' ';
-    p = put_fixed(p, r.balance, 10);
-    *p++ = ' ';
+    const double amounts[] = {r.payment,          r.principal,        r.interest,
+                              r.principal_to_date, r.interest_to_date, r.balance};
+    p = put_amounts(p, amounts);
     return put_line_end(p);
 }
 
