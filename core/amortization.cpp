@@ -2,6 +2,7 @@
 // the additional principal payments, and the rows they make.
 #include "core/amortization.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/calendar.h"
@@ -24,7 +25,7 @@ int whole_payments(double d)
 
 // What every row of a pass shares: the same for each row, so worked out once.
 struct level_payment {
-    double i;
+    double growth; // 1 + i
     double level;
 };
 
@@ -33,17 +34,19 @@ level_payment pass_level(double n, double rate, double payments_per_year, double
     double i = periodic_rate(rate, payments_per_year);
     double x = std::pow(1 + i, n);
     double level = (x * i / (x - 1)) * loan_size;
-    return {i, level};
+    return {1 + i, level};
 }
 
-// Payment k of n: the level payment's principal part, discounted from the last payment back.
-inline void level_split(const level_payment& l, double payment, double n, int k,
-                        double& principal, double& interest)
+// The principal part of payment k of n: the level payment discounted from the last payment back.
+double principal_part(const level_payment& l, double n, int k)
 {
-    double y = std::pow(1 + l.i, (n - k) + 1);
-    principal = l.level * (1 / y);
-    interest = payment - principal;
+    double y = std::pow(l.growth, (n - k) + 1);
+    return l.level * (1 / y);
 }
+
+// The principal parts are worked out this many rows ahead: they do not depend
+// on each other, so their calls overlap instead of each waiting for the row before.
+constexpr int principal_batch = 16;
 
 // What one run carries from pass to pass.
 struct run_state {
@@ -75,10 +78,17 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
     }
     int count = whole_payments(d);
     level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
+    double principals[principal_batch];
     for (int k = 1; k <= count && cursor.payment_number < max_payments; ++k) {
-        double principal;
-        double interest;
-        level_split(level, payment, n, k, principal, interest);
+        int slot = (k - 1) % principal_batch;
+        if (slot == 0) {
+            int ahead = std::min({principal_batch, count - k + 1,
+                                  max_payments - cursor.payment_number});
+            for (int j = 0; j < ahead; ++j)
+                principals[j] = principal_part(level, n, k + j);
+        }
+        double principal = principals[slot];
+        double interest = payment - principal;
         if (balance < payment) {
             principal = balance;
             payment = principal + interest;
@@ -159,8 +169,8 @@ schedule_terms terms_of(const loan_profile& loan, double rate)
 void split_payment(double payment, double n, double rate, double payments_per_year,
                    double loan_size, int16_t k, double& principal, double& interest)
 {
-    level_split(pass_level(n, rate, payments_per_year, loan_size), payment, n, k, principal,
-                interest);
+    principal = principal_part(pass_level(n, rate, payments_per_year, loan_size), n, k);
+    interest = payment - principal;
 }
 
 double round_payments(double n) { return std::fmod(n, 1) > 0.0009 ? std::ceil(n) : std::floor(n); }
