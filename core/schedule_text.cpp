@@ -1,6 +1,7 @@
 // The schedule file's text: one buffer, the page header, the rows and the payout summary.
 #include "core/schedule_text.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -85,6 +86,28 @@ char* put_short(char* p, const char* text)
     return p;
 }
 
+// The payment is the same on every row but the last: its text is kept, not made again.
+struct kept_amount {
+    std::uint64_t bits;
+    char text[10];
+    bool kept;
+};
+kept_amount kept_payment{};
+
+char* put_payment(char* p, double payment)
+{
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(payment);
+    if (kept_payment.kept && kept_payment.bits == bits) {
+        std::memcpy(p, kept_payment.text, sizeof kept_payment.text);
+        return p + sizeof kept_payment.text;
+    }
+    char* end = put_fixed(p, payment, 10);
+    kept_payment.kept = end - p == sizeof kept_payment.text;
+    kept_payment.bits = bits;
+    std::memcpy(kept_payment.text, p, sizeof kept_payment.text);
+    return end;
+}
+
 char* put_payment_row(char* p, const schedule_row& r)
 {
     p = put_int(p, r.number, 5);
@@ -92,8 +115,10 @@ char* put_payment_row(char* p, const schedule_row& r)
     *p++ = ' ';
     p = put_short(p, r.date);
     *p++ = ' ';
-    const double amounts[] = {r.payment,          r.principal,        r.interest,
-                              r.principal_to_date, r.interest_to_date, r.balance};
+    p = put_payment(p, r.payment);
+    *p++ = ' ';
+    const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
+                              r.balance};
     p = put_amounts(p, amounts);
     return put_line_end(p);
 }
