@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static const int number_room = 330;
 static const std::uint64_t sign_bit = std::uint64_t{1} << 63;
@@ -110,11 +113,32 @@ static char* put_fixed_general(char* at, double value, int width)
     return at + field;
 }
 
-// printf's "%*.2lf", with the rows' usual case inline: ten places for amounts
-// below 10^7 (10^6 when negative), without data-dependent branches. The nine
-// digits of the cents come from three table look-ups, the first eight
-// characters (seven whole digits and '.') are put together in a register, the
-// leading zeros blanked, the sign put before the first digit, then stored at once.
+// The ten places of an amount below 10^7 whole units (10^6 when negative) from
+// the three triples of its cents, without data-dependent branches: the first
+// eight characters (seven whole digits and '.') are put together in a
+// register, the leading zeros blanked, the sign put before the first digit,
+// then stored at once.
+[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
+                                                          std::uint32_t thousands,
+                                                          std::uint32_t units, bool negative)
+{
+    std::uint64_t last = pointed_triples.of[units];
+    std::uint64_t head =
+        triples.of[millions] | std::uint64_t{triples.of[thousands]} << 24 | last << 48;
+    std::uint64_t blanks = leading_zeros(head, 0x2e30303030303030, 6);
+    head ^= blanks;
+    if (negative) {
+        // The sign takes the place of the last blank.
+        std::uint64_t last_blank = blanks ^ (blanks >> 8);
+        head ^= (last_blank >> 4) * ('-' ^ ' ');
+    }
+    std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
+    std::memcpy(at, &head, 8);
+    std::memcpy(at + 8, &tail, 2);
+    return at + 10;
+}
+
+// printf's "%*.2lf", with the rows' usual case inline.
 [[gnu::always_inline]] static inline char* put_amount(char* at, double value, int width)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
@@ -131,29 +155,68 @@ static char* put_fixed_general(char* at, double value, int width)
     std::uint32_t c = static_cast<std::uint32_t>(cents);
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
-    std::uint64_t last = pointed_triples.of[c - all_thousands * 1000];
-    std::uint64_t head = triples.of[millions] |
-                         std::uint64_t{triples.of[all_thousands - millions * 1000]} << 24 |
-                         last << 48;
-    std::uint64_t blanks = leading_zeros(head, 0x2e30303030303030, 6);
-    head ^= blanks;
-    if (negative) {
-        // The sign takes the place of the last blank.
-        std::uint64_t last_blank = blanks ^ (blanks >> 8);
-        head ^= (last_blank >> 4) * ('-' ^ ' ');
-    }
-    std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
-    std::memcpy(at, &head, 8);
-    std::memcpy(at + 8, &tail, 2);
-    return at + 10;
+    return put_ten_places(at, millions, all_thousands - millions * 1000,
+                          c - all_thousands * 1000, negative);
 }
 
 char* put_fixed(char* at, double value, int width) { return put_amount(at, value, width); }
 
+#if defined(__SSE2__)
+// Two amounts at once, each followed by a space, when both are positive (or
+// +0) with ten places: false, with nothing written, for any other pair. The
+// cents come from the double product 100 v, rounded to a whole number by adding
+// and taking away 1.5 * 2^52. Below 10^9 that product is within 2^-24 of the
+// exact one, so its rounding is the exact one's unless the product lies within
+// 2^-16 of a half cent: such pairs, and ties, go the exact way.
+static bool put_amount_pair(char* at, double first, double second)
+{
+    const __m128d shifter = _mm_set1_pd(6755399441055744.0);
+    __m128d value = _mm_set_pd(second, first);
+    __m128d hundredfold = _mm_mul_pd(value, _mm_set1_pd(100));
+    __m128d shifted = _mm_add_pd(hundredfold, shifter);
+    __m128d off = _mm_andnot_pd(_mm_set1_pd(-0.0),
+                                _mm_sub_pd(hundredfold, _mm_sub_pd(shifted, shifter)));
+    __m128d fits = _mm_and_pd(_mm_cmplt_pd(off, _mm_set1_pd(0.5 - 1.0 / 65536)),
+                              _mm_cmplt_pd(hundredfold, _mm_set1_pd(999999999.5)));
+    // A set sign bit in value clears the lane's mark.
+    if (_mm_movemask_pd(_mm_andnot_pd(value, fits)) != 3)
+        return false;
+    __m128i cents = _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_castpd_si128(shifter));
+    // c / 10^6 and c / 1000 as the compiler divides 32-bit numbers: multiply and shift.
+    __m128i millions = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(1125899907)), 50);
+    __m128i all_thousands = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(274877907)), 38);
+    const __m128i thousand = _mm_set1_epi64x(1000);
+    __m128i units = _mm_sub_epi64(cents, _mm_mul_epu32(all_thousands, thousand));
+    __m128i thousands = _mm_sub_epi64(all_thousands, _mm_mul_epu32(millions, thousand));
+    char* p = put_ten_places(at, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 0)),
+                             static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0)),
+                             static_cast<std::uint32_t>(_mm_extract_epi16(units, 0)), false);
+    *p++ = ' ';
+    p = put_ten_places(p, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4)),
+                       static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4)),
+                       static_cast<std::uint32_t>(_mm_extract_epi16(units, 4)), false);
+    *p = ' ';
+    return true;
+}
+#endif
+
 char* put_amounts(char* at, std::span<const double> amounts)
 {
-    for (double amount : amounts) {
-        at = put_amount(at, amount, 10);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 2 <= amounts.size(); k += 2) {
+        if (put_amount_pair(at, amounts[k], amounts[k + 1])) {
+            at += 22;
+            continue;
+        }
+        at = put_amount(at, amounts[k], 10);
+        *at++ = ' ';
+        at = put_amount(at, amounts[k + 1], 10);
+        *at++ = ' ';
+    }
+#endif
+    for (; k < amounts.size(); ++k) {
+        at = put_amount(at, amounts[k], 10);
         *at++ = ' ';
     }
     return at;
