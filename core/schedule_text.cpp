@@ -108,9 +108,34 @@ char* put_payment(char* p, double payment)
     return end;
 }
 
+// Row numbers count up by one: the text of the row before is kept and its last
+// digit stepped, unless that carries.
+struct kept_number {
+    int number;
+    char text[5];
+    bool kept;
+};
+kept_number kept_row_number{};
+
+char* put_row_number(char* p, int number)
+{
+    kept_number& k = kept_row_number;
+    if (k.kept && number == k.number + 1 && k.text[4] != '9') {
+        ++k.text[4];
+        k.number = number;
+        std::memcpy(p, k.text, sizeof k.text);
+        return p + sizeof k.text;
+    }
+    char* end = put_int(p, number, 5);
+    k.kept = number >= 0 && end - p == sizeof k.text;
+    k.number = number;
+    std::memcpy(k.text, p, sizeof k.text);
+    return end;
+}
+
 char* put_payment_row(char* p, const schedule_row& r)
 {
-    p = put_int(p, r.number, 5);
+    p = put_row_number(p, r.number);
     *p++ = ' ';
     *p++ = ' ';
     p = put_short(p, r.date);
