@@ -79,6 +79,8 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
     int count = whole_payments(d);
     level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
     double principals[principal_batch];
+    double principal_to_date = s.principal_to_date;
+    double interest_to_date = s.interest_to_date;
     for (int k = 1; k <= count && cursor.payment_number < max_payments; ++k) {
         int slot = (k - 1) % principal_batch;
         if (slot == 0) {
@@ -93,13 +95,13 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
             principal = balance;
             payment = principal + interest;
         }
-        s.principal_to_date = s.principal_to_date + principal;
-        s.interest_to_date = s.interest_to_date + interest;
+        principal_to_date = principal_to_date + principal;
+        interest_to_date = interest_to_date + interest;
         balance = balance - principal;
         if (s.sink) {
             advance_calendar(cursor, interval);
             schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
-                             interest, s.principal_to_date, s.interest_to_date, balance,
+                             interest, principal_to_date, interest_to_date, balance,
                              false, at_year_boundary(cursor, interval)};
             s.sink->row(s.sink->context, row);
         }
@@ -108,6 +110,8 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
         if (balance <= 0)
             break;
     }
+    s.principal_to_date = principal_to_date;
+    s.interest_to_date = interest_to_date;
     return balance;
 }
 
