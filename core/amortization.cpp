@@ -37,14 +37,14 @@ level_payment pass_level(double n, double rate, double payments_per_year, double
     return {1 + i, level};
 }
 
-// The principal part of payment k of n: the level payment discounted from the last payment back.
-double principal_part(const level_payment& l, double n, int k)
+// The principal of payment k of n: the level payment discounted from the last payment back.
+double principal_of(const level_payment& l, double n, int k)
 {
     double y = std::pow(l.growth, (n - k) + 1);
     return l.level * (1 / y);
 }
 
-// The principal parts are worked out this many rows ahead: they do not depend
+// The principals are worked out this many rows ahead: they do not depend
 // on each other, so their calls overlap instead of each waiting for the row before.
 constexpr int principal_batch = 16;
 
@@ -87,7 +87,7 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
             int ahead = std::min({principal_batch, count - k + 1,
                                   max_payments - cursor.payment_number});
             for (int j = 0; j < ahead; ++j)
-                principals[j] = principal_part(level, n, k + j);
+                principals[j] = principal_of(level, n, k + j);
         }
         double principal = principals[slot];
         double interest = payment - principal;
@@ -173,7 +173,7 @@ schedule_terms terms_of(const loan_profile& loan, double rate)
 void split_payment(double payment, double n, double rate, double payments_per_year,
                    double loan_size, int16_t k, double& principal, double& interest)
 {
-    principal = principal_part(pass_level(n, rate, payments_per_year, loan_size), n, k);
+    principal = principal_of(pass_level(n, rate, payments_per_year, loan_size), n, k);
     interest = payment - principal;
 }
 
