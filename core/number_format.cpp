@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2_MATH__)
 #include <emmintrin.h>
 #endif
 
@@ -161,7 +161,9 @@ static char* put_fixed_general(char* at, double value, int width)
 
 char* put_fixed(char* at, double value, int width) { return put_amount(at, value, width); }
 
-#if defined(__SSE2__)
+// The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
+// build every vector value would be stored and loaded again.
+#if defined(__SSE2_MATH__)
 // Two amounts at once, each followed by a space, when both are positive (or
 // +0) with ten places: false, with nothing written, for any other pair. The
 // cents come from the double product 100 v, rounded to a whole number by adding
@@ -203,7 +205,7 @@ static bool put_amount_pair(char* at, double first, double second)
 char* put_amounts(char* at, std::span<const double> amounts)
 {
     std::size_t k = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2_MATH__)
     for (; k + 2 <= amounts.size(); k += 2) {
         if (put_amount_pair(at, amounts[k], amounts[k + 1])) {
             at += 22;
