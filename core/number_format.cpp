@@ -138,20 +138,20 @@ static char* put_fixed_general(char* at, double value, int width)
     return at + 10;
 }
 
-// printf's "%*.2lf", with the rows' usual case inline.
-[[gnu::always_inline]] static inline char* put_amount(char* at, double value, int width)
+// printf's "%*.2lf" of the double with these bits, with the rows' usual case
+// inline. The bits, not the double: the x87 build would load and store it again.
+[[gnu::always_inline]] static inline char* put_amount(char* at, std::uint64_t bits, int width)
 {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     std::uint64_t magnitude = bits & ~sign_bit;
     // Below 2^30 the cents fit in 32 bits.
     if (std::endian::native != std::endian::little || width != 10 ||
         magnitude >= 0x41d0000000000000)
-        return put_fixed_general(at, value, width);
+        return put_fixed_general(at, std::bit_cast<double>(bits), width);
     std::uint64_t cents = exact_cents(magnitude);
     bool negative = (bits & sign_bit) != 0;
     // Seven whole digits, or six and the sign.
     if (cents >= 1000000000 || (negative && cents >= 100000000))
-        return put_fixed_general(at, value, width);
+        return put_fixed_general(at, std::bit_cast<double>(bits), width);
     std::uint32_t c = static_cast<std::uint32_t>(cents);
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
@@ -159,7 +159,18 @@ static char* put_fixed_general(char* at, double value, int width)
                           c - all_thousands * 1000, negative);
 }
 
-char* put_fixed(char* at, double value, int width) { return put_amount(at, value, width); }
+char* put_fixed(char* at, double value, int width)
+{
+    return put_amount(at, std::bit_cast<std::uint64_t>(value), width);
+}
+
+// The bits of amount k, read as an integer.
+static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &amounts[k], sizeof bits);
+    return bits;
+}
 
 // The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
 // build every vector value would be stored and loaded again.
@@ -211,14 +222,14 @@ char* put_amounts(char* at, std::span<const double> amounts)
             at += 22;
             continue;
         }
-        at = put_amount(at, amounts[k], 10);
+        at = put_amount(at, amount_bits(amounts, k), 10);
         *at++ = ' ';
-        at = put_amount(at, amounts[k + 1], 10);
+        at = put_amount(at, amount_bits(amounts, k + 1), 10);
         *at++ = ' ';
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_amount(at, amounts[k], 10);
+        at = put_amount(at, amount_bits(amounts, k), 10);
         *at++ = ' ';
     }
     return at;
