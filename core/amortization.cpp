@@ -2,6 +2,7 @@
 // the additional principal payments, and the rows they make.
 #include "core/amortization.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/calendar.h"
@@ -21,6 +22,31 @@ int whole_payments(double d)
         return max_payments;
     return static_cast<int>(d);
 }
+
+// What every row of a pass shares: the same for each row, so worked out once.
+struct level_payment {
+    double growth; // 1 + i
+    double level;
+};
+
+level_payment pass_level(double n, double rate, double payments_per_year, double loan_size)
+{
+    double i = periodic_rate(rate, payments_per_year);
+    double x = std::pow(1 + i, n);
+    double level = (x * i / (x - 1)) * loan_size;
+    return {1 + i, level};
+}
+
+// The principal of payment k of n: the level payment discounted from the last payment back.
+double principal_of(const level_payment& l, double n, int k)
+{
+    double y = std::pow(l.growth, (n - k) + 1);
+    return l.level * (1 / y);
+}
+
+// The principals are worked out this many rows ahead: they do not depend
+// on each other, so their calls overlap instead of each waiting for the row before.
+constexpr int principal_batch = 16;
 
 // What one run carries from pass to pass.
 struct run_state {
@@ -51,22 +77,31 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
         d = round_payments(n);
     }
     int count = whole_payments(d);
+    level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
+    double principals[principal_batch];
+    double principal_to_date = s.principal_to_date;
+    double interest_to_date = s.interest_to_date;
     for (int k = 1; k <= count && cursor.payment_number < max_payments; ++k) {
-        double principal;
-        double interest;
-        split_payment(payment, n, rate, ppy, loan_size, static_cast<int16_t>(k), principal,
-                      interest);
+        int slot = (k - 1) % principal_batch;
+        if (slot == 0) {
+            int ahead = std::min({principal_batch, count - k + 1,
+                                  max_payments - cursor.payment_number});
+            for (int j = 0; j < ahead; ++j)
+                principals[j] = principal_of(level, n, k + j);
+        }
+        double principal = principals[slot];
+        double interest = payment - principal;
         if (balance < payment) {
             principal = balance;
             payment = principal + interest;
         }
-        s.principal_to_date = s.principal_to_date + principal;
-        s.interest_to_date = s.interest_to_date + interest;
+        principal_to_date = principal_to_date + principal;
+        interest_to_date = interest_to_date + interest;
         balance = balance - principal;
         if (s.sink) {
             advance_calendar(cursor, interval);
             schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
-                             interest, s.principal_to_date, s.interest_to_date, balance,
+                             interest, principal_to_date, interest_to_date, balance,
                              false, at_year_boundary(cursor, interval)};
             s.sink->row(s.sink->context, row);
         }
@@ -75,6 +110,8 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
         if (balance <= 0)
             break;
     }
+    s.principal_to_date = principal_to_date;
+    s.interest_to_date = interest_to_date;
     return balance;
 }
 
@@ -136,11 +173,7 @@ schedule_terms terms_of(const loan_profile& loan, double rate)
 void split_payment(double payment, double n, double rate, double payments_per_year,
                    double loan_size, int16_t k, double& principal, double& interest)
 {
-    double i = periodic_rate(rate, payments_per_year);
-    double x = std::pow(1 + i, n);
-    double level = (x * i / (x - 1)) * loan_size;
-    double y = std::pow(1 + i, (n - k) + 1);
-    principal = level * (1 / y);
+    principal = principal_of(pass_level(n, rate, payments_per_year, loan_size), n, k);
     interest = payment - principal;
 }
 

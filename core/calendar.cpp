@@ -1,7 +1,11 @@
 // The payment calendar: months and two-digit years, stepped once per payment row.
 #include "core/calendar.h"
 
+#include <cstring>
+
 #include "core/fixed_text.h"
+
+static const std::size_t date_length = 6; // "Mmm yy"
 
 const char* const month_names[MONTH_COUNT] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -14,9 +18,19 @@ const char* const year_texts[YEAR_COUNT] = {
 
 void format_date(char* out, std::size_t size, int month, int year)
 {
-    copy_text(out, size, (month >= 0 && month < MONTH_COUNT) ? month_names[month] : "---");
+    const char* month_text = (month >= 0 && month < MONTH_COUNT) ? month_names[month] : "---";
+    const char* year_text = (year >= 0 && year < YEAR_COUNT) ? year_texts[year] : "**";
+    if (size > date_length) {
+        // Every month text has three letters and every year text two: no lengths to find.
+        std::memcpy(out, month_text, 3);
+        out[3] = ' ';
+        std::memcpy(out + 4, year_text, 2);
+        out[date_length] = '\0';
+        return;
+    }
+    copy_text(out, size, month_text);
     append_text(out, size, " ");
-    append_text(out, size, (year >= 0 && year < YEAR_COUNT) ? year_texts[year] : "**");
+    append_text(out, size, year_text);
 }
 
 // The year index grows past the table ("**"), but never past what 16 bits hold.
@@ -46,7 +60,7 @@ void advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
     if (cursor.fraction == 0)
         format_date(cursor.date_text, cursor.month, cursor.year);
     else
-        copy_text(cursor.date_text, "--- --");
+        std::memcpy(cursor.date_text, "--- --", date_length + 1);
     cursor.fraction = cursor.fraction + interval.count;
     if (cursor.fraction >= 52.0) {
         next_year(cursor);

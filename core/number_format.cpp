@@ -5,8 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2_MATH__)
+#include <emmintrin.h>
+#endif
 
 static const int number_room = 330;
+static const std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
 // Right-aligns the length bytes just written at at within width.
 static char* align_right(char* at, std::size_t length, int width)
@@ -20,41 +24,49 @@ static char* align_right(char* at, std::size_t length, int width)
     return at + length;
 }
 
-// Whole cents of |value| (below 2^50), rounded from its exact binary value with
-// ties to even, as printf rounds: value is m * 2^-s exactly, so 100 m fits in
-// 64 bits and one shift gives the cents and the remainder that decides.
-static std::uint64_t exact_cents(std::uint64_t bits)
+// Whole cents of |value| (below 1e15, sign bit clear), rounded from its exact
+// binary value with ties to even, as printf rounds: value is m * 2^-s exactly,
+// so 100 m fits in 64 bits and one shift gives the cents. Zero and subnormals
+// go through as tiny normals: far below half a cent either way.
+static std::uint64_t exact_cents(std::uint64_t magnitude)
 {
-    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    int exponent = static_cast<int>((bits >> 52) & 0x7ff);
-    std::uint64_t mantissa = exponent == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-    int shift = exponent == 0 ? 1074 : 1075 - exponent;
+    std::uint64_t mantissa = (magnitude & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    int shift = 1075 - static_cast<int>(magnitude >> 52);
+    shift = shift < 63 ? shift : 63;
     std::uint64_t product = mantissa * 100;
-    if (shift > 60)
-        return 0;
-    std::uint64_t cents = product >> shift;
-    std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
     std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (cents & 1) != 0))
-        ++cents;
-    return cents;
+    // Just under half a cent added, and the last bit kept: ties go to the even cent.
+    return (product + (half - 1) + ((product >> shift) & 1)) >> shift;
 }
 
-static const char digit_pairs[] = "00010203040506070809101112131415161718192021222324"
-                                  "25262728293031323334353637383940414243444546474849"
-                                  "50515253545556575859606162636465666768697071727374"
-                                  "75767778798081828384858687888990919293949596979899";
-
-// Masks of the first 0 to 7 bytes of a little-endian word.
-static const std::uint64_t blank_masks[8] = {
-    0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff};
-
-// Two digits of n (below 100) as the two low bytes of a little-endian word.
-static std::uint64_t pair_bits(std::uint32_t n)
+// The three digits of every number below 1000 with its leading zeros, as the
+// low bytes of a little-endian word, most significant digit first; the units'
+// table has the decimal point after the first digit, for the last triple of
+// the cents ("d.dd").
+struct digit_triples {
+    std::uint32_t of[1000];
+};
+static constexpr digit_triples make_digit_triples(bool point)
 {
-    std::uint16_t pair;
-    std::memcpy(&pair, digit_pairs + 2 * n, 2);
-    return pair;
+    digit_triples t{};
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        std::uint32_t digits[3] = {'0' + n / 100, '0' + n / 10 % 10, '0' + n % 10};
+        t.of[n] = point ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
+                        : digits[0] | digits[1] << 8 | digits[2] << 16;
+    }
+    return t;
+}
+static constexpr digit_triples triples = make_digit_triples(false);
+static constexpr digit_triples pointed_triples = make_digit_triples(true);
+
+// Each byte of text ('0'-'9' in the low bytes, first in the low byte) that is
+// a leading zero, as 0x10 in that byte: '0' ^ 0x10 is ' '. The digit at the
+// byte last and those after it always show.
+static std::uint64_t leading_zeros(std::uint64_t text, std::uint64_t zeros, int last)
+{
+    std::uint64_t digits = (text ^ zeros) | std::uint64_t{1} << (8 * last);
+    // The bits below the lowest set bit cover the zero bytes, but no bit 4 of a nonzero digit.
+    return ((digits & (0 - digits)) - 1) & 0x1010101010101010;
 }
 
 static int decimal_digits(std::uint64_t n)
@@ -67,7 +79,8 @@ static int decimal_digits(std::uint64_t n)
     return digits;
 }
 
-char* put_fixed(char* at, double value, int width)
+// Any amount in any width: the digits from the right end of the field.
+static char* put_fixed_general(char* at, double value, int width)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     double magnitude = value < 0 ? -value : value;
@@ -78,37 +91,9 @@ char* put_fixed(char* at, double value, int width)
             std::to_chars(at, at + number_room, value, std::chars_format::fixed, 2);
         return align_right(at, static_cast<std::size_t>(r.ptr - at), width);
     }
-    std::uint64_t cents = exact_cents(bits & ~(std::uint64_t{1} << 63));
+    std::uint64_t cents = exact_cents(bits & ~sign_bit);
+    bool negative = (bits & sign_bit) != 0;
     std::uint64_t whole = cents / 100;
-    bool negative = (bits >> 63) != 0;
-    if (std::endian::native == std::endian::little && width == 10 &&
-        whole < (negative ? 1000000u : 10000000u)) {
-        // The rows' usual case, without data-dependent branches: the first eight
-        // characters (seven digits with leading zeros and '.') are put together
-        // in a register, the leading zeros blanked, then stored at once.
-        // Below 10^7 whole units the digits are worked out in 32 bits.
-        std::uint32_t w = static_cast<std::uint32_t>(whole);
-        std::uint64_t low = pair_bits(w % 100);
-        w /= 100;
-        std::uint64_t middle = pair_bits(w % 100);
-        w /= 100;
-        std::uint64_t high = pair_bits(w % 100);
-        std::uint64_t head = (std::uint64_t{'0'} + w / 100) | high << 8 | middle << 24 |
-                             low << 40 | std::uint64_t{'.'} << 56;
-        int digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
-                     (whole >= 100000) + (whole >= 1000000);
-        int blanks = 7 - digits;
-        std::uint64_t mask = blank_masks[blanks];
-        head = (head & ~mask) | (0x2020202020202020 & mask);
-        if (negative) {
-            int sign_shift = 8 * (blanks - 1);
-            head = (head & ~(std::uint64_t{0xff} << sign_shift)) |
-                   std::uint64_t{'-'} << sign_shift;
-        }
-        std::memcpy(at, &head, 8);
-        std::memcpy(at + 8, digit_pairs + 2 * (static_cast<std::uint32_t>(cents) % 100), 2);
-        return at + 10;
-    }
     int length = (negative ? 1 : 0) + decimal_digits(whole) + 3;
     int field = length > width ? length : width;
     char* p = at;
@@ -116,7 +101,6 @@ char* put_fixed(char* at, double value, int width)
         *p++ = ' ';
     if (negative)
         *p++ = '-';
-    // The digits are written from the right end of the field.
     char* q = at + field;
     unsigned hundredths = static_cast<unsigned>(cents % 100);
     *--q = static_cast<char>('0' + hundredths % 10);
@@ -129,8 +113,142 @@ char* put_fixed(char* at, double value, int width)
     return at + field;
 }
 
+// The ten places of an amount below 10^7 whole units (10^6 when negative) from
+// the three triples of its cents, without data-dependent branches: the first
+// eight characters (seven whole digits and '.') are put together in a
+// register, the leading zeros blanked, the sign put before the first digit,
+// then stored at once.
+[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
+                                                          std::uint32_t thousands,
+                                                          std::uint32_t units, bool negative)
+{
+    std::uint64_t last = pointed_triples.of[units];
+    std::uint64_t head =
+        triples.of[millions] | std::uint64_t{triples.of[thousands]} << 24 | last << 48;
+    std::uint64_t blanks = leading_zeros(head, 0x2e30303030303030, 6);
+    head ^= blanks;
+    if (negative) {
+        // The sign takes the place of the last blank.
+        std::uint64_t last_blank = blanks ^ (blanks >> 8);
+        head ^= (last_blank >> 4) * ('-' ^ ' ');
+    }
+    std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
+    std::memcpy(at, &head, 8);
+    std::memcpy(at + 8, &tail, 2);
+    return at + 10;
+}
+
+// printf's "%*.2lf" of the double with these bits, with the rows' usual case
+// inline. The bits, not the double: the x87 build would load and store it again.
+[[gnu::always_inline]] static inline char* put_amount(char* at, std::uint64_t bits, int width)
+{
+    std::uint64_t magnitude = bits & ~sign_bit;
+    // Below 2^30 the cents fit in 32 bits.
+    if (std::endian::native != std::endian::little || width != 10 ||
+        magnitude >= 0x41d0000000000000)
+        return put_fixed_general(at, std::bit_cast<double>(bits), width);
+    std::uint64_t cents = exact_cents(magnitude);
+    bool negative = (bits & sign_bit) != 0;
+    // Seven whole digits, or six and the sign.
+    if (cents >= 1000000000 || (negative && cents >= 100000000))
+        return put_fixed_general(at, std::bit_cast<double>(bits), width);
+    std::uint32_t c = static_cast<std::uint32_t>(cents);
+    std::uint32_t millions = c / 1000000;
+    std::uint32_t all_thousands = c / 1000;
+    return put_ten_places(at, millions, all_thousands - millions * 1000,
+                          c - all_thousands * 1000, negative);
+}
+
+char* put_fixed(char* at, double value, int width)
+{
+    return put_amount(at, std::bit_cast<std::uint64_t>(value), width);
+}
+
+// The bits of amount k, read as an integer.
+static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &amounts[k], sizeof bits);
+    return bits;
+}
+
+// The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
+// build every vector value would be stored and loaded again.
+#if defined(__SSE2_MATH__)
+// Two amounts at once, each followed by a space, when both are positive (or
+// +0) with ten places: false, with nothing written, for any other pair. The
+// cents come from the double product 100 v, rounded to a whole number by adding
+// and taking away 1.5 * 2^52. Below 10^9 that product is within 2^-24 of the
+// exact one, so its rounding is the exact one's unless the product lies within
+// 2^-16 of a half cent: such pairs, and ties, go the exact way.
+static bool put_amount_pair(char* at, double first, double second)
+{
+    const __m128d shifter = _mm_set1_pd(6755399441055744.0);
+    __m128d value = _mm_set_pd(second, first);
+    __m128d hundredfold = _mm_mul_pd(value, _mm_set1_pd(100));
+    __m128d shifted = _mm_add_pd(hundredfold, shifter);
+    __m128d off = _mm_andnot_pd(_mm_set1_pd(-0.0),
+                                _mm_sub_pd(hundredfold, _mm_sub_pd(shifted, shifter)));
+    __m128d fits = _mm_and_pd(_mm_cmplt_pd(off, _mm_set1_pd(0.5 - 1.0 / 65536)),
+                              _mm_cmplt_pd(hundredfold, _mm_set1_pd(999999999.5)));
+    // A set sign bit in value clears the lane's mark.
+    if (_mm_movemask_pd(_mm_andnot_pd(value, fits)) != 3)
+        return false;
+    __m128i cents = _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_castpd_si128(shifter));
+    // c / 10^6 and c / 1000 as the compiler divides 32-bit numbers: multiply and shift.
+    __m128i millions = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(1125899907)), 50);
+    __m128i all_thousands = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(274877907)), 38);
+    const __m128i thousand = _mm_set1_epi64x(1000);
+    __m128i units = _mm_sub_epi64(cents, _mm_mul_epu32(all_thousands, thousand));
+    __m128i thousands = _mm_sub_epi64(all_thousands, _mm_mul_epu32(millions, thousand));
+    char* p = put_ten_places(at, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 0)),
+                             static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0)),
+                             static_cast<std::uint32_t>(_mm_extract_epi16(units, 0)), false);
+    *p++ = ' ';
+    p = put_ten_places(p, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4)),
+                       static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4)),
+                       static_cast<std::uint32_t>(_mm_extract_epi16(units, 4)), false);
+    *p = ' ';
+    return true;
+}
+#endif
+
+char* put_amounts(char* at, std::span<const double> amounts)
+{
+    std::size_t k = 0;
+#if defined(__SSE2_MATH__)
+    for (; k + 2 <= amounts.size(); k += 2) {
+        if (put_amount_pair(at, amounts[k], amounts[k + 1])) {
+            at += 22;
+            continue;
+        }
+        at = put_amount(at, amount_bits(amounts, k), 10);
+        *at++ = ' ';
+        at = put_amount(at, amount_bits(amounts, k + 1), 10);
+        *at++ = ' ';
+    }
+#endif
+    for (; k < amounts.size(); ++k) {
+        at = put_amount(at, amount_bits(amounts, k), 10);
+        *at++ = ' ';
+    }
+    return at;
+}
+
 char* put_int(char* at, int value, int width)
 {
+    if (std::endian::native == std::endian::little && width == 5 && value >= 0 &&
+        value < 100000) {
+        // The rows' payment numbers: five digits from two look-ups, leading zeros blanked.
+        std::uint32_t thousands = static_cast<std::uint32_t>(value) / 1000;
+        std::uint64_t text = triples.of[thousands] >> 8 |
+                             std::uint64_t{triples.of[static_cast<std::uint32_t>(value) -
+                                                      thousands * 1000]}
+                                 << 16;
+        text ^= leading_zeros(text, 0x3030303030, 4);
+        std::memcpy(at, &text, 5);
+        return at + 5;
+    }
     std::to_chars_result r = std::to_chars(at, at + number_room, value);
     return align_right(at, static_cast<std::size_t>(r.ptr - at), width);
 }

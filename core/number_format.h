@@ -3,8 +3,12 @@
 #ifndef TALLYMAR_CORE_NUMBER_FORMAT_H
 #define TALLYMAR_CORE_NUMBER_FORMAT_H
 
+#include <span>
+
 // printf's "%*.2lf": value with two decimals, right-aligned in width.
 char* put_fixed(char* at, double value, int width);
+// printf's "%10.2lf " for each amount in turn, as a schedule row lists them.
+char* put_amounts(char* at, std::span<const double> amounts);
 // printf's "%*d".
 char* put_int(char* at, int value, int width);
 // printf's "%s" and "%*s".

@@ -1,6 +1,7 @@
 // The schedule file's text: one buffer, the page header, the rows and the payout summary.
 #include "core/schedule_text.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -77,24 +78,80 @@ char* put_summary_line(char* p, const char* first_label, double first, const cha
 
 int16_t next_line(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
 
+// A short text such as a date, copied without a library call for its length.
+char* put_short(char* p, const char* text)
+{
+    while (*text != '\0')
+        *p++ = *text++;
+    return p;
+}
+
+// The payment is the same on every row but the last: its text is kept, not made again.
+struct kept_amount {
+    std::uint64_t bits;
+    char text[10];
+    bool kept;
+};
+kept_amount kept_payment{};
+
+char* put_payment(char* p, double payment)
+{
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(payment);
+    if (kept_payment.kept && kept_payment.bits == bits) {
+        std::memcpy(p, kept_payment.text, sizeof kept_payment.text);
+        return p + sizeof kept_payment.text;
+    }
+    char* end = put_fixed(p, payment, 10);
+    kept_payment.kept = end - p == sizeof kept_payment.text;
+    kept_payment.bits = bits;
+    std::memcpy(kept_payment.text, p, sizeof kept_payment.text);
+    return end;
+}
+
+// Row numbers count up by one: the text of the row before is kept and its last
+// digit stepped, unless that carries.
+struct kept_number {
+    int number;
+    char text[5];
+    bool kept;
+};
+kept_number kept_row_number{};
+
+char* put_row_number(char* p, int number)
+{
+    kept_number& k = kept_row_number;
+    if (k.kept && number == k.number + 1 && k.text[4] != '9') {
+        ++k.text[4];
+        k.number = number;
+        std::memcpy(p, k.text, sizeof k.text);
+        return p + sizeof k.text;
+    }
+    char* end = put_int(p, number, 5);
+    k.kept = number >= 0 && end - p == sizeof k.text;
+    k.number = number;
+    std::memcpy(k.text, p, sizeof k.text);
+    return end;
+}
+
 char* put_payment_row(char* p, const schedule_row& r)
 {
-    p = put_int(p, r.number, 5);
-    p = put_text(p, "  ");
-    p = put_text(p, r.date);
+    p = put_row_number(p, r.number);
     *p++ = ' ';
-    for (double amount : {r.payment, r.principal, r.interest, r.principal_to_date,
-                          r.interest_to_date, r.balance}) {
-        p = put_fixed(p, amount, 10);
-        *p++ = ' ';
-    }
+    *p++ = ' ';
+    p = put_short(p, r.date);
+    *p++ = ' ';
+    p = put_payment(p, r.payment);
+    *p++ = ' ';
+    const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
+                              r.balance};
+    p = put_amounts(p, amounts);
     return put_line_end(p);
 }
 
 char* put_additional_row(char* p, const schedule_row& r)
 {
     p = put_text(p, "*      ");
-    p = put_text(p, r.date);
+    p = put_short(p, r.date);
     *p++ = ' ';
     p = put_fixed(p, r.principal, 10);
     *p++ = ' ';

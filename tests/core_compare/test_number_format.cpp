@@ -1,0 +1,136 @@
+// The schedule's number formats against printf's on a large table of values:
+// every scale, exact half cents and their neighbours, both signs, the widths
+// the file uses and others; and the row dates against their plain text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/calendar.h"
+#include "core/number_format.h"
+
+namespace {
+
+std::vector<double> format_cases()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.025, 0.125, 0.375, 1.005, 2.675,
+                                  96.454, 99999.995, 999999.995, 9999999.995, 9999999.994999999,
+                                  1073741823.99, 1073741824.0, 999999999999.99, 1e15, 1e22,
+                                  1e300, std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(), inf, -inf,
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Exact halves of a cent, their neighbours and eighths, around each place the
+    // fast path changes: one digit more, the sign's place, 2^30.
+    for (double scale : {1.0, 1000.0, 99999.0, 999999.0, 9999999.0}) {
+        for (long long cents = 0; cents < 400000; cents += 13) {
+            double half = scale + (static_cast<double>(cents) + 0.5) / 100;
+            for (double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300),
+                             scale + static_cast<double>(cents) / 8}) {
+                values.push_back(v);
+                values.push_back(-v);
+            }
+        }
+    }
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> mantissas(0.5, 1);
+    for (int e = -1075; e < 1024; ++e)
+        for (int k = 0; k < 40; ++k)
+            values.push_back(std::ldexp(mantissas(random), e) * (k % 2 ? 1 : -1));
+    // The rows' range in depth.
+    for (int e = -10; e < 32; ++e)
+        for (int k = 0; k < 20000; ++k)
+            values.push_back(std::ldexp(mantissas(random), e) * (k % 5 ? 1 : -1));
+    return values;
+}
+
+} // namespace
+
+TEST(NumberFormat, FixedMatchesPrintfInEveryWidth)
+{
+    int mismatches = 0;
+    for (double v : format_cases()) {
+        for (int width : {10, 12, 0, 3, 11}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%*.2lf", width, v);
+            char got[400];
+            *put_fixed(got, v, width) = '\0';
+            if (std::strcmp(expected, got) != 0 && ++mismatches <= 10)
+                ADD_FAILURE() << v << " in " << width << ": printf '" << expected << "', put '"
+                              << got << "'";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(NumberFormat, AmountsMatchPrintfOneAfterAnother)
+{
+    std::vector<double> values = format_cases();
+    int mismatches = 0;
+    for (std::size_t k = 0; k + 6 <= values.size(); k += 6) {
+        std::string expected;
+        for (std::size_t j = k; j < k + 6; ++j) {
+            char field[400];
+            std::snprintf(field, sizeof field, "%10.2lf ", values[j]);
+            expected += field;
+        }
+        char got[6 * 400];
+        char* end = put_amounts(got, std::span<const double>(values.data() + k, 6));
+        if (std::string(got, end) != expected && ++mismatches <= 10)
+            ADD_FAILURE() << "printf '" << expected << "', put '" << std::string(got, end) << "'";
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(NumberFormat, IntegersMatchPrintf)
+{
+    int mismatches = 0;
+    for (int n = -110000; n <= 110000; ++n) {
+        for (int width : {5, 0, 4, 7}) {
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%*d", width, n);
+            char got[32];
+            *put_int(got, n, width) = '\0';
+            if (std::strcmp(expected, got) != 0 && ++mismatches <= 10)
+                ADD_FAILURE() << n << " in " << width << ": printf '" << expected << "', put '"
+                              << got << "'";
+        }
+    }
+    for (int n : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 999999}) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%5d", n);
+        char got[32];
+        *put_int(got, n, 5) = '\0';
+        EXPECT_STREQ(got, expected);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(RowDate, MonthAndYearTextsOrTheirPlaceholdersCutToTheField)
+{
+    for (int month = -2; month < MONTH_COUNT + 2; ++month) {
+        for (int year = -2; year < YEAR_COUNT + 2; ++year) {
+            bool known_month = month >= 0 && month < MONTH_COUNT;
+            bool known_year = year >= 0 && year < YEAR_COUNT;
+            char whole[16];
+            std::snprintf(whole, sizeof whole, "%s %s", known_month ? month_names[month] : "---",
+                          known_year ? year_texts[year] : "**");
+            for (std::size_t size = 1; size <= 10; ++size) {
+                char field[10];
+                std::memset(field, 'x', sizeof field);
+                format_date(field, size, month, year);
+                std::string expected(whole, std::min(std::strlen(whole), size - 1));
+                EXPECT_EQ(std::string(field), expected) << month << " " << year << " " << size;
+                // Nothing past the terminator is touched.
+                for (std::size_t k = expected.size() + 1; k < sizeof field; ++k)
+                    EXPECT_EQ(field[k], 'x') << month << " " << year << " " << size;
+            }
+        }
+    }
+}
