@@ -56,8 +56,6 @@ void con_set_utf8(bool on);
 bool con_utf8();
 // How texts are counted on this screen: bytes, or UTF-8 characters.
 text_encoding con_encoding();
-int con_width();
-int con_height();
 int con_text_mode();
 void con_set_text_mode(int mode); // also resets the window to the whole screen
 unsigned char con_normal_attr();  // start-up colours: background in bits 4-6, foreground in 0-3

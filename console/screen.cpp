@@ -172,10 +172,6 @@ bool con_utf8() { return utf8_mode; }
 
 text_encoding con_encoding() { return utf8_mode ? text_encoding::utf8 : text_encoding::bytes; }
 
-int con_width() { return SCREEN_COLS; }
-
-int con_height() { return SCREEN_ROWS; }
-
 int con_text_mode() { return screen.text_mode; }
 
 void con_set_text_mode(int mode)

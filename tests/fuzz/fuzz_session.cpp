@@ -1,6 +1,5 @@
 // Any key stream as a whole session, from the main menu through every menu,
 // in a scratch folder, with stand-ins for the outside programs.
-#include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
@@ -9,10 +8,7 @@
 #include "console/memory_console.h"
 #include "scratch_folder.h"
 #include "app/startup.h"
-
-static std::jmp_buf keys_gone;
-
-[[noreturn]] static void stop_session() { std::longjmp(keys_gone, 1); }
+#include "key_wait.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -27,14 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool utf8 : {false, true}) {
         memory_reset();
         con_set_utf8(utf8);
-        memory_on_keys_exhausted(stop_session);
         for (size_t i = 0; i < size; ++i)
             if (data[i] != 3) // Ctrl-C ends the process by design
                 memory_push_key(data[i]);
         char name[] = "tallymar";
         char* argv[] = {name, nullptr};
-        if (setjmp(keys_gone) == 0)
-            tallymar_main(1, argv);
+        run_until_key_wait([&] { tallymar_main(1, argv); });
     }
     return 0;
 }

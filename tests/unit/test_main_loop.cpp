@@ -1,19 +1,15 @@
 // The main menu's loop as a user drives it, stopped wherever the keys run out.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 
 #include "console/console.h"
 #include "console/memory_console.h"
 #include "screens/session.h"
 #include "app/startup.h"
+#include "key_wait.h"
 #include "test_support.h"
 
 namespace {
-
-std::jmp_buf keys_gone;
-
-[[noreturn]] void stop_session() { std::longjmp(keys_gone, 1); }
 
 // Runs the program on the in-memory console with the given keys; returns the
 // exit status, or -1 when the keys ran out first (the screen is left as it was).
@@ -21,15 +17,15 @@ int run_program(const std::string& keys, int argc = 1, const char* arg1 = nullpt
 {
     memory_reset();
     push_keys(keys);
-    memory_on_keys_exhausted(stop_session);
     char name[] = "tallymar";
     char arg[256] = "";
     if (arg1)
         std::snprintf(arg, sizeof arg, "%s", arg1);
     char* argv[] = {name, arg, nullptr};
-    if (setjmp(keys_gone) != 0)
+    int status = -1;
+    if (!run_until_key_wait([&] { status = tallymar_main(argc, argv); }))
         return -1;
-    return tallymar_main(argc, argv);
+    return status;
 }
 
 bool screen_shows(const std::string& text)

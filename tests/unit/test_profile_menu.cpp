@@ -1,7 +1,6 @@
 // The profile menu and its pop-up as a user drives them, and the profile named at start.
 #include <gtest/gtest.h>
 
-#include <csetjmp>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include "app/startup.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"
+#include "key_wait.h"
 #include "test_support.h"
 #include "core/fixed_text.h"
 
@@ -191,22 +191,15 @@ TEST_F(profile_menu, shell_key_returns_to_the_profile_menu)
         unsetenv("COMSPEC");
 }
 
-std::jmp_buf keys_gone;
-
-[[noreturn]] void stop_program() { std::longjmp(keys_gone, 1); }
-
 // The program started with a profile argument, stopped at its first key with the main menu up.
 void start_with(const char* argument)
 {
     memory_reset();
-    memory_on_keys_exhausted(stop_program);
     char name[] = "tallymar";
     char arg[256];
     copy_text(arg, argument);
     char* argv[] = {name, arg, nullptr};
-    if (setjmp(keys_gone) == 0)
-        tallymar_main(2, argv);
-    memory_on_keys_exhausted(nullptr);
+    run_until_key_wait([&] { tallymar_main(2, argv); });
 }
 
 TEST_F(profile_menu, profile_named_at_start)
