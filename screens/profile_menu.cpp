@@ -1,11 +1,8 @@
 // The profile menu: choosing the profile file, erasing, reading, writing and viewing the loan profile.
-#include "core/atomic_file.h"
-#include "core/profile_codec.h"
 #include "screens/catalogue.h"
 #include "screens/help_pages.h"
 #include "screens/loan_commands.h"
 #include "screens/menus.h"
-#include "screens/overwrite_question.h"
 #include "screens/profile_file.h"
 #include "screens/prompts.h"
 #include "screens/result_popups.h"
