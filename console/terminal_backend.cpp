@@ -457,7 +457,6 @@ void con_start()
         std::exit(1);
     keypad(keys, TRUE);
     define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
-    curs_set(1); // sends what curses itself has for the terminal at start
     active = 1;
     con_reset_model();
     too_small = 0;
