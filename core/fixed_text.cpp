@@ -7,6 +7,12 @@ int copy_text(char* field, std::size_t size, const char* source)
 {
     if (size == 0)
         return 0;
+    // The common case, a text that fits whole, needs no look at its characters.
+    std::size_t whole = strnlen(source, size);
+    if (whole < size) {
+        std::memcpy(field, source, whole + 1);
+        return 1;
+    }
     std::size_t n = 0;
     while (source[n] != '\0') {
         // A sequence ends at the source's terminator at the latest.
