@@ -10,10 +10,9 @@
 #include "core/csv_sink.h"
 #include "core/fixed_text.h"
 #include "core/json_sink.h"
-#include "core/profile_codec.h"
+#include "core/profile_file.h"
 #include "core/schedule_text.h"
-#include "core/solvers.h"
-#include "core/validation.h"
+#include "core/loan_schedule.h"
 
 namespace {
 
@@ -39,15 +38,13 @@ bool to_standard_output(const char* output)
 // The profile the menus would write for the loan; no question about an existing file.
 int save_profile(const char* name, loan_profile& loan)
 {
-    if (name[0] == '\0')
-        return refuse("No profile filename specified");
-    atomic_file out;
-    if (!profile_name_fits(name) || !out.open(name))
-        return refuse_file("Couldn't open profile", name);
-    copy_text(loan.profile_file, name);
-    if (!write_profile(loan, out.stream()) || !out.commit())
-        return refuse_file("Couldn't write profile", name);
-    return 0;
+    if (profile_name_fits(name))
+        copy_text(loan.profile_file, name);
+    profile_write result = write_profile_file(name, loan, nullptr);
+    if (result == profile_write::written)
+        return 0;
+    return result == profile_write::no_name ? refuse(profile_write_text(result))
+                                            : refuse_file(profile_write_text(result), name);
 }
 
 int finish(const batch_request& request, loan_profile& loan)
@@ -120,14 +117,10 @@ plain_run without_additional(const schedule_terms& terms)
 
 int run_schedule(const batch_request& request, loan_profile& loan)
 {
-    loan_problem problem =
-        validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate, loan.compounding,
-                      2.0, loan.extra_amount, loan.extra_frequency, loan.interval);
+    double rate = 0;
+    loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none)
         return refuse(problem_text(problem));
-    double rate =
-        rate_per_payment(loan.interest_rate, loan.compounding, loan.interval.payments_per_year);
-    schedule_terms terms = terms_of(loan, rate);
     schedule_output out(request.output);
     std::FILE* file = out.stream();
     schedule_text text{first_report_page(loan), file};
@@ -136,22 +129,19 @@ int run_schedule(const batch_request& request, loan_profile& loan)
     schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
                          : request.format == schedule_format::json ? json_sink(json)
                                                                    : text_sink(text);
-    schedule_result run = run_amortization(terms, file ? &sink : nullptr);
-    if (run.problem != loan_problem::none) {
-        discard_schedule_text();
+    schedule_result run = run_loan_schedule(loan, rate, file ? &sink : nullptr);
+    if (run.problem != loan_problem::none)
         return refuse(problem_text(run.problem));
-    }
     if (!file)
         return refuse_file("Cannot open", out.shown_name());
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (request.format == schedule_format::text)
         write_payout_summary(summary, text.page, file);
     else if (request.format == schedule_format::json)
-        finish_json(json, summary, without_additional(terms));
+        finish_json(json, summary, without_additional(terms_of(loan, rate)));
     if (!out.commit())
         return refuse_file("Error writing", out.shown_name());
-    loan.rate_per_payment = rate;
-    loan.num_payments = run.payments;
+    keep_schedule_result(loan, rate, run);
     // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.
     if (request.format == schedule_format::text && !to_standard_output(request.output) &&
         field_length(request.output, NAME_SIZE) < NAME_SIZE)

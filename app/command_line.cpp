@@ -10,7 +10,7 @@
 #include "app/batch_mode.h"
 #include "app/startup.h"
 #include "core/fixed_text.h"
-#include "core/profile_codec.h"
+#include "core/profile_file.h"
 #include "core/replies.h"
 #include "core/utf8_text.h"
 #include "core/version.h"
@@ -285,21 +285,15 @@ int check_request(command_line& line)
 // The profile named on the command line, as the interactive start-up loads it.
 int load_profile(const char* name, loan_profile& loan)
 {
-    if (name[0] == '\0') {
-        std::fputs("No profile filename specified\n", stderr);
-        return 1;
-    }
-    switch (read_profile_file(name, loan)) {
-    case profile_read::read:
+    profile_read result = read_profile_file(name, loan);
+    if (result == profile_read::read) {
         copy_text(loan.profile_file, name);
         return 0;
-    case profile_read::cannot_open:
-        std::fprintf(stderr, "Couldn't open profile %s\n", name);
-        return 1;
-    case profile_read::not_valid:
-        break;
     }
-    std::fprintf(stderr, "Not a valid profile: %s\n", name);
+    if (result == profile_read::no_name)
+        std::fprintf(stderr, "%s\n", profile_read_text(result));
+    else
+        std::fprintf(stderr, "%s %s\n", profile_read_text(result), name);
     return 1;
 }
 

@@ -170,13 +170,6 @@ schedule_terms terms_of(const loan_profile& loan, double rate)
             loan.start_month,  loan.start_year};
 }
 
-void split_payment(double payment, double n, double rate, double payments_per_year,
-                   double loan_size, int16_t k, double& principal, double& interest)
-{
-    principal = principal_of(pass_level(n, rate, payments_per_year, loan_size), n, k);
-    interest = payment - principal;
-}
-
 double round_payments(double n) { return std::fmod(n, 1) > 0.0009 ? std::ceil(n) : std::floor(n); }
 
 loan_problem schedule_precheck(const schedule_terms& t)

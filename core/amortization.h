@@ -55,8 +55,6 @@ struct schedule_result {
 // The terms of the loan record, with its rate per payment.
 schedule_terms terms_of(const loan_profile& loan, double rate);
 
-void split_payment(double payment, double n, double rate, double payments_per_year,
-                   double loan_size, int16_t k, double& principal, double& interest);
 // n rounded to whole payments: up when its fraction is above 0.0009, else down.
 double round_payments(double n);
 

@@ -1,7 +1,6 @@
 // The 388-byte profile record: packing, checking, and reading it from a file.
 #include "core/profile_codec.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +8,6 @@
 
 #include "core/calendar.h"
 #include "core/fixed_text.h"
-#include "core/regular_file.h"
 #include "core/version.h"
 
 // Byte offsets and widths of the record's fields.
@@ -176,28 +174,4 @@ record_problem unpack_profile(const profile_record& record, loan_profile& loan)
     loan.lines_per_page = static_cast<int16_t>(get_u16(b + AT_LINES_PER_PAGE));
     loan.interval.payments_per_year = payments_per_year_of(loan.interval.count, loan.interval.unit);
     return record_problem::none;
-}
-
-bool write_profile(const loan_profile& loan, std::FILE* file)
-{
-    profile_record record;
-    pack_profile(loan, record);
-    return std::fwrite(record.bytes, 1, sizeof record.bytes, file) == sizeof record.bytes;
-}
-
-bool profile_name_fits(const char* name) { return field_length(name, NAME_SIZE) < NAME_SIZE; }
-
-profile_read read_profile_file(const char* name, loan_profile& loan)
-{
-    if (name[0] == '\0' || !profile_name_fits(name))
-        return profile_read::cannot_open;
-    std::FILE* file = open_regular_file(name);
-    if (!file) // a folder is there but holds no record
-        return errno == EISDIR ? profile_read::not_valid : profile_read::cannot_open;
-    profile_record record;
-    bool whole = std::fread(record.bytes, 1, sizeof record.bytes, file) == sizeof record.bytes;
-    std::fclose(file);
-    if (!whole || unpack_profile(record, loan) != record_problem::none)
-        return profile_read::not_valid;
-    return profile_read::read;
 }

@@ -3,8 +3,6 @@
 #ifndef TALLYMAR_CORE_PROFILE_CODEC_H
 #define TALLYMAR_CORE_PROFILE_CODEC_H
 
-#include <cstdio>
-
 #include "core/loan_record.h"
 
 enum : int { PROFILE_RECORD_SIZE = 388 };
@@ -27,12 +25,5 @@ void pack_profile(const loan_profile& loan, profile_record& record);
 // Checks the bytes and, when they hold a usable loan, copies them into loan;
 // loan is untouched otherwise.
 record_problem unpack_profile(const profile_record& record, loan_profile& loan);
-
-enum class profile_read { read, cannot_open, not_valid };
-
-// A name the record's profile field can hold; a longer one is refused, never cut into another name.
-bool profile_name_fits(const char* name);
-profile_read read_profile_file(const char* name, loan_profile& loan);
-bool write_profile(const loan_profile& loan, std::FILE* file);
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "core/schedule_text.h"
-#include "core/solvers.h"
+#include "core/loan_schedule.h"
 #include "screens/catalogue.h"
 #include "screens/help_pages.h"
 #include "screens/loan_commands.h"
@@ -23,24 +23,18 @@ static bool summary_shown;
 // comes after the refusals, as it always has.
 static bool generate_schedule()
 {
-    loan_problem problem =
-        validate_loan(loan.loan_size, loan.payment_size, loan.interest_rate, loan.compounding,
-                      2.0, loan.extra_amount, loan.extra_frequency, loan.interval);
+    double rate = 0;
+    loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none) {
         show_message(problem_text(problem));
         return false;
     }
-    double rate =
-        rate_per_payment(loan.interest_rate, loan.compounding, loan.interval.payments_per_year);
-    schedule_terms terms = terms_of(loan, rate);
     atomic_file out;
-    schedule_text text{first_report_page(loan), nullptr};
-    schedule_sink sink = text_sink(text);
     bool opened = out.open(loan.schedule_file);
-    text.file = out.stream();
-    schedule_result run = run_amortization(terms, opened ? &sink : nullptr);
+    schedule_text text{first_report_page(loan), out.stream()};
+    schedule_sink sink = text_sink(text);
+    schedule_result run = run_loan_schedule(loan, rate, opened ? &sink : nullptr);
     if (run.problem != loan_problem::none) {
-        discard_schedule_text();
         show_message(problem_text(run.problem));
         return false;
     }
@@ -51,8 +45,7 @@ static bool generate_schedule()
         show_file_message("Cannot open", loan.schedule_file);
         return false;
     }
-    loan.rate_per_payment = rate;
-    loan.num_payments = run.payments;
+    keep_schedule_result(loan, rate, run);
     show_payout_summary(summary);
     // The old file is replaced only when every byte of the new one reached the disk.
     if (out.commit())

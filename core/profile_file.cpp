@@ -1,0 +1,74 @@
+// Reading and writing the profile file, only ever as a regular file and whole.
+#include "core/profile_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/atomic_file.h"
+#include "core/fixed_text.h"
+#include "core/profile_codec.h"
+#include "core/regular_file.h"
+
+const char* profile_read_text(profile_read result)
+{
+    switch (result) {
+    case profile_read::read:
+        return "Profile read from";
+    case profile_read::no_name:
+        return "No profile filename specified";
+    case profile_read::cannot_open:
+        return "Couldn't open profile";
+    case profile_read::not_valid:
+        break;
+    }
+    return "Not a valid profile:";
+}
+
+const char* profile_write_text(profile_write result)
+{
+    switch (result) {
+    case profile_write::written:
+        return "Profile written to";
+    case profile_write::no_name:
+        return "No profile filename specified";
+    case profile_write::cannot_open:
+        return "Couldn't open profile";
+    case profile_write::cannot_write:
+        break;
+    }
+    return "Couldn't write profile";
+}
+
+bool profile_name_fits(const char* name) { return field_length(name, NAME_SIZE) < NAME_SIZE; }
+
+profile_read read_profile_file(const char* name, loan_profile& loan)
+{
+    if (name[0] == '\0')
+        return profile_read::no_name;
+    if (!profile_name_fits(name))
+        return profile_read::cannot_open;
+    std::FILE* file = open_regular_file(name);
+    if (!file) // a folder is there but holds no record
+        return errno == EISDIR ? profile_read::not_valid : profile_read::cannot_open;
+    profile_record record;
+    bool whole = std::fread(record.bytes, 1, sizeof record.bytes, file) == sizeof record.bytes;
+    std::fclose(file);
+    if (!whole || unpack_profile(record, loan) != record_problem::none)
+        return profile_read::not_valid;
+    return profile_read::read;
+}
+
+profile_write write_profile_file(const char* name, const loan_profile& loan,
+                                 bool (*may_replace)(const char* name))
+{
+    if (name[0] == '\0')
+        return profile_write::no_name;
+    atomic_file out;
+    if (!profile_name_fits(name) || (may_replace && !may_replace(name)) || !out.open(name))
+        return profile_write::cannot_open;
+    profile_record record;
+    pack_profile(loan, record);
+    bool written =
+        std::fwrite(record.bytes, 1, sizeof record.bytes, out.stream()) == sizeof record.bytes;
+    return written && out.commit() ? profile_write::written : profile_write::cannot_write;
+}
