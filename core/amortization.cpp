@@ -102,7 +102,7 @@ double run_pass(run_state& s, double loan_size, double payment, double d)
             advance_calendar(cursor, interval);
             schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
                              interest, principal_to_date, interest_to_date, balance,
-                             false, at_year_boundary(cursor, interval)};
+                             false, at_year_boundary(cursor, interval), cursor.paid_on};
             s.sink->row(s.sink->context, row);
         }
         ++cursor.payment_number;
@@ -147,7 +147,8 @@ run_end run_loan(run_state& s)
             ++extra_rows;
             if (s.sink) {
                 schedule_row row{0, s.cursor.date_text, extra_amount, extra_amount, 0,
-                                 s.principal_to_date, s.interest_to_date, balance, true, false};
+                                 s.principal_to_date, s.interest_to_date, balance, true, false,
+                                 s.cursor.paid_on};
                 s.sink->row(s.sink->context, row);
             }
         }
@@ -202,8 +203,7 @@ schedule_result run_amortization(const schedule_terms& terms, const schedule_sin
     if (result.problem != loan_problem::none)
         return result;
     run_state s{terms, sink, {}, 0, 0};
-    s.cursor.month = terms.start_month;
-    s.cursor.year = terms.start_year;
+    start_calendar(s.cursor, terms.start_month, terms.start_year);
     switch (run_loan(s)) {
     case run_end::closed:
         break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/calendar.h"
 #include "core/loan_record.h"
 #include "core/validation.h"
 
@@ -24,7 +25,8 @@ struct schedule_row {
     double interest_to_date;
     double balance;
     bool additional;
-    bool year_end; // a regular row that closes its year
+    bool year_end;      // a regular row that closes its year
+    civil_date paid_on; // the payment's day; an additional row's is that of the payment before it
 };
 
 // Where the rows go; context is the sink's own state.

@@ -5,7 +5,12 @@
 
 #include "core/fixed_text.h"
 
-static const std::size_t date_length = 6; // "Mmm yy"
+namespace {
+
+constexpr std::size_t date_length = 6; // "Mmm yy"
+constexpr int first_table_year = 1970;
+
+} // namespace
 
 const char* const month_names[MONTH_COUNT] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -33,17 +38,57 @@ void format_date(char* out, std::size_t size, int month, int year)
     append_text(out, size, year_text);
 }
 
+namespace {
+
 // The year index grows past the table ("**"), but never past what 16 bits hold.
-static void next_year(calendar_cursor& cursor)
+void next_year(calendar_cursor& cursor)
 {
     if (cursor.year < INT16_MAX)
         ++cursor.year;
+}
+
+bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Within a month, a payment falls on the day the fraction of the month reached gives.
+civil_date monthly_date(const calendar_cursor& cursor)
+{
+    int year = first_table_year + cursor.year;
+    int month = cursor.month + 1;
+    int day = 1 + static_cast<int>(cursor.fraction * days_in_month(year, month));
+    return {year, month, day};
+}
+
+char* put_digits(char* out, unsigned long long value, int width)
+{
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
+void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year)
+{
+    cursor = calendar_cursor{};
+    cursor.month = month;
+    cursor.year = year;
+    cursor.paid_on = {first_table_year + year, month + 1, 1};
+    cursor.day_number = static_cast<double>(days_from_civil(cursor.paid_on));
 }
 
 void advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
 {
     if (interval.unit == 'M') {
         format_date(cursor.date_text, cursor.month, cursor.year);
+        cursor.paid_on = monthly_date(cursor);
         cursor.fraction = cursor.fraction + interval.count;
         if (cursor.fraction < 1.0)
             return;
@@ -61,6 +106,9 @@ void advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
         format_date(cursor.date_text, cursor.month, cursor.year);
     else
         std::memcpy(cursor.date_text, "--- --", date_length + 1);
+    // Weeks are whole days apart; the day counts on from the start whatever the 52-week year does.
+    cursor.paid_on = civil_from_days(static_cast<long long>(cursor.day_number));
+    cursor.day_number = cursor.day_number + 7 * interval.count;
     cursor.fraction = cursor.fraction + interval.count;
     if (cursor.fraction >= 52.0) {
         next_year(cursor);
@@ -75,4 +123,46 @@ bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interva
     if (interval.unit == 'W')
         return cursor.fraction == 0;
     return false;
+}
+
+int days_in_month(int year, int month)
+{
+    constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap_year(year) ? 29 : days[month - 1];
+}
+
+// The civil calendar's 400-year eras, counted from 0000-03-01.
+civil_date civil_from_days(long long days)
+{
+    days += 719468;
+    long long era = (days >= 0 ? days : days - 146096) / 146097;
+    long long day_of_era = days - era * 146097;
+    long long year_of_era =
+        (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    long long day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    long long shifted_month = (5 * day_of_year + 2) / 153;
+    int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+    int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+    long long year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<int>(year), month, day};
+}
+
+long long days_from_civil(const civil_date& date)
+{
+    long long year = date.year - (date.month <= 2 ? 1 : 0);
+    long long era = (year >= 0 ? year : year - 399) / 400;
+    long long year_of_era = year - era * 400;
+    long long shifted_month = date.month > 2 ? date.month - 3 : date.month + 9;
+    long long day_of_year = (153 * shifted_month + 2) / 5 + date.day - 1;
+    long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+char* put_iso_date(char* out, const civil_date& date)
+{
+    out = put_digits(out, static_cast<unsigned long long>(date.year), 4);
+    *out++ = '-';
+    out = put_digits(out, static_cast<unsigned long long>(date.month), 2);
+    *out++ = '-';
+    return put_digits(out, static_cast<unsigned long long>(date.day), 2);
 }

@@ -12,12 +12,21 @@ enum : int { MONTH_COUNT = 12, YEAR_COUNT = 60, CURSOR_DATE_SIZE = 8 };
 extern const char* const month_names[MONTH_COUNT];
 extern const char* const year_texts[YEAR_COUNT];
 
+// A day of the proleptic Gregorian calendar, with no limit on the year.
+struct civil_date {
+    int year;
+    int month; // 1-12
+    int day;   // 1-31
+};
+
 struct calendar_cursor {
     int16_t month;          // 0-11
     int16_t year;           // index into year_texts; may pass 59
     int16_t payment_number; // regular payments made so far in the run
     double fraction;        // units since the month last changed, or since the 52-week year began
     char date_text[CURSOR_DATE_SIZE];
+    double day_number; // a weekly run's next payment day, in days from 1970-01-01
+    civil_date paid_on; // the day of the payment last put in the cursor
 };
 
 // "Mmm yy" of a month and year index; "---" and "**" for those outside the tables.
@@ -27,9 +36,20 @@ template <std::size_t N> void format_date(char (&out)[N], int month, int year)
     format_date(out, N, month, year);
 }
 
+// A run's cursor at its first payment: the 1st of the start month.
+void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year);
+
 // Puts the date of the payment about to be written in the cursor, then steps it one interval.
 void advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
 // A year ends after the cursor's last step (a blank line follows the row).
 bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval);
+
+// Days in a month (1-12) of a year.
+int days_in_month(int year, int month);
+// The day a count of days after 1970-01-01 is, and back.
+civil_date civil_from_days(long long days);
+long long days_from_civil(const civil_date& date);
+// "YYYY-MM-DD", the year with four digits or as many more as it has; returns the end.
+char* put_iso_date(char* out, const civil_date& date);
 
 #endif
