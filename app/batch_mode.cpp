@@ -136,7 +136,7 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         return refuse_file("Cannot open", out.shown_name());
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (request.format == schedule_format::text)
-        write_payout_summary(summary, text.page, file);
+        write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
     if (!out.commit())

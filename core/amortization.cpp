@@ -204,7 +204,10 @@ schedule_result run_amortization(const schedule_terms& terms, const schedule_sin
     run_state s{terms, sink, {}, 0, 0};
     s.cursor.month = terms.start_month;
     s.cursor.year = terms.start_year;
-    switch (run_loan(s)) {
+    const run_end end = run_loan(s);
+    if (sink)
+        sink->end(sink->context, end == run_end::closed);
+    switch (end) {
     case run_end::closed:
         break;
     case run_end::too_long:

@@ -40,7 +40,7 @@ static bool generate_schedule()
     }
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (opened)
-        write_payout_summary(summary, text.page, text.file);
+        write_payout_summary(text, summary);
     if (!may_replace(loan.schedule_file) || !opened) {
         show_file_message("Cannot open", loan.schedule_file);
         return false;
