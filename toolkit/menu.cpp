@@ -101,7 +101,7 @@ void show_menu(menu_id menu)
     con_set_fg(m.item_fg);
     con_set_bg(m.item_bg);
     con_clear_window();
-    int spacing = m.item_count > 0 ? (19 - m.first_row) / m.item_count : 1;
+    int spacing = m.item_count > 0 ? (LAST_MENU_ROW - m.first_row) / m.item_count : 1;
     if (spacing == 0)
         spacing = 1;
     int row = m.first_row;
@@ -119,14 +119,14 @@ void show_menu(menu_id menu)
         row += spacing;
     }
     draw_title(m);
-    clear_row(24, m.outline_fg, m.outline_bg);
-    con_goto(1, 24);
+    clear_row(COMMAND_ROW, m.outline_fg, m.outline_bg);
+    con_goto(1, COMMAND_ROW);
     con_put_text(command_label);
-    clear_row(25, m.outline_fg, m.outline_bg);
-    con_goto(1, 25);
+    clear_row(MESSAGE_ROW, m.outline_fg, m.outline_bg);
+    con_goto(1, MESSAGE_ROW);
     con_put_text(message_label);
     if (m.overflow) {
-        con_goto(message_label_length + 1, 25);
+        con_goto(message_label_length + 1, MESSAGE_ROW);
         con_put_text("Too many selections defined for available space");
     }
     con_set_border(m.border);

@@ -38,3 +38,9 @@ void restore_screen()
     con_set_border(startup_border);
     con_stop();
 }
+
+void restore_screen_and_exit()
+{
+    restore_screen();
+    con_exit_failure();
+}
