@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/calendar.h"
+#include "core/falling_powers.h"
 #include "core/solvers.h"
 
 namespace {
@@ -37,16 +38,9 @@ level_payment pass_level(double n, double rate, double payments_per_year, double
     return {1 + i, level};
 }
 
-// The principal of payment k of n: the level payment discounted from the last payment back.
-double principal_of(const level_payment& l, double n, int k)
-{
-    double y = std::pow(l.growth, (n - k) + 1);
-    return l.level * (1 / y);
-}
-
-// The principals are worked out this many rows ahead: they do not depend
-// on each other, so their calls overlap instead of each waiting for the row before.
-constexpr int principal_batch = 16;
+// The figures of this many rows are worked out before they go to the sink:
+// they hardly depend on each other, so their arithmetic overlaps.
+constexpr int row_batch = 16;
 
 // What one run carries from pass to pass.
 struct run_state {
@@ -100,37 +94,51 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
     double balance = loan_size;
     int count = whole_payments(d);
     level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
-    double principals[principal_batch];
+    // Payment k's principal is the level payment discounted from the last payment back.
+    falling_powers discount = start_falling_powers(level.growth, n);
     double principal_to_date = s.principal_to_date;
     double interest_to_date = s.interest_to_date;
-    for (int k = 1; k <= count && cursor.payment_number < max_payments; ++k) {
-        int slot = (k - 1) % principal_batch;
-        if (slot == 0) {
-            int ahead = std::min({principal_batch, count - k + 1,
-                                  max_payments - cursor.payment_number});
-            for (int j = 0; j < ahead; ++j)
-                principals[j] = principal_of(level, n, k + j);
+    schedule_row rows[row_batch];
+    bool closed = false;
+    for (int k = 1; !closed && k <= count && cursor.payment_number < max_payments;) {
+        const int ahead = std::min({row_batch, count - k + 1, max_payments - cursor.payment_number});
+        int made = 0;
+        while (made < ahead && !closed) {
+            double y = discount.product ? next_falling_power(discount)
+                                        : std::pow(level.growth, (n - (k + made)) + 1);
+            double principal = level.level * (1 / y);
+            double interest = payment - principal;
+            if (balance < payment) {
+                principal = balance;
+                payment = principal + interest;
+            }
+            principal_to_date = principal_to_date + principal;
+            interest_to_date = interest_to_date + interest;
+            balance = balance - principal;
+            schedule_row& row = rows[made++];
+            row.payment = payment;
+            row.principal = principal;
+            row.interest = interest;
+            row.principal_to_date = principal_to_date;
+            row.interest_to_date = interest_to_date;
+            row.balance = balance;
+            // Nothing is owed after the payment that closed the loan.
+            closed = balance <= 0;
         }
-        double principal = principals[slot];
-        double interest = payment - principal;
-        if (balance < payment) {
-            principal = balance;
-            payment = principal + interest;
+        for (int j = 0; j < made; ++j) {
+            if (s.sink) {
+                schedule_row& row = rows[j];
+                const calendar_step step = advance_calendar(cursor, interval);
+                row.year_end = step.year_end;
+                row.paid_on = step.paid_on;
+                row.number = cursor.payment_number + 1;
+                row.date = cursor.date_text;
+                row.additional = false;
+                s.sink->row(s.sink->context, row);
+            }
+            ++cursor.payment_number;
         }
-        principal_to_date = principal_to_date + principal;
-        interest_to_date = interest_to_date + interest;
-        balance = balance - principal;
-        if (s.sink) {
-            advance_calendar(cursor, interval);
-            schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
-                             interest, principal_to_date, interest_to_date, balance,
-                             false, at_year_boundary(cursor, interval), cursor.paid_on};
-            s.sink->row(s.sink->context, row);
-        }
-        ++cursor.payment_number;
-        // Nothing is owed after the payment that closed the loan.
-        if (balance <= 0)
-            break;
+        k += made;
     }
     s.principal_to_date = principal_to_date;
     s.interest_to_date = interest_to_date;
@@ -225,7 +233,7 @@ schedule_result run_amortization(const schedule_terms& terms, const schedule_sin
     if (result.problem != loan_problem::none)
         return result;
     run_state s{terms, sink, {}, 0, 0};
-    start_calendar(s.cursor, terms.start_month, terms.start_year);
+    start_calendar(s.cursor, terms.start_month, terms.start_year, terms.interval);
     const run_end end = run_loan(s);
     if (sink)
         sink->end(sink->context, end == run_end::closed);

@@ -17,7 +17,7 @@ inline constexpr int16_t max_payments = INT16_MAX;
 // One row as the engine hands it on.
 struct schedule_row {
     int number;       // the payment's number from 1; 0 on an additional principal row
-    const char* date; // "Mmm yy", or "--- --" for a weekly payment inside its year
+    const char* date; // "Mmm yy", or "--- --" for a weekly payment inside its year: six characters
     double payment;
     double principal;
     double interest;

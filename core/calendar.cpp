@@ -1,6 +1,7 @@
 // The payment calendar: months and two-digit years, stepped once per payment row.
 #include "core/calendar.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/fixed_text.h"
@@ -21,18 +22,30 @@ const char* const year_texts[YEAR_COUNT] = {
     "00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14",
     "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29"};
 
-void format_date(char* out, std::size_t size, int month, int year)
+namespace {
+
+// "Mmm yy" and its terminator at out, which has room for it.
+void put_date(char* out, int month, int year)
 {
     const char* month_text = (month >= 0 && month < MONTH_COUNT) ? month_names[month] : "---";
     const char* year_text = (year >= 0 && year < YEAR_COUNT) ? year_texts[year] : "**";
+    // Every month text has three letters and every year text two: each copied
+    // with its terminator, the month's then covered by the space.
+    std::memcpy(out, month_text, 4);
+    out[3] = ' ';
+    std::memcpy(out + 4, year_text, 3);
+}
+
+} // namespace
+
+void format_date(char* out, std::size_t size, int month, int year)
+{
     if (size > date_length) {
-        // Every month text has three letters and every year text two: no lengths to find.
-        std::memcpy(out, month_text, 3);
-        out[3] = ' ';
-        std::memcpy(out + 4, year_text, 2);
-        out[date_length] = '\0';
+        put_date(out, month, year);
         return;
     }
+    const char* month_text = (month >= 0 && month < MONTH_COUNT) ? month_names[month] : "---";
+    const char* year_text = (year >= 0 && year < YEAR_COUNT) ? year_texts[year] : "**";
     copy_text(out, size, month_text);
     append_text(out, size, " ");
     append_text(out, size, year_text);
@@ -48,6 +61,11 @@ void next_year(calendar_cursor& cursor)
 }
 
 bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+civil_date month_start(const calendar_cursor& cursor)
+{
+    return {first_table_year + cursor.year, cursor.month + 1, 1};
+}
 
 // Within a month, a payment falls on the day the fraction of the month reached gives.
 civil_date monthly_date(const calendar_cursor& cursor)
@@ -73,47 +91,66 @@ char* put_digits(char* out, unsigned long long value, int width)
     return out;
 }
 
+// The months a step passes, the excess of a fraction over them dropped.
+bool step_months(calendar_cursor& cursor, int16_t months)
+{
+    cursor.month = static_cast<int16_t>(cursor.month + months);
+    if (cursor.month >= 12) {
+        cursor.month = 0;
+        next_year(cursor);
+    }
+    return cursor.month == 0;
+}
+
 } // namespace
 
-void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year)
+void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
+                    const pay_interval& interval)
 {
     cursor = calendar_cursor{};
     cursor.month = month;
     cursor.year = year;
+    // A whole number of months from 1 up passes the same months at every step, and the
+    // fraction stays 0: the step is worked out here once.
+    if (interval.unit == 'M' && interval.count >= 1 && interval.count == std::floor(interval.count))
+        cursor.whole_months = static_cast<int16_t>(interval.count < 12 ? interval.count : 12);
     cursor.paid_on = {first_table_year + year, month + 1, 1};
     cursor.day_number = static_cast<double>(days_from_civil(cursor.paid_on));
 }
 
-void advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
+calendar_step advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
 {
     if (interval.unit == 'M') {
-        format_date(cursor.date_text, cursor.month, cursor.year);
-        cursor.paid_on = monthly_date(cursor);
+        put_date(cursor.date_text, cursor.month, cursor.year);
+        if (cursor.whole_months != 0) {
+            const civil_date day = month_start(cursor);
+            cursor.paid_on = day;
+            return {day, step_months(cursor, cursor.whole_months)};
+        }
+        // At the start of a month the day is the 1st, whatever the month's length.
+        const civil_date day = cursor.fraction == 0 ? month_start(cursor) : monthly_date(cursor);
+        cursor.paid_on = day;
         cursor.fraction = cursor.fraction + interval.count;
         if (cursor.fraction < 1.0)
-            return;
-        // The whole months passed; the excess over them is dropped.
+            return {day, false};
         double months = cursor.fraction < 12.0 ? cursor.fraction : 12.0;
-        cursor.month = static_cast<int16_t>(cursor.month + static_cast<int16_t>(months));
         cursor.fraction = 0;
-        if (cursor.month >= 12) {
-            cursor.month = 0;
-            next_year(cursor);
-        }
-        return;
+        return {day, step_months(cursor, static_cast<int16_t>(months))};
     }
     if (cursor.fraction == 0)
-        format_date(cursor.date_text, cursor.month, cursor.year);
+        put_date(cursor.date_text, cursor.month, cursor.year);
     else
         std::memcpy(cursor.date_text, "--- --", date_length + 1);
     // Weeks are whole days apart; the day counts on from the start whatever the 52-week year does.
-    cursor.paid_on = civil_from_days(static_cast<long long>(cursor.day_number));
+    const civil_date day = civil_from_days(static_cast<long long>(cursor.day_number));
+    cursor.paid_on = day;
     cursor.day_number = cursor.day_number + 7 * interval.count;
     cursor.fraction = cursor.fraction + interval.count;
     if (cursor.fraction >= 52.0) {
         next_year(cursor);
         cursor.fraction = 0;
     }
+    return {day, at_year_boundary(cursor, interval)};
 }
 
 bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval)

@@ -27,6 +27,7 @@ struct calendar_cursor {
     char date_text[CURSOR_DATE_SIZE];
     double day_number; // a weekly run's next payment day, in days from 1970-01-01
     civil_date paid_on; // the day of the payment last put in the cursor
+    int16_t whole_months; // a monthly step that is always the same whole months, or 0
 };
 
 // "Mmm yy" of a month and year index; "---" and "**" for those outside the tables.
@@ -36,11 +37,20 @@ template <std::size_t N> void format_date(char (&out)[N], int month, int year)
     format_date(out, N, month, year);
 }
 
-// A run's cursor at its first payment: the 1st of the start month.
-void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year);
+// A run's cursor at its first payment: the 1st of the start month, for payments
+// at this interval.
+void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
+                    const pay_interval& interval);
+
+// What a step tells the row it dates: the payment's day (as the cursor keeps
+// it too) and whether a year ends after it (at_year_boundary after the step).
+struct calendar_step {
+    civil_date paid_on;
+    bool year_end;
+};
 
 // Puts the date of the payment about to be written in the cursor, then steps it one interval.
-void advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
+calendar_step advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
 // A year ends after the cursor's last step (a blank line follows the row).
 bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval);
 

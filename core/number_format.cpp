@@ -39,25 +39,33 @@ static std::uint64_t exact_cents(std::uint64_t magnitude)
     return (product + (half - 1) + ((product >> shift) & 1)) >> shift;
 }
 
-// The three digits of every number below 1000 with its leading zeros, as the
-// low bytes of a little-endian word, most significant digit first; the units'
-// table has the decimal point after the first digit, for the last triple of
-// the cents ("d.dd").
+// The three digits of every number below 1000 as the low bytes of a
+// little-endian word, most significant digit first: with their leading zeros,
+// with those blank (0 all blank), or, for the last triple of the cents, as
+// "d.dd" with the decimal point after the first digit.
+enum class triple_form { digits, blanked, pointed };
 struct digit_triples {
     std::uint32_t of[1000];
 };
-static constexpr digit_triples make_digit_triples(bool point)
+static constexpr digit_triples make_digit_triples(triple_form form)
 {
     digit_triples t{};
     for (std::uint32_t n = 0; n < 1000; ++n) {
         std::uint32_t digits[3] = {'0' + n / 100, '0' + n / 10 % 10, '0' + n % 10};
-        t.of[n] = point ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
-                        : digits[0] | digits[1] << 8 | digits[2] << 16;
+        if (form == triple_form::blanked) {
+            digits[0] = n < 100 ? ' ' : digits[0];
+            digits[1] = n < 10 ? ' ' : digits[1];
+            digits[2] = n < 1 ? ' ' : digits[2];
+        }
+        t.of[n] = form == triple_form::pointed
+                      ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
+                      : digits[0] | digits[1] << 8 | digits[2] << 16;
     }
     return t;
 }
-static constexpr digit_triples triples = make_digit_triples(false);
-static constexpr digit_triples pointed_triples = make_digit_triples(true);
+static constexpr digit_triples triples = make_digit_triples(triple_form::digits);
+static constexpr digit_triples blanked_triples = make_digit_triples(triple_form::blanked);
+static constexpr digit_triples pointed_triples = make_digit_triples(triple_form::pointed);
 
 // Each byte of text ('0'-'9' in the low bytes, first in the low byte) that is
 // a leading zero, as 0x10 in that byte: '0' ^ 0x10 is ' '. The digit at the
@@ -114,23 +122,21 @@ static char* put_fixed_general(char* at, double value, int width)
 }
 
 // The ten places of an amount below 10^7 whole units (10^6 when negative) from
-// the three triples of its cents, without data-dependent branches: the first
-// eight characters (seven whole digits and '.') are put together in a
-// register, the leading zeros blanked, the sign put before the first digit,
-// then stored at once.
+// the three triples of its cents: the first eight characters (seven whole
+// digits and '.') put together in a register, the whole part's leading zeros
+// blank from the tables, the sign before the first digit, then stored at once.
 [[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
                                                           std::uint32_t thousands,
                                                           std::uint32_t units, bool negative)
 {
     std::uint64_t last = pointed_triples.of[units];
-    std::uint64_t head =
-        triples.of[millions] | std::uint64_t{triples.of[thousands]} << 24 | last << 48;
-    std::uint64_t blanks = leading_zeros(head, 0x2e30303030303030, 6);
-    head ^= blanks;
+    const digit_triples& second = millions != 0 ? triples : blanked_triples;
+    std::uint64_t head = blanked_triples.of[millions] |
+                         std::uint64_t{second.of[thousands]} << 24 | last << 48;
     if (negative) {
-        // The sign takes the place of the last blank.
-        std::uint64_t last_blank = blanks ^ (blanks >> 8);
-        head ^= (last_blank >> 4) * ('-' ^ ' ');
+        // The units digit always shows, so there is a first digit; below 10^6 a blank before it.
+        int first_digit = std::countr_zero(head ^ 0x2020202020202020) / 8;
+        head ^= std::uint64_t{'-' ^ ' '} << (8 * (first_digit - 1));
     }
     std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
     std::memcpy(at, &head, 8);
@@ -171,30 +177,40 @@ static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
     std::memcpy(&bits, &amounts[k], sizeof bits);
     return bits;
 }
+static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::size_t k)
+{
+    return amounts[k];
+}
 
-// The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
-// build every vector value would be stored and loaded again.
 #if defined(__SSE2_MATH__)
 // Two amounts at once, each followed by a space, when both are positive (or
 // +0) with ten places: false, with nothing written, for any other pair. The
 // cents come from the double product 100 v, rounded to a whole number by adding
-// and taking away 1.5 * 2^52. Below 10^9 that product is within 2^-24 of the
+// and taking away 1.5 * 2^52. Below 10^9 that product is within 2^-23 of the
 // exact one, so its rounding is the exact one's unless the product lies within
-// 2^-16 of a half cent: such pairs, and ties, go the exact way.
-static bool put_amount_pair(char* at, double first, double second)
+// 2^-16 of a half cent: such pairs, and ties, go the exact way. Both builds,
+// x87 or not, do this in SSE2 registers: what comes of it is whole numbers,
+// the same bits whatever the arithmetic. With last_alone, the second amount (a
+// copy of the first) is not written.
+[[gnu::always_inline]] static inline bool put_amount_pair(char* at, __m128i value,
+                                                          bool last_alone)
 {
     const __m128d shifter = _mm_set1_pd(6755399441055744.0);
-    __m128d value = _mm_set_pd(second, first);
-    __m128d hundredfold = _mm_mul_pd(value, _mm_set1_pd(100));
-    __m128d shifted = _mm_add_pd(hundredfold, shifter);
-    __m128d off = _mm_andnot_pd(_mm_set1_pd(-0.0),
-                                _mm_sub_pd(hundredfold, _mm_sub_pd(shifted, shifter)));
-    __m128d fits = _mm_and_pd(_mm_cmplt_pd(off, _mm_set1_pd(0.5 - 1.0 / 65536)),
-                              _mm_cmplt_pd(hundredfold, _mm_set1_pd(999999999.5)));
+    const __m128i hundredfold =
+        _mm_castpd_si128(_mm_mul_pd(_mm_castsi128_pd(value), _mm_set1_pd(100)));
+    const __m128i shifted =
+        _mm_castpd_si128(_mm_add_pd(_mm_castsi128_pd(hundredfold), shifter));
+    const __m128i off = _mm_and_si128(
+        _mm_castpd_si128(_mm_sub_pd(_mm_castsi128_pd(hundredfold),
+                                    _mm_sub_pd(_mm_castsi128_pd(shifted), shifter))),
+        _mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128i fits = _mm_castpd_si128(_mm_and_pd(
+        _mm_cmplt_pd(_mm_castsi128_pd(off), _mm_set1_pd(0.5 - 1.0 / 65536)),
+        _mm_cmplt_pd(_mm_castsi128_pd(hundredfold), _mm_set1_pd(999999999.5))));
     // A set sign bit in value clears the lane's mark.
-    if (_mm_movemask_pd(_mm_andnot_pd(value, fits)) != 3)
+    if (_mm_movemask_pd(_mm_castsi128_pd(_mm_andnot_si128(value, fits))) != 3)
         return false;
-    __m128i cents = _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_castpd_si128(shifter));
+    __m128i cents = _mm_sub_epi64(shifted, _mm_castpd_si128(shifter));
     // c / 10^6 and c / 1000 as the compiler divides 32-bit numbers: multiply and shift.
     __m128i millions = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(1125899907)), 50);
     __m128i all_thousands = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(274877907)), 38);
@@ -205,6 +221,8 @@ static bool put_amount_pair(char* at, double first, double second)
                              static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0)),
                              static_cast<std::uint32_t>(_mm_extract_epi16(units, 0)), false);
     *p++ = ' ';
+    if (last_alone)
+        return true;
     p = put_ten_places(p, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4)),
                        static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4)),
                        static_cast<std::uint32_t>(_mm_extract_epi16(units, 4)), false);
@@ -213,26 +231,70 @@ static bool put_amount_pair(char* at, double first, double second)
 }
 #endif
 
-char* put_amounts(char* at, std::span<const double> amounts)
+// One amount the exact way, with its space.
+[[gnu::noinline]] static char* put_spaced_amount(char* at, std::uint64_t bits)
+{
+    at = put_amount(at, bits, 10);
+    *at = ' ';
+    return at + 1;
+}
+
+// The usual amount of a row, positive (or +0) with ten places, from whole
+// numbers alone; false, with nothing written, for any other.
+[[gnu::always_inline]] static inline bool put_usual_amount(char* at, std::uint64_t bits)
+{
+    // Sign clear and below 2^30 at once.
+    if (bits >= 0x41d0000000000000)
+        return false;
+    std::uint64_t cents = exact_cents(bits);
+    if (cents >= 1000000000)
+        return false;
+    std::uint32_t c = static_cast<std::uint32_t>(cents);
+    std::uint32_t millions = c / 1000000;
+    std::uint32_t all_thousands = c / 1000;
+    put_ten_places(at, millions, all_thousands - millions * 1000, c - all_thousands * 1000,
+                   false);
+    at[10] = ' ';
+    return true;
+}
+
+// Each amount and its space, of doubles or of their bits.
+template <typename Amount>
+static char* put_each_amount(char* at, std::span<const Amount> amounts)
 {
     std::size_t k = 0;
 #if defined(__SSE2_MATH__)
-    for (; k + 2 <= amounts.size(); k += 2) {
-        if (put_amount_pair(at, amounts[k], amounts[k + 1])) {
-            at += 22;
+    for (; k < amounts.size(); k += 2) {
+        bool alone = k + 1 == amounts.size();
+        // Read as bits, one at a time as they were most likely stored (a wider read
+        // would wait for both); the last amount alone in both halves.
+        long long first = static_cast<long long>(amount_bits(amounts, k));
+        long long second = alone ? first : static_cast<long long>(amount_bits(amounts, k + 1));
+        __m128i pair = _mm_set_epi64x(second, first);
+        if (put_amount_pair(at, pair, alone)) {
+            at += alone ? 11 : 22;
             continue;
         }
-        at = put_amount(at, amount_bits(amounts, k), 10);
-        *at++ = ' ';
-        at = put_amount(at, amount_bits(amounts, k + 1), 10);
-        *at++ = ' ';
+        at = put_spaced_amount(at, amount_bits(amounts, k));
+        if (!alone)
+            at = put_spaced_amount(at, amount_bits(amounts, k + 1));
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_amount(at, amount_bits(amounts, k), 10);
-        *at++ = ' ';
+        std::uint64_t bits = amount_bits(amounts, k);
+        at = put_usual_amount(at, bits) ? at + 11 : put_spaced_amount(at, bits);
     }
     return at;
+}
+
+char* put_amounts(char* at, std::span<const double> amounts)
+{
+    return put_each_amount(at, amounts);
+}
+
+char* put_amounts(char* at, std::span<const std::uint64_t> amounts)
+{
+    return put_each_amount(at, amounts);
 }
 
 char* put_int(char* at, int value, int width)

@@ -3,12 +3,16 @@
 #ifndef TALLYMAR_CORE_NUMBER_FORMAT_H
 #define TALLYMAR_CORE_NUMBER_FORMAT_H
 
+#include <cstdint>
 #include <span>
 
 // printf's "%*.2lf": value with two decimals, right-aligned in width.
 char* put_fixed(char* at, double value, int width);
 // printf's "%10.2lf " for each amount in turn, as a schedule row lists them.
 char* put_amounts(char* at, std::span<const double> amounts);
+// The same of amounts given by their bits, which a copy moves as whole numbers
+// (the x87 build would load and store each double again).
+char* put_amounts(char* at, std::span<const std::uint64_t> amounts);
 // printf's "%*d".
 char* put_int(char* at, int value, int width);
 // printf's "%s" and "%*s".

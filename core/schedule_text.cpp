@@ -1,7 +1,6 @@
 // The schedule file's text: the text's own buffer, the page header, the rows and the payout summary.
 #include "core/schedule_text.h"
 
-#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -78,17 +77,24 @@ char* put_summary_line(char* p, const char* first_label, double first, const cha
 
 int16_t next_line(int16_t count) { return count < INT16_MAX ? static_cast<int16_t>(count + 1) : count; }
 
-// A short text such as a date, copied without a library call for its length.
-char* put_short(char* p, const char* text)
+// A row's date: always six characters.
+char* put_date(char* p, const char* date)
 {
-    while (*text != '\0')
-        *p++ = *text++;
-    return p;
+    std::memcpy(p, date, 6);
+    return p + 6;
 }
 
-char* put_payment(char* p, schedule_text::kept_amount& kept_payment, double payment)
+// A double's bits, read as a whole number.
+std::uint64_t bits_of(const double& value)
 {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(payment);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+char* put_payment(char* p, schedule_text::kept_amount& kept_payment, const double& payment)
+{
+    std::uint64_t bits = bits_of(payment);
     if (kept_payment.kept && kept_payment.bits == bits) {
         std::memcpy(p, kept_payment.text, sizeof kept_payment.text);
         return p + sizeof kept_payment.text;
@@ -120,12 +126,13 @@ char* put_payment_row(char* p, schedule_text& text, const schedule_row& r)
     p = put_row_number(p, text.kept_row_number, r.number);
     *p++ = ' ';
     *p++ = ' ';
-    p = put_short(p, r.date);
+    p = put_date(p, r.date);
     *p++ = ' ';
     p = put_payment(p, text.kept_payment, r.payment);
     *p++ = ' ';
-    const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
-                              r.balance};
+    const std::uint64_t amounts[] = {bits_of(r.principal), bits_of(r.interest),
+                                     bits_of(r.principal_to_date), bits_of(r.interest_to_date),
+                                     bits_of(r.balance)};
     p = put_amounts(p, amounts);
     return put_line_end(p);
 }
@@ -133,7 +140,7 @@ char* put_payment_row(char* p, schedule_text& text, const schedule_row& r)
 char* put_additional_row(char* p, const schedule_row& r)
 {
     p = put_text(p, "*      ");
-    p = put_short(p, r.date);
+    p = put_date(p, r.date);
     *p++ = ' ';
     p = put_fixed(p, r.principal, 10);
     *p++ = ' ';
@@ -148,9 +155,40 @@ char* put_additional_row(char* p, const schedule_row& r)
     return put_line_end(p);
 }
 
+// A page header after its page line: the title, the loan's values and the column heads.
+char* put_header_rest(char* p, const report_page& page)
+{
+    // Centred as a reader's screen shows it, whatever the terminal it was typed on.
+    std::string_view title(page.title, field_length(page.title, NAME_SIZE));
+    int title_length = static_cast<int>(char_count(title, text_encoding::utf8));
+    p = put_repeated(p, ' ', (80 - title_length) / 2);
+    p = put_field(p, page.title, NAME_SIZE);
+    p = put_line_end(p);
+    p = put_padded(p, " ", 21);
+    *p++ = ' ';
+    p = put_text(p, page.version);
+    p = put_text(p, "Amortization Schedule");
+    p = put_line_end(put_line_end(p));
+    p = put_values_line(p, " L =", page.loan_size, " P =", page.payment_size, "Pay Interval =",
+                        page.interval_text, NAME_SIZE);
+    p = put_values_line(p, " I =", page.interest_rate, " C =", page.compounding, "Start Date =",
+                        page.start_date_text, DATE_TEXT_SIZE);
+    p = put_line_end(p);
+    p = put_line_end(put_repeated(p, '-', 79));
+    p = put_text(p, " Pay#   Date     Payment    Princpl   Interest    ");
+    *p++ = ' ';
+    p = put_text(p, "PrPaid    IntPaid    Balance");
+    *p++ = ' ';
+    p = put_line_end(p);
+    p = put_line_end(put_repeated(p, '-', 79));
+    return put_line_end(p);
+}
+
 void begin_text(void* context)
 {
-    write_page_header(*static_cast<schedule_text*>(context), false);
+    auto& text = *static_cast<schedule_text*>(context);
+    text.kept_header_rest.kept = false;
+    write_page_header(text, false);
 }
 
 // A full page gets the next header; after a regular row only while something is
@@ -223,31 +261,13 @@ void write_page_header(schedule_text& text, bool page_feed)
     // The page number never passes what 16 bits hold; later pages repeat the last one.
     if (page.page_number < INT16_MAX)
         ++page.page_number;
-    // Centred as a reader's screen shows it, whatever the terminal it was typed on.
-    std::string_view title(page.title, field_length(page.title, NAME_SIZE));
-    int title_length = static_cast<int>(char_count(title, text_encoding::utf8));
-    p = put_repeated(p, ' ', (80 - title_length) / 2);
-    p = put_field(p, page.title, NAME_SIZE);
-    p = put_line_end(p);
-    p = put_padded(p, " ", 21);
-    *p++ = ' ';
-    p = put_text(p, page.version);
-    p = put_text(p, "Amortization Schedule");
-    p = put_line_end(put_line_end(p));
-    p = put_values_line(p, " L =", page.loan_size, " P =", page.payment_size, "Pay Interval =",
-                        page.interval_text, NAME_SIZE);
-    p = put_values_line(p, " I =", page.interest_rate, " C =", page.compounding, "Start Date =",
-                        page.start_date_text, DATE_TEXT_SIZE);
-    p = put_line_end(p);
-    p = put_line_end(put_repeated(p, '-', 79));
-    p = put_text(p, " Pay#   Date     Payment    Princpl   Interest    ");
-    *p++ = ' ';
-    p = put_text(p, "PrPaid    IntPaid    Balance");
-    *p++ = ' ';
-    p = put_line_end(p);
-    p = put_line_end(put_repeated(p, '-', 79));
-    p = put_line_end(p);
-    commit(text, p);
+    schedule_text::kept_header& rest = text.kept_header_rest;
+    if (!rest.kept) {
+        rest.size = static_cast<std::size_t>(put_header_rest(rest.text, page) - rest.text);
+        rest.kept = true;
+    }
+    std::memcpy(p, rest.text, rest.size);
+    commit(text, p + rest.size);
     page.line_count = 11;
 }
 

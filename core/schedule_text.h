@@ -67,9 +67,17 @@ struct schedule_text {
         char text[5];
         bool kept;
     };
+    // A page header after its page line is the same on every page of a run: made
+    // at the run's first header and kept for the others.
+    struct kept_header {
+        std::size_t size;
+        bool kept;
+        char text[line_room];
+    };
     std::size_t used = 0; // the bytes of buffer not yet written out
     kept_amount kept_payment{};
     kept_number kept_row_number{};
+    kept_header kept_header_rest{};
     char buffer[buffer_size + line_room]; // only its first used bytes count
 };
 
