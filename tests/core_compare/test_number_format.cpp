@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -73,17 +74,26 @@ TEST(NumberFormat, AmountsMatchPrintfOneAfterAnother)
 {
     std::vector<double> values = format_cases();
     int mismatches = 0;
-    for (std::size_t k = 0; k + 6 <= values.size(); k += 6) {
+    // Runs of one to six amounts in turn: pairs, and an amount left alone after them.
+    for (std::size_t k = 0, n = 1; k + n <= values.size(); k += n, n = n % 6 + 1) {
         std::string expected;
-        for (std::size_t j = k; j < k + 6; ++j) {
+        for (std::size_t j = k; j < k + n; ++j) {
             char field[400];
             std::snprintf(field, sizeof field, "%10.2lf ", values[j]);
             expected += field;
         }
+        // The amounts as doubles, and as their bits.
+        std::uint64_t bits[6];
+        std::memcpy(bits, values.data() + k, n * sizeof bits[0]);
         char got[6 * 400];
-        char* end = put_amounts(got, std::span<const double>(values.data() + k, 6));
+        char* end = put_amounts(got, std::span<const double>(values.data() + k, n));
+        char got_from_bits[6 * 400];
+        char* bits_end = put_amounts(got_from_bits, std::span<const std::uint64_t>(bits, n));
         if (std::string(got, end) != expected && ++mismatches <= 10)
             ADD_FAILURE() << "printf '" << expected << "', put '" << std::string(got, end) << "'";
+        if (std::string(got_from_bits, bits_end) != expected && ++mismatches <= 10)
+            ADD_FAILURE() << "printf '" << expected << "', from bits '"
+                          << std::string(got_from_bits, bits_end) << "'";
     }
     EXPECT_EQ(mismatches, 0);
 }

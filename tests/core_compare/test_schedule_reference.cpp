@@ -32,6 +32,7 @@ struct plain_row {
     double payment, principal, interest, principal_to_date, interest_to_date, balance;
     bool additional;
     bool year_end;
+    civil_date paid_on;
 };
 
 struct plain_run {
@@ -58,9 +59,12 @@ plain_run plain_schedule(const schedule_terms& t)
     if (run.problem != loan_problem::none)
         return run;
     const double ppy = t.interval.payments_per_year;
+    // The cursor stepped by fractions of months even where they are whole.
     calendar_cursor cursor{};
     cursor.month = t.start_month;
     cursor.year = t.start_year;
+    civil_date paid_on{1970 + t.start_year, t.start_month + 1, 1};
+    cursor.day_number = static_cast<double>(days_from_civil(paid_on));
     std::string date = date_text(cursor.month, cursor.year);
     double principal_paid = 0;
     double interest_paid = 0;
@@ -107,9 +111,10 @@ plain_run plain_schedule(const schedule_terms& t)
             date = t.interval.unit == 'M' || cursor.fraction == 0
                        ? date_text(cursor.month, cursor.year)
                        : "--- --";
-            advance_calendar(cursor, t.interval);
+            paid_on = advance_calendar(cursor, t.interval).paid_on;
             run.rows.push_back({made + 1, date, payment, principal, interest, principal_paid,
-                                interest_paid, balance, false, at_year_boundary(cursor, t.interval)});
+                                interest_paid, balance, false, at_year_boundary(cursor, t.interval),
+                                paid_on});
             ++made;
             if (balance <= 0)
                 break;
@@ -127,7 +132,7 @@ plain_run plain_schedule(const schedule_terms& t)
             balance = balance - extra;
             ++extra_rows;
             run.rows.push_back({0, date, extra, extra, 0, principal_paid, interest_paid, balance,
-                                true, false});
+                                true, false, paid_on});
         }
         if (balance <= 0)
             return finish(loan_problem::none);
@@ -229,7 +234,7 @@ void record_row(void* context, const schedule_row& row)
     auto& r = *static_cast<recording_sink*>(context);
     r.rows.push_back({row.number, row.date, row.payment, row.principal, row.interest,
                       row.principal_to_date, row.interest_to_date, row.balance, row.additional,
-                      row.year_end});
+                      row.year_end, row.paid_on});
     r.text.row(r.text.context, row);
 }
 
@@ -282,7 +287,9 @@ std::string row_difference(const std::vector<plain_row>& got, const std::vector<
         const plain_row& g = got[k];
         const plain_row& w = want[k];
         if (g.number != w.number || g.date != w.date || g.additional != w.additional ||
-            g.year_end != w.year_end || !same_bits(g.payment, w.payment) ||
+            g.year_end != w.year_end || g.paid_on.year != w.paid_on.year ||
+            g.paid_on.month != w.paid_on.month || g.paid_on.day != w.paid_on.day ||
+            !same_bits(g.payment, w.payment) ||
             !same_bits(g.principal, w.principal) || !same_bits(g.interest, w.interest) ||
             !same_bits(g.principal_to_date, w.principal_to_date) ||
             !same_bits(g.interest_to_date, w.interest_to_date) ||
@@ -386,19 +393,27 @@ std::string read_file(const std::string& path)
 
 } // namespace
 
-TEST(ScheduleReference, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
-{
-    std::mt19937_64 random(20261222);
+namespace {
+
+struct loan_tally {
     int compared = 0;
     int paid_off = 0;
     int long_ones = 0;
-    for (int k = 0; k < 2500; ++k) {
+};
+
+// Random loans from seed, each run by the engine and plainly, compared row for
+// row (every bit of every figure, the dates and days) and byte for byte.
+void compare_random_loans(std::uint64_t seed, int count, loan_tally& tally)
+{
+    std::mt19937_64 random(seed);
+    for (int k = 0; k < count; ++k) {
         loan_profile loan = random_loan(random);
         SCOPED_TRACE(testing::Message()
-                     << "loan " << k << ": L " << loan.loan_size << " P " << loan.payment_size
-                     << " I " << loan.interest_rate << " C " << loan.compounding << " "
-                     << loan.interval.text << " $" << loan.extra_amount << " #"
-                     << loan.extra_frequency << " lines " << loan.lines_per_page);
+                     << "loan " << k << " of seed " << seed << ": L " << loan.loan_size << " P "
+                     << loan.payment_size << " I " << loan.interest_rate << " C "
+                     << loan.compounding << " " << loan.interval.text << " $"
+                     << loan.extra_amount << " #" << loan.extra_frequency << " lines "
+                     << loan.lines_per_page);
         engine_run got = run_engine(loan);
         plain_run want = plain_schedule(terms_of(
             loan, rate_per_payment(loan.interest_rate, loan.compounding,
@@ -409,16 +424,38 @@ TEST(ScheduleReference, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
         ASSERT_TRUE(same_bits(got.result.total_interest, want.total_interest));
         if (want.problem == loan_problem::none) {
             ASSERT_EQ(got.bytes, plain_text(loan, want));
-            ++paid_off;
-            long_ones += want.payments > 1000;
+            ++tally.paid_off;
+            tally.long_ones += want.payments > 1000;
         }
-        ++compared;
+        ++tally.compared;
     }
-    // The table of loans reaches the cases that matter.
-    EXPECT_EQ(compared, 2500);
-    EXPECT_GT(paid_off, 1500);
-    EXPECT_GT(long_ones, 40);
 }
+
+// 20,000 loans more, in shards of 2,500 that run side by side, each from its own seed.
+class ScheduleReferenceShard : public testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST(ScheduleReference, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
+{
+    loan_tally tally;
+    compare_random_loans(20261222, 2500, tally);
+    // The table of loans reaches the cases that matter.
+    EXPECT_EQ(tally.compared, 2500);
+    EXPECT_GT(tally.paid_off, 1500);
+    EXPECT_GT(tally.long_ones, 40);
+}
+
+TEST_P(ScheduleReferenceShard, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
+{
+    loan_tally tally;
+    compare_random_loans(7919 * static_cast<std::uint64_t>(GetParam() + 1), 2500, tally);
+    EXPECT_EQ(tally.compared, 2500);
+    EXPECT_GT(tally.paid_off, 1500);
+    EXPECT_GT(tally.long_ones, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwentyThousandLoans, ScheduleReferenceShard, testing::Range(0, 8));
 
 TEST(ScheduleReference, LoansAtThePaymentLimitMatchThePlainFormulas)
 {
