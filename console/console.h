@@ -20,10 +20,16 @@ struct screen_cell {
     char32_t ch;
     unsigned char fg; // 0-15
     unsigned char bg; // 0-7
+    // Always 0 (as every cell is made with ch, fg and bg alone): a cell is one
+    // 8-byte word, whole cells and rows compare as bytes.
+    unsigned char unused[2] = {};
 };
 
 struct screen_state {
     screen_cell cells[SCREEN_ROWS][SCREEN_COLS];
+    // Rows drawn on since the backend last compared them with what it shows: it
+    // clears them then, and sets them all when it must show the whole grid again.
+    bool row_drawn[SCREEN_ROWS];
     int win_left, win_top, win_right, win_bottom; // absolute, from 1
     int cursor_col, cursor_row;                   // absolute, from 1
     unsigned char fg, bg;

@@ -1,6 +1,7 @@
 // The screen model: every drawing verb lands here, in the grid of cells.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,8 @@ void con_reset_model()
     for (auto& row : screen.cells)
         for (auto& cell : row)
             cell = screen_cell{' ', start_fg, start_bg};
+    for (bool& drawn : screen.row_drawn)
+        drawn = true;
     screen.win_left = 1;
     screen.win_top = 1;
     screen.win_right = SCREEN_COLS;
@@ -56,10 +59,17 @@ void con_set_window(int left, int top, int right, int bottom)
     screen.cursor_row = top;
 }
 
+// A whole row of the blank cell last filled with, copied into the rows filled.
+static screen_cell blank_row[SCREEN_COLS];
+
 static void fill(int row, int from_col, int to_col)
 {
-    for (int col = from_col; col <= to_col; ++col)
-        screen.cells[row - 1][col - 1] = screen_cell{' ', screen.fg, screen.bg};
+    const screen_cell blank{' ', screen.fg, screen.bg};
+    if (blank_row[0].ch != blank.ch || blank_row[0].fg != blank.fg || blank_row[0].bg != blank.bg)
+        std::fill(std::begin(blank_row), std::end(blank_row), blank);
+    if (from_col <= to_col)
+        std::copy(blank_row, blank_row + (to_col - from_col + 1), screen.cells[row - 1] + from_col - 1);
+    screen.row_drawn[row - 1] = true;
 }
 
 void con_clear_window()
@@ -110,6 +120,7 @@ static void put_cell(char32_t ch)
         return;
     }
     screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
+    screen.row_drawn[screen.cursor_row - 1] = true;
     if (screen.cursor_col < screen.win_right) {
         ++screen.cursor_col;
     } else {
@@ -128,7 +139,8 @@ static void show_unfinished()
 
 void con_put_char(char c)
 {
-    if (!utf8_mode) {
+    // A byte of its own, or an ASCII character with no other bytes before it.
+    if (!utf8_mode || (unfinished_count == 0 && static_cast<unsigned char>(c) < 0x80)) {
         put_cell(static_cast<unsigned char>(c));
         return;
     }
@@ -145,10 +157,35 @@ void con_put_char(char c)
     }
 }
 
+// A character that is its own cell in either mode, and only moves the cursor on.
+static bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f; }
+
+// Plain characters of text straight into the cursor's row, short of the window's
+// last column (where the cursor wraps); returns where they end.
+static const char* put_plain_run(const char* text)
+{
+    screen_cell* cells = screen.cells[screen.cursor_row - 1];
+    const unsigned char fg = screen.fg;
+    const unsigned char bg = screen.bg;
+    int col = screen.cursor_col;
+    for (; col < screen.win_right && plain_ascii(*text); ++col, ++text)
+        cells[col - 1] = screen_cell{static_cast<unsigned char>(*text), fg, bg};
+    if (col != screen.cursor_col) {
+        screen.cursor_col = col;
+        screen.row_drawn[screen.cursor_row - 1] = true;
+    }
+    return text;
+}
+
 void con_put_text(const char* text)
 {
-    for (; *text; ++text)
-        con_put_char(*text);
+    while (*text) {
+        const char* rest = unfinished_count == 0 ? put_plain_run(text) : text;
+        if (rest == text)
+            con_put_char(*text++);
+        else
+            text = rest;
+    }
     show_unfinished();
 }
 

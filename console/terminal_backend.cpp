@@ -157,6 +157,66 @@ static void put_text(const char* text)
         put_output_byte(static_cast<unsigned char>(*text));
 }
 
+// ---- Terminal strings worked out once: each string an update sends, with its
+// parameters, made with tiparm and sent through tputs the first time, its bytes
+// kept for every later time. One with padding to time, or too long, goes through
+// tputs every time.
+
+struct kept_string {
+    enum class state : unsigned char { unmade, kept, live };
+    state how;
+    unsigned char length;
+    char bytes[14];
+};
+
+static kept_string kept_moves[SCREEN_ROWS][SCREEN_COLS];
+static kept_string kept_columns[SCREEN_COLS];
+static kept_string kept_rows[SCREEN_ROWS];
+static kept_string kept_foregrounds[16];
+static kept_string kept_backgrounds[8];
+static kept_string kept_plain, kept_bold, kept_clear_line;
+
+static char captured[sizeof kept_string::bytes];
+static size_t captured_count;
+
+static int capture_byte(int ch)
+{
+    if (captured_count < sizeof captured)
+        captured[captured_count] = static_cast<char>(ch);
+    ++captured_count;
+    return ch;
+}
+
+static void keep(kept_string& kept, const char* cap)
+{
+    kept.how = kept_string::state::live;
+    if (usable(cap) && std::strstr(cap, "$<"))
+        return;
+    captured_count = 0;
+    if (usable(cap))
+        tputs(cap, 1, capture_byte);
+    if (captured_count > sizeof captured)
+        return;
+    std::memcpy(kept.bytes, captured, captured_count);
+    kept.length = static_cast<unsigned char>(captured_count);
+    kept.how = kept_string::state::kept;
+}
+
+// The string make gives (a terminal string with its parameters), as tputs sends it.
+template <typename Make> static void put_kept(kept_string& kept, Make make)
+{
+    if (kept.how == kept_string::state::unmade)
+        keep(kept, make());
+    if (kept.how == kept_string::state::live) {
+        put_cap(make());
+        return;
+    }
+    if (output_used + kept.length > OUTPUT_SIZE)
+        send_output();
+    std::memcpy(output + output_used, kept.bytes, kept.length);
+    output_used += kept.length;
+}
+
 // Plain text in the terminal's own colours; what the terminal showed after it is unknown.
 static void reset_attributes()
 {
@@ -166,28 +226,35 @@ static void reset_attributes()
     attr_bold = 0;
 }
 
-static void use_colors(int fg, int bg)
+[[gnu::noinline]] static void set_colors(int bold, int want_fg, int want_bg)
 {
-    int bold = (fg & 8) && colors < 16;
-    int want_fg = terminal_colors[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
-    int want_bg = terminal_colors[bg & 7];
     if (attr_bold && !bold) {
-        put_cap(exit_attribute_mode);
+        put_kept(kept_plain, [] { return exit_attribute_mode; });
         attr_fg = attr_bg = -2;
         attr_bold = 0;
     }
     if (bold && !attr_bold) {
-        put_cap(enter_bold_mode);
+        put_kept(kept_bold, [] { return enter_bold_mode; });
         attr_bold = 1;
     }
     if (want_fg != attr_fg) {
-        put_cap(tiparm(set_a_foreground, want_fg));
+        put_kept(kept_foregrounds[want_fg], [&] { return tiparm(set_a_foreground, want_fg); });
         attr_fg = want_fg;
     }
     if (want_bg != attr_bg) {
-        put_cap(tiparm(set_a_background, want_bg));
+        put_kept(kept_backgrounds[want_bg], [&] { return tiparm(set_a_background, want_bg); });
         attr_bg = want_bg;
     }
+}
+
+// The terminal's attributes for a cell's colours; most cells need no change.
+static inline void use_colors(int fg, int bg)
+{
+    int bold = (fg & 8) && colors < 16;
+    int want_fg = terminal_colors[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
+    int want_bg = terminal_colors[bg & 7];
+    if (bold != attr_bold || want_fg != attr_fg || want_bg != attr_bg)
+        set_colors(bold, want_fg, want_bg);
 }
 
 // The shortest of the terminal's moves that needs no knowledge of its margins.
@@ -197,30 +264,32 @@ static void use_blank_colors(const screen_cell& blank)
     use_colors(colors >= 16 ? blank.fg : blank.fg & 7, blank.bg);
 }
 
-static void move_to(int row, int col)
+[[gnu::noinline]] static void move_cursor(int row, int col)
 {
-    if (row == cursor_row && col == cursor_col)
-        return;
-    if (row == cursor_row && usable(column_address))
-        put_cap(tiparm(column_address, col));
-    else if (col == cursor_col && usable(row_address))
-        put_cap(tiparm(row_address, row));
-    else
+    if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS)
         put_cap(tiparm(cursor_address, row, col));
+    else if (row == cursor_row && usable(column_address))
+        put_kept(kept_columns[col], [&] { return tiparm(column_address, col); });
+    else if (col == cursor_col && usable(row_address))
+        put_kept(kept_rows[row], [&] { return tiparm(row_address, row); });
+    else
+        put_kept(kept_moves[row][col], [&] { return tiparm(cursor_address, row, col); });
     cursor_row = row;
     cursor_col = col;
+}
+
+static inline void move_to(int row, int col)
+{
+    if (row != cursor_row || col != cursor_col)
+        move_cursor(row, col);
 }
 
 static bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
 
 // In a UTF-8 locale a cell's character goes out as its UTF-8 bytes, when it
 // takes one column; anything else shows as '?', so every cell stays one column.
-static void put_character(char32_t ch)
+[[gnu::noinline]] static void put_other_character(char32_t ch)
 {
-    if (printable_ascii(ch)) {
-        put_output_byte(static_cast<int>(ch));
-        return;
-    }
     if (!con_utf8() || ch < 0xa0 || wcwidth(static_cast<wchar_t>(ch)) != 1) {
         put_output_byte('?');
         return;
@@ -231,9 +300,17 @@ static void put_character(char32_t ch)
         put_output_byte(static_cast<unsigned char>(bytes[i]));
 }
 
+static inline void put_character(char32_t ch)
+{
+    if (printable_ascii(ch))
+        put_output_byte(static_cast<int>(ch));
+    else
+        put_other_character(ch);
+}
+
 static bool same(const screen_cell& a, const screen_cell& b)
 {
-    return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg;
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The bottom right cell of a terminal just 80x25 that wraps at once would scroll it.
@@ -243,7 +320,7 @@ static bool cell_writable(int row, int col)
              height == SCREEN_ROWS && auto_right_margin && !eat_newline_glitch);
 }
 
-static void put_cell(int row, int col, const screen_cell& cell)
+[[gnu::always_inline]] static inline void put_cell(int row, int col, const screen_cell& cell)
 {
     move_to(row, col);
     use_colors(cell.fg, cell.bg);
@@ -253,33 +330,42 @@ static void put_cell(int row, int col, const screen_cell& cell)
         cursor_row = cursor_col = -1; // at the margin the terminals differ
 }
 
-// From col to the row's end the grid holds blanks of one colour pair, and the
-// terminal ends there, so clearing to the end of the line shows them.
-static bool blank_to_row_end(int row, int col)
+// Where the row's blanks of one colour pair run to its end, when the terminal
+// ends there too, so that clearing to the end of the line shows them from any
+// column on; SCREEN_COLS when there are none or the terminal cannot.
+static int blank_tail(int row)
 {
     if (width != SCREEN_COLS || !back_color_erase || !usable(clr_eol))
-        return false;
-    const screen_cell& first = screen.cells[row][col];
-    for (int c = col; c < SCREEN_COLS; ++c) {
-        const screen_cell& cell = screen.cells[row][c];
-        if (cell.ch != ' ' || cell.fg != first.fg || cell.bg != first.bg)
-            return false;
-    }
-    return true;
+        return SCREEN_COLS;
+    const screen_cell* cells = screen.cells[row];
+    const screen_cell& last = cells[SCREEN_COLS - 1];
+    if (last.ch != ' ')
+        return SCREEN_COLS;
+    int col = SCREEN_COLS - 1;
+    while (col > 0 && same(cells[col - 1], last))
+        --col;
+    return col;
 }
 
 // The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
 static void send_changes()
 {
     for (int r = 0; r < SCREEN_ROWS; ++r) {
+        // Only a row drawn on since the last update can differ from what the terminal shows.
+        if (!screen.row_drawn[r])
+            continue;
+        screen.row_drawn[r] = false;
+        if (std::memcmp(screen.cells[r], shown[r], sizeof shown[r]) == 0)
+            continue;
+        const int tail = blank_tail(r);
         for (int c = 0; c < SCREEN_COLS; ++c) {
             const screen_cell& cell = screen.cells[r][c];
             if (same(cell, shown[r][c]) || !cell_writable(r, c))
                 continue;
-            if (SCREEN_COLS - c > 4 && blank_to_row_end(r, c)) {
+            if (SCREEN_COLS - c > 4 && c >= tail) {
                 move_to(r, c);
                 use_colors(cell.fg, cell.bg);
-                put_cap(clr_eol);
+                put_kept(kept_clear_line, [] { return clr_eol; });
                 for (int g = c; g < SCREEN_COLS; ++g)
                     shown[r][g] = screen.cells[r][g];
                 break;
@@ -331,6 +417,8 @@ static void clear_for_repaint()
     for (auto& row : shown)
         for (screen_cell& cell : row)
             cell = blank;
+    for (bool& drawn : screen.row_drawn)
+        drawn = true;
     shown_valid = 1;
 }
 
