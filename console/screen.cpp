@@ -2,7 +2,9 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -59,16 +61,31 @@ void con_set_window(int left, int top, int right, int bottom)
     screen.cursor_row = top;
 }
 
-// A whole row of the blank cell last filled with, copied into the rows filled.
-static screen_cell blank_row[SCREEN_COLS];
+// A whole row of blank cells for each colour pair, made when first filled with
+// and copied into the rows filled.
+static screen_cell blank_rows[16][8][SCREEN_COLS];
+static bool blank_row_made[16][8];
+
+[[gnu::noinline]] static void make_blank_row(screen_cell* row)
+{
+    std::fill(row, row + SCREEN_COLS, screen_cell{' ', screen.fg, screen.bg});
+}
+
+static const screen_cell* blank_row()
+{
+    screen_cell* row = blank_rows[screen.fg & 15][screen.bg & 7];
+    bool& made = blank_row_made[screen.fg & 15][screen.bg & 7];
+    if (!made) {
+        make_blank_row(row);
+        made = true;
+    }
+    return row;
+}
 
 static void fill(int row, int from_col, int to_col)
 {
-    const screen_cell blank{' ', screen.fg, screen.bg};
-    if (blank_row[0].ch != blank.ch || blank_row[0].fg != blank.fg || blank_row[0].bg != blank.bg)
-        std::fill(std::begin(blank_row), std::end(blank_row), blank);
     if (from_col <= to_col)
-        std::copy(blank_row, blank_row + (to_col - from_col + 1), screen.cells[row - 1] + from_col - 1);
+        std::copy_n(blank_row(), to_col - from_col + 1, screen.cells[row - 1] + from_col - 1);
     screen.row_drawn[row - 1] = true;
 }
 
@@ -165,11 +182,16 @@ static bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f; }
 static const char* put_plain_run(const char* text)
 {
     screen_cell* cells = screen.cells[screen.cursor_row - 1];
-    const unsigned char fg = screen.fg;
-    const unsigned char bg = screen.bg;
+    const int right = screen.win_right;
     int col = screen.cursor_col;
-    for (; col < screen.win_right && plain_ascii(*text); ++col, ++text)
-        cells[col - 1] = screen_cell{static_cast<unsigned char>(*text), fg, bg};
+    if constexpr (std::endian::native == std::endian::little) {
+        // A cell as one word, its character in the low bytes: each made with one OR.
+        const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
+        for (; col < right && plain_ascii(*text); ++col, ++text)
+            cells[col - 1] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(*text));
+    }
+    for (; col < right && plain_ascii(*text); ++col, ++text)
+        cells[col - 1] = screen_cell{static_cast<unsigned char>(*text), screen.fg, screen.bg};
     if (col != screen.cursor_col) {
         screen.cursor_col = col;
         screen.row_drawn[screen.cursor_row - 1] = true;

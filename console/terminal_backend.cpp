@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <cwchar>
 #include <curses.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <initializer_list>
 #include <langinfo.h>
@@ -211,9 +215,10 @@ template <typename Make> static void put_kept(kept_string& kept, Make make)
         put_cap(make());
         return;
     }
-    if (output_used + kept.length > OUTPUT_SIZE)
+    // All the room copied at once, the bytes past the string's end overwritten next.
+    if (output_used + sizeof kept.bytes > OUTPUT_SIZE)
         send_output();
-    std::memcpy(output + output_used, kept.bytes, kept.length);
+    std::memcpy(output + output_used, kept.bytes, sizeof kept.bytes);
     output_used += kept.length;
 }
 
@@ -313,6 +318,32 @@ static bool same(const screen_cell& a, const screen_cell& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+#if defined(__SSE2__)
+// Which of the two cells at cells and seen are the same: a bit for each byte.
+static int same_bytes(const screen_cell* cells, const screen_cell* seen)
+{
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
+}
+#endif
+
+// The first column from col on where cells and seen differ, or SCREEN_COLS; four
+// cells a step where SSE2 compares sixteen bytes at once.
+static int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
+{
+#if defined(__SSE2__)
+    for (; col + 4 <= SCREEN_COLS; col += 4) {
+        if ((same_bytes(cells + col, seen + col) & same_bytes(cells + col + 2, seen + col + 2)) !=
+            0xffff)
+            break;
+    }
+#endif
+    while (col < SCREEN_COLS && same(cells[col], seen[col]))
+        ++col;
+    return col;
+}
+
 // The bottom right cell of a terminal just 80x25 that wraps at once would scroll it.
 static bool cell_writable(int row, int col)
 {
@@ -342,9 +373,73 @@ static int blank_tail(int row)
     if (last.ch != ' ')
         return SCREEN_COLS;
     int col = SCREEN_COLS - 1;
+#if defined(__SSE2__)
+    std::uint64_t blank;
+    std::memcpy(&blank, &last, sizeof blank);
+    const __m128i blanks = _mm_set1_epi64x(static_cast<long long>(blank));
+    for (; col >= 2; col -= 2) {
+        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + col - 2));
+        int equal = _mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks));
+        if (equal != 0xffff)
+            return (equal & 0xff00) == 0xff00 ? col - 1 : col;
+    }
+#endif
     while (col > 0 && same(cells[col - 1], last))
         --col;
     return col;
+}
+
+// From col on, where the cursor is, the changed cells in the colours of first
+// (just set), all printable ASCII, go out as send_changes would send them: with
+// blanks short of the row's blank tail (a clear shows that), and the unchanged
+// cells of a gap of at most 4 before the next change sent again. Returns the
+// column send_changes goes on from; tail is the row's, worked out on first need.
+static int put_changed_run(int row, int col, const screen_cell& first, int& tail)
+{
+    const screen_cell* cells = screen.cells[row];
+    screen_cell* seen = shown[row];
+    if (OUTPUT_SIZE - output_used < SCREEN_COLS)
+        send_output();
+    char* out = output + output_used;
+    const int end = cell_writable(row, SCREEN_COLS - 1) ? SCREEN_COLS : SCREEN_COLS - 1;
+    // Each cell read as one word: its character in the low half, its colours above.
+    auto word = [](const screen_cell& cell) {
+        std::uint64_t w;
+        std::memcpy(&w, &cell, sizeof w);
+        return w;
+    };
+    const std::uint64_t pair = word(first) >> 32;
+    int c = col;
+    while (c < end) {
+        int next = c;
+        while (next < end && next - c <= 4 && word(cells[next]) == word(seen[next]))
+            ++next;
+        if (next == end || next - c > 4)
+            break;
+        const bool blank = cells[next].ch == ' ';
+        if (blank && SCREEN_COLS - next > 4 && tail < 0)
+            tail = blank_tail(row);
+        if (blank && SCREEN_COLS - next > 4 && next >= tail)
+            break;
+        int g = c;
+        for (; g <= next; ++g) {
+            const std::uint64_t cell = word(cells[g]);
+            const std::uint32_t ch = static_cast<std::uint32_t>(cell);
+            if (ch - 0x20 > 0x7e - 0x20 || cell >> 32 != pair)
+                break;
+        }
+        if (g <= next)
+            break;
+        for (; c <= next; ++c) {
+            *out++ = static_cast<char>(cells[c].ch);
+            seen[c] = cells[c];
+        }
+    }
+    output_used = static_cast<size_t>(out - output);
+    cursor_col = c;
+    if (cursor_col >= width)
+        cursor_row = cursor_col = -1; // at the margin the terminals differ
+    return c;
 }
 
 // The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
@@ -355,14 +450,21 @@ static void send_changes()
         if (!screen.row_drawn[r])
             continue;
         screen.row_drawn[r] = false;
-        if (std::memcmp(screen.cells[r], shown[r], sizeof shown[r]) == 0)
+        const screen_cell* cells = screen.cells[r];
+        const screen_cell* seen = shown[r];
+        if (std::memcmp(cells, seen, sizeof shown[r]) == 0)
             continue;
-        const int tail = blank_tail(r);
+        int tail = -1; // where the row's blank tail starts, once a changed blank asks
         for (int c = 0; c < SCREEN_COLS; ++c) {
-            const screen_cell& cell = screen.cells[r][c];
-            if (same(cell, shown[r][c]) || !cell_writable(r, c))
+            c = next_difference(cells, seen, c);
+            if (c == SCREEN_COLS)
+                break;
+            const screen_cell& cell = cells[c];
+            if (!cell_writable(r, c))
                 continue;
-            if (SCREEN_COLS - c > 4 && c >= tail) {
+            if (SCREEN_COLS - c > 4 && cell.ch == ' ' && tail < 0)
+                tail = blank_tail(r);
+            if (SCREEN_COLS - c > 4 && cell.ch == ' ' && c >= tail) {
                 move_to(r, c);
                 use_colors(cell.fg, cell.bg);
                 put_kept(kept_clear_line, [] { return clr_eol; });
@@ -379,6 +481,8 @@ static void send_changes()
                     put_cell(r, g, screen.cells[r][g]);
             }
             put_cell(r, c, cell);
+            if (cursor_row == r)
+                c = put_changed_run(r, c + 1, cell, tail) - 1;
         }
     }
 }

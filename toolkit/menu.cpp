@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "toolkit/status_line.h"
 #include "core/fixed_text.h"
+#include "core/number_format.h"
 
 menu_def menu_store[MAX_MENUS];
 menu_id current_menu = NO_MENU;
@@ -140,6 +141,13 @@ void draw_item_value(int column, int row, const menu_value& value)
 {
     con_goto(column, row);
     con_clear_eol();
+    // printf's "%20d" and "%20.2f" of the value (a double's widest text within the
+    // room), cut to 255 bytes as a line of con_printf is.
+    char number[330 + 20];
+    auto put_number = [&number](char* end) {
+        *(end - number > 255 ? number + 255 : end) = '\0';
+        con_put_text(number);
+    };
     switch (value.kind) {
     case value_kind::none:
         return;
@@ -158,13 +166,13 @@ void draw_item_value(int column, int row, const menu_value& value)
         return;
     }
     case value_kind::int16:
-        con_printf("%20d", *value.int16);
+        put_number(put_int(number, *value.int16, 20));
         return;
     case value_kind::float32:
-        con_printf("%20.2f", static_cast<double>(*value.float32));
+        put_number(put_fixed(number, static_cast<double>(*value.float32), 20));
         return;
     case value_kind::real:
-        con_printf("%20.2f", *value.real);
+        put_number(put_fixed(number, *value.real, 20));
         return;
     default: // a kind no value is made with
         con_put_text("Data Error!");
