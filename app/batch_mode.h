@@ -13,7 +13,7 @@ struct batch_request {
     batch_action action;
     solve_for what;
     schedule_format format;
-    const char* output; // nullptr or "-": standard output
+    const char* output; // nullptr or "-": standard output; else a name, followed as a shell's ">" would
     const char* save;   // the profile to write afterwards, or nullptr
     bool debug;         // the interest rate's trial count, as debug mode shows it
 };
