@@ -8,7 +8,7 @@
  *   plain_schedule --key PROFILE SCREEN
  *       in a terminal: waits for one key, writes the profile's schedule, then the
  *       bytes of file SCREEN to the terminal with one write, and waits again
- *   plain_schedule --schedule --loan=L --payment=P --rate=I --payments=N [--output=FILE]
+ *   plain_schedule --schedule --loan=L --payment=P --rate=I [--output=FILE]
  *       the default loan record with L, P and I (monthly, compounded 12 times a
  *       year, from Jan 93), to FILE or to standard output; N is not needed
  */
@@ -421,7 +421,7 @@ int main(int argc, char **argv)
             l.payment = strtod(value, NULL);
         } else if ((value = option(argv[a], "--rate="))) {
             l.rate = strtod(value, NULL);
-        } else if (strcmp(argv[a], "--schedule") != 0 && !option(argv[a], "--payments=")) {
+        } else if (strcmp(argv[a], "--schedule") != 0) {
             fprintf(stderr, "usage: %s --profile=FILE [--output=FILE] | --key PROFILE SCREEN | "
                             "--schedule --loan=L --payment=P --rate=I [--output=FILE]\n",
                     argv[0]);

@@ -272,8 +272,7 @@ bool batch_figure(const char* program, const char* floor, int pairs)
     std::snprintf(loan_size, sizeof loan_size, "--loan=%.17g", l.loan_size);
     char rate[64];
     std::snprintf(rate, sizeof rate, "--rate=%.17g", l.rate);
-    std::vector<std::string> args = {"--schedule", loan_size, payment, rate,
-                                     "--payments=" + std::to_string(l.rows), "--output=batch.sch"};
+    std::vector<std::string> args = {"--schedule", loan_size, payment, rate, "--output=batch.sch"};
     std::string root = temp_folder();
     std::string file = root + "/batch.sch";
     double us = 0;

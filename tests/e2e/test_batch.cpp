@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_output.h"
 #include "written_files.h"
 
 namespace {
@@ -62,33 +63,6 @@ struct run_setup {
 const std::vector<std::string> longest_loan{"--loan=1000000", "--payment=89.144548049034569",
                                             "--rate=0.1"};
 const std::vector<std::string> worked_loan{"--loan=1000", "--payment=100", "--rate=12"};
-
-std::string read_pipes(int out_fd, int err_fd, std::string& err)
-{
-    std::string out;
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    int open_count = (out_fd >= 0) + 1;
-    if (out_fd < 0)
-        fds[0].fd = -1;
-    char buffer[65536];
-    while (open_count > 0) {
-        if (poll(fds, 2, 20000) <= 0)
-            break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-                continue;
-            }
-            (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    return out;
-}
 
 } // namespace
 
