@@ -522,13 +522,16 @@ TEST_P(e2e_file_safety, a_name_like_an_option_reaches_the_viewer_as_a_path)
 }
 
 // A written file's mode: a regular file's own permissions without set-id
-// bits, and for a new name the usual 0666 less the umask.
+// bits, and for a new name the usual 0666 less the umask. A symlink is
+// followed as a shell's '>' follows it and stays a link: the regular file it
+// names is replaced whole in its own folder, a link to nothing makes the file
+// it names, and a device is written into.
 TEST_P(e2e_file_safety, a_written_file_takes_its_mode_only_from_a_regular_file)
 {
     static const struct {
         const char* file;
         const char* umask;
-        const char* earlier; // "" none, else a file of that mode (octal)
+        const char* earlier; // "" none, "link:<target>" a symlink, else a file of that mode (octal)
         unsigned written_mode;
     } cases[] = {
         {"loan.sch", "077", "", 0600},
@@ -537,13 +540,25 @@ TEST_P(e2e_file_safety, a_written_file_takes_its_mode_only_from_a_regular_file)
         {"loan.sch", "077", "0640", 0640},
         {"loan.prf", "077", "06755", 0755},
         {"loan.prf", "022", "", 0644},
+        {"loan.sch", "077", "link:sub/target", 0640},
+        {"loan.prf", "077", "link:sub/target", 0640},
+        {"loan.sch", "077", "link:sub/missing", 0600},
+        {"loan.prf", "022", "link:sub/missing", 0644},
+        {"loan.sch", "077", "link:/dev/zero", 0},
+        {"loan.prf", "077", "link:/dev/zero", 0},
     };
     for (const identity& who : identities()) {
         for (const auto& c : cases) {
             std::string earlier = c.earlier;
             SCOPED_TRACE(std::string(c.file) + " over \"" + earlier + "\" with umask " + c.umask + ", as " + who.name);
             begin(who);
-            if (!earlier.empty()) {
+            std::filesystem::create_directory(folder + "/sub");
+            hand_over("sub");
+            make_file("sub/target", "what the link points to", 0640);
+            std::string link_to = earlier.compare(0, 5, "link:") == 0 ? earlier.substr(5) : "";
+            if (!link_to.empty()) {
+                make_symlink(c.file, link_to);
+            } else if (!earlier.empty()) {
                 make_file(c.file, "earlier contents", static_cast<unsigned>(std::stoul(earlier, nullptr, 8)));
             }
             ASSERT_NE(launch(std::string("umask ") + c.umask), nullptr);
@@ -559,10 +574,26 @@ TEST_P(e2e_file_safety, a_written_file_takes_its_mode_only_from_a_regular_file)
             EXPECT_EQ(message(), schedule ? "Amortization schedule written to loan.sch" : "Profile written to loan.prf")
                 << screen();
             std::string path = folder + "/" + c.file;
-            EXPECT_TRUE(S_ISREG(entry_of(path).st_mode));
-            EXPECT_EQ(mode_of(path), c.written_mode) << std::oct << mode_of(path);
-            EXPECT_EQ(schedule ? whole_file(path) : profile_fault(whole_file(path)), schedule ? saved_schedule() : "");
-            EXPECT_EQ(names(), (std::set<std::string>{c.file}));
+            if (!link_to.empty()) {
+                EXPECT_TRUE(S_ISLNK(entry_of(path).st_mode));
+                EXPECT_EQ(std::filesystem::read_symlink(path).string(), link_to);
+                path = link_to[0] == '/' ? "" : folder + "/" + link_to;
+            }
+            if (!path.empty()) {
+                EXPECT_TRUE(S_ISREG(entry_of(path).st_mode));
+                EXPECT_EQ(mode_of(path), c.written_mode) << std::oct << mode_of(path);
+                EXPECT_EQ(schedule ? whole_file(path) : profile_fault(whole_file(path)), schedule ? saved_schedule() : "");
+            }
+            if (link_to != "sub/target") {
+                EXPECT_EQ(whole_file(folder + "/sub/target"), "what the link points to");
+            }
+            EXPECT_TRUE(S_ISCHR(entry_of("/dev/zero").st_mode));
+            std::set<std::string> in_sub;
+            for (const auto& e : std::filesystem::directory_iterator(folder + "/sub"))
+                in_sub.insert(e.path().filename().string());
+            EXPECT_EQ(in_sub, (link_to == "sub/missing" ? std::set<std::string>{"missing", "target"}
+                                                        : std::set<std::string>{"target"}));
+            EXPECT_EQ(names(), (std::set<std::string>{c.file, "sub"}));
             expect_program_fine();
         }
     }
@@ -682,64 +713,6 @@ TEST_P(e2e_file_safety, a_kill_while_a_schedule_is_written_leaves_the_old_file_i
                 EXPECT_EQ(names(), std::set<std::string>{"loan.sch"});
                 EXPECT_EQ(whole_file(folder + "/loan.sch"), "earlier contents");
             }
-        }
-    }
-}
-
-// A symlink named as the file the menus write is followed as a shell's '>'
-// follows it and stays a link: the regular file it names is replaced whole in
-// its own folder with its mode, a device is written into, and a link to
-// nothing makes the file it names.
-TEST_P(e2e_file_safety, a_link_the_menus_write_through_is_followed_and_stays)
-{
-    static const struct {
-        const char* file;
-        const char* link_to;
-        const char* written; // where the bytes land, "" for the device
-        unsigned written_mode;
-    } cases[] = {
-        {"loan.sch", "sub/target", "sub/target", 0640},
-        {"loan.prf", "sub/target", "sub/target", 0640},
-        {"loan.sch", "sub/missing", "sub/missing", 0600},
-        {"loan.prf", "sub/missing", "sub/missing", 0600},
-        {"loan.sch", "/dev/zero", "", 0},
-        {"loan.prf", "/dev/zero", "", 0},
-    };
-    for (const identity& who : identities()) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.file) + " linked to " + c.link_to + ", as " + who.name);
-            begin(who);
-            std::filesystem::create_directory(folder + "/sub");
-            hand_over("sub");
-            make_file("sub/target", "what the link points to", 0640);
-            make_symlink(c.file, c.link_to);
-            ASSERT_NE(launch("umask 077"), nullptr);
-            bool schedule = c.file[5] == 's';
-            if (schedule) {
-                ASSERT_TRUE(type(schedule_keys));
-            }
-            ASSERT_TRUE(type(schedule ? "S" : "fw"));
-            EXPECT_EQ(message(), c.file + std::string(question)) << screen();
-            ASSERT_TRUE(type("y"));
-            EXPECT_EQ(message(), schedule ? "Amortization schedule written to loan.sch" : "Profile written to loan.prf")
-                << screen();
-            std::string link = folder + "/" + c.file;
-            EXPECT_TRUE(S_ISLNK(entry_of(link).st_mode));
-            EXPECT_EQ(std::filesystem::read_symlink(link).string(), c.link_to);
-            if (c.written[0] != '\0') {
-                std::string path = folder + "/" + c.written;
-                EXPECT_TRUE(S_ISREG(entry_of(path).st_mode));
-                EXPECT_EQ(mode_of(path), c.written_mode) << std::oct << mode_of(path);
-                std::string bytes = whole_file(path);
-                EXPECT_EQ(schedule ? schedule_fault(bytes) : profile_fault(bytes), "");
-            }
-            EXPECT_TRUE(S_ISCHR(entry_of("/dev/zero").st_mode));
-            std::set<std::string> in_sub;
-            for (const auto& e : std::filesystem::directory_iterator(folder + "/sub"))
-                in_sub.insert(e.path().filename().string());
-            EXPECT_EQ(in_sub, (std::string(c.link_to) == "sub/missing" ? std::set<std::string>{"missing", "target"}
-                                                                       : std::set<std::string>{"target"}));
-            expect_program_fine();
         }
     }
 }
