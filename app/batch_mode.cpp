@@ -13,6 +13,7 @@
 #include "core/profile_file.h"
 #include "core/schedule_text.h"
 #include "core/loan_schedule.h"
+#include "core/svg_sink.h"
 
 namespace {
 
@@ -126,8 +127,10 @@ int run_schedule(const batch_request& request, loan_profile& loan)
     schedule_text text{first_report_page(loan), file};
     csv_schedule csv{file};
     json_schedule json{file, &loan, rate, false};
+    svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
     schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
                          : request.format == schedule_format::json ? json_sink(json)
+                         : request.format == schedule_format::svg  ? svg_sink(svg)
                                                                    : text_sink(text);
     schedule_result run = run_loan_schedule(loan, rate, file ? &sink : nullptr);
     if (run.problem != loan_problem::none)
@@ -139,6 +142,8 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         write_payout_summary(summary, text.page, file);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
+    else if (request.format == schedule_format::svg)
+        finish_svg(svg);
     if (!out.commit())
         return refuse_file("Error writing", out.shown_name());
     keep_schedule_result(loan, rate, run);

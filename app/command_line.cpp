@@ -75,13 +75,15 @@ char program_name[] = "tallymar";
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
     "       tallymar --solve=L|P|I|N [LOAN OPTIONS] [PROFILE]\n"
-    "       tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json] [--output=FILE] [PROFILE]\n"
+    "       tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
+    "                  [--output=FILE] [PROFILE]\n"
     "       tallymar --help | -h | --version\n"
     "\n"
     "With no option, or with only a PROFILE to load, the interactive program starts.\n"
     "--solve prints the result line of the solve menus (Loan size, Payment size,\n"
     "Interest rate or Number of payments); --schedule writes the amortization\n"
-    "schedule: as the schedule file (text, the default), as CSV, or as JSON.\n"
+    "schedule: as the schedule file (text, the default), as CSV, as JSON, or as\n"
+    "an SVG picture of the balance and of the principal and interest paid each year.\n"
     "The loan is PROFILE's, or the start-up values, with each loan option replacing\n"
     "one value; options take the replies the menus take, and refuse what they refuse.\n"
     "\n"
@@ -100,7 +102,7 @@ constexpr char help_text[] =
     "  --save=PROFILE      write the resulting loan, solved value included, to PROFILE\n"
     "  --debug             give the interest rate search's iteration count\n"
     "Schedule options:\n"
-    "  --format=FORMAT     text, csv or json\n"
+    "  --format=FORMAT     text, csv, json or svg\n"
     "  --output=FILE       replace FILE whole instead of writing to standard output\n"
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
@@ -154,7 +156,8 @@ bool format_word(const char* text, schedule_format& format)
         schedule_format format;
     } words[] = {{"text", schedule_format::text},
                  {"csv", schedule_format::csv},
-                 {"json", schedule_format::json}};
+                 {"json", schedule_format::json},
+                 {"svg", schedule_format::svg}};
     for (const auto& w : words)
         if (std::strcmp(text, w.word) == 0) {
             format = w.format;
@@ -270,7 +273,7 @@ int check_request(command_line& line)
         }
     }
     if (line.format_text && !format_word(line.format_text, line.request.format)) {
-        std::snprintf(detail, sizeof detail, "--format takes text, csv or json, not '%s'",
+        std::snprintf(detail, sizeof detail, "--format takes text, csv, json or svg, not '%s'",
                       line.format_text);
         return usage_error(detail);
     }

@@ -545,7 +545,7 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
         {{"--format=csv"}, "tallymar: --format needs --solve or --schedule"},
         {{"--solve=P", "--format=csv"}, "tallymar: --format needs --schedule"},
         {{"--solve=P", "--output=x"}, "tallymar: --output needs --schedule"},
-        {{"--schedule", "--format=xml"}, "tallymar: --format takes text, csv or json, not 'xml'"},
+        {{"--schedule", "--format=xml"}, "tallymar: --format takes text, csv, json or svg, not 'xml'"},
         {{"--solve=P", "--schedule"}, "tallymar: give one of --solve and --schedule, once"},
         {{"--schedule", "--schedule"}, "tallymar: give one of --solve and --schedule, once"},
         {{"--schedule", "a.prf", "b.prf"}, "tallymar: one profile only, not 'a.prf' and 'b.prf'"},
