@@ -9,29 +9,22 @@
 
 namespace {
 
-std::string csv_field(const std::string& text)
+// What an escape puts for text, in the room it says it may take.
+template <std::size_t (*room)(std::size_t), char* (*escape)(char*, const char*, std::size_t)>
+std::string escaped(const std::string& text)
 {
-    std::string out(csv_field_room(text.size()), '\0');
-    char* end = put_csv_field(out.data(), text.data(), text.size());
+    std::string out(room(text.size()), '\0');
+    char* end = escape(out.data(), text.data(), text.size());
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
+std::string csv_field(const std::string& text) { return escaped<csv_field_room, put_csv_field>(text); }
 std::string json_string(const std::string& text)
 {
-    std::string out(json_string_room(text.size()), '\0');
-    char* end = put_json_string(out.data(), text.data(), text.size());
-    out.resize(static_cast<std::size_t>(end - out.data()));
-    return out;
+    return escaped<json_string_room, put_json_string>(text);
 }
-
-std::string xml_text(const std::string& text)
-{
-    std::string out(xml_text_room(text.size()), '\0');
-    char* end = put_xml_text(out.data(), text.data(), text.size());
-    out.resize(static_cast<std::size_t>(end - out.data()));
-    return out;
-}
+std::string xml_text(const std::string& text) { return escaped<xml_text_room, put_xml_text>(text); }
 
 } // namespace
 
