@@ -10,6 +10,7 @@
 #include "core/csv_sink.h"
 #include "core/fixed_text.h"
 #include "core/json_sink.h"
+#include "core/messages.h"
 #include "core/profile_file.h"
 #include "core/schedule_text.h"
 #include "core/loan_schedule.h"
@@ -22,12 +23,6 @@ constexpr char standard_output[] = "standard output";
 int refuse(const char* text)
 {
     std::fprintf(stderr, "%s\n", text);
-    return 1;
-}
-
-int refuse_file(const char* text, const char* name)
-{
-    std::fprintf(stderr, "%s %s\n", text, name);
     return 1;
 }
 
@@ -44,8 +39,7 @@ int save_profile(const char* name, loan_profile& loan)
     profile_write result = write_profile_file(name, loan, nullptr);
     if (result == profile_write::written)
         return 0;
-    return result == profile_write::no_name ? refuse(profile_write_text(result))
-                                            : refuse_file(profile_write_text(result), name);
+    return refuse_file(profile_write_text(result), name);
 }
 
 int finish(const batch_request& request, loan_profile& loan)
@@ -139,7 +133,7 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         return refuse_file("Cannot open", out.shown_name());
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (request.format == schedule_format::text)
-        write_payout_summary(summary, text.page, file);
+        write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
     else if (request.format == schedule_format::svg)
@@ -155,6 +149,12 @@ int run_schedule(const batch_request& request, loan_profile& loan)
 }
 
 } // namespace
+
+int refuse_file(const char* text, const char* name)
+{
+    std::fprintf(stderr, "%s\n", file_message(text, name).c_str());
+    return 1;
+}
 
 int run_batch(const batch_request& request, loan_profile& loan)
 {
