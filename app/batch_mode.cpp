@@ -136,8 +136,6 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
-    else if (request.format == schedule_format::svg)
-        finish_svg(svg);
     if (!out.commit())
         return refuse_file("Error writing", out.shown_name());
     keep_schedule_result(loan, rate, run);

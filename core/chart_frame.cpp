@@ -36,6 +36,8 @@ struct run_measure {
 
 void measure_begin(void*) {}
 
+void measure_end(void*, bool) {}
+
 void measure_row(void* context, const schedule_row& r)
 {
     auto& m = *static_cast<run_measure*>(context);
@@ -58,7 +60,7 @@ void measure_row(void* context, const schedule_row& r)
 schedule_result measure_run(const schedule_terms& terms, run_measure& m)
 {
     m = run_measure{};
-    schedule_sink sink{&m, measure_begin, measure_row};
+    schedule_sink sink{&m, measure_begin, measure_row, measure_end};
     return run_amortization(terms, &sink);
 }
 

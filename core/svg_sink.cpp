@@ -366,6 +366,13 @@ void plain_row(void* context, const schedule_row& r)
     add_to_line(svg.file, svg.line, svg.frame, r);
 }
 
+void end_plain(void* context, bool closed)
+{
+    auto& svg = *static_cast<svg_schedule*>(context);
+    if (closed)
+        end_line(svg.file, svg.line);
+}
+
 // A payoff day: a mark through the balance panel, a dot on its axis, and the day
 // in words on the row'th line from the top, left of the mark unless that runs past the axis.
 void put_payoff(xml_part& out, const chart_frame& f, const char* series, const civil_date& day,
@@ -454,21 +461,21 @@ void put_plain_totals(xml_part& out, const svg_schedule& svg, const schedule_res
     put(out, text);
 }
 
-} // namespace
-
-schedule_sink svg_sink(svg_schedule& svg) { return {&svg, begin_svg, svg_row}; }
-
-void finish_svg(svg_schedule& svg)
+// A closed run's picture ends with the loan without its additional principal,
+// the payoff days and the totals; a refused run's stream is the caller's to drop.
+void end_svg(void* context, bool closed)
 {
+    auto& svg = *static_cast<svg_schedule*>(context);
+    if (!closed)
+        return;
     const chart_frame& f = svg.frame;
     end_line(svg.file, svg.line);
     if (svg.bar.started)
         write_bar(svg.file, f, svg.bar);
     schedule_result plain{loan_problem::none, 0, 0};
     if (f.plain_drawn) {
-        schedule_sink sink{&svg, begin_plain, plain_row};
+        schedule_sink sink{&svg, begin_plain, plain_row, end_plain};
         plain = run_amortization(plain_terms(terms_of(*svg.loan, svg.rate)), &sink);
-        end_line(svg.file, svg.line);
     }
     xml_part out;
     start_part(out, svg.file);
@@ -481,3 +488,7 @@ void finish_svg(svg_schedule& svg)
     put(out, "</svg>\n");
     write_part(out);
 }
+
+} // namespace
+
+schedule_sink svg_sink(svg_schedule& svg) { return {&svg, begin_svg, svg_row, end_svg}; }

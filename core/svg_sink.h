@@ -49,10 +49,8 @@ struct svg_schedule {
     double total_interest; // the interest to date of the last row
 };
 // Begins with the frame, measured from runs of the loan that draw nothing;
-// then the balance and the bars row by row.
+// then the balance and the bars row by row; at the end of a closed run, the
+// loan without its additional principal, the payoff days and the totals.
 schedule_sink svg_sink(svg_schedule& svg);
-
-// After the last row: the loan without its additional principal, the payoff days, the totals.
-void finish_svg(svg_schedule& svg);
 
 #endif
