@@ -31,7 +31,7 @@ constexpr char style[] =
     ".principal{fill:#56b4e9}.interest{fill:#e69f00}"
     ".mark-with,.mark-plain{stroke-width:1;stroke-dasharray:2 3}"
     ".mark-with{stroke:#0072b2}.mark-plain{stroke:#d55e00}"
-    ".dot-with{fill:#0072b2}.dot-plain{fill:#d55e00}"
+    ".dot-with{fill:#0072b2}.dot-plain{fill:#d55e00}.halo{fill:#ffffff;fill-opacity:0.85}"
     "</style>\n";
 
 void put_amount(xml_part& out, long long cents) { out.at = put_grouped_cents(out.at, cents); }
@@ -397,7 +397,10 @@ void put_payoff(xml_part& out, const chart_frame& f, const char* series, const c
     copy_text(label, words);
     append_text(label, iso);
     double y = f.balance.top + 12 + 14 * row;
-    bool left = x - 5 - label_width(label, chart_label_size) >= f.left + 4;
+    double width = label_width(label, chart_label_size);
+    bool left = x - 5 - width >= f.left + 4;
+    // A lighter ground under the words keeps them apart from a line they cross.
+    put_rect(out, "halo", left ? x - 7 - width : x + 3, y - 9, width + 4, 12);
     put_text_element(out, dot, left ? x - 5 : x + 5, y, left ? "end" : nullptr, label);
     put(out, "</g>\n");
 }
