@@ -185,7 +185,7 @@ void put_frame(xml_part& out, const chart_frame& f)
     if (f.bar_years == 1)
         std::snprintf(caption, sizeof caption, "Principal and interest paid each year");
     else
-        std::snprintf(caption, sizeof caption, "Principal and interest paid in each %d years",
+        std::snprintf(caption, sizeof caption, "Principal and interest paid per %d years",
                       f.bar_years);
     put_text_element(out, "caption", f.left, f.paid.top - 8, nullptr, caption);
     put_amount_axis(out, f, "paid-axis", f.paid);

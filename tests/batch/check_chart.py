@@ -242,6 +242,10 @@ def check_bars(label, root, records, days, paid_y, paid_slope, x_of):
               and left + width <= x_of(datetime.date(end + 1, 1, 1)),
               f"{label}: bar {start}-{end} from {left} wide {width}, out of its years")
     check(covered == set(sums), f"{label}: years without a bar {sorted(set(sums) - covered)[:5]}")
+    captions = [t.text for t in root.iter(SVG + "text") if t.get("class") == "caption"]
+    said = "each year" if span == 1 else f"per {span} years"
+    check(captions == ["Balance", "Principal and interest paid " + said],
+          f"{label}: captions {captions} for bars of {span} years")
 
 
 def payoff(root, series):
@@ -371,9 +375,11 @@ def check_streamed(program):
         short = peak_kilobytes(program, ["--schedule", "--format=svg", f"--output={path}"]
                                + formats.WORKED)
         with open(path, "rb") as f:
-            check(f.read() == formats.run(program, ["--schedule", "--format=svg"]
-                                          + formats.WORKED).stdout,
-                  "the picture in a file differs from standard output's")
+            written = f.read()
+        for output in ([], ["--output=-"]):
+            check(written == formats.run(program, ["--schedule", "--format=svg"] + output
+                                         + formats.WORKED).stdout,
+                  f"the picture in a file differs from standard output's {output}")
         long = peak_kilobytes(program, ["--schedule", "--format=svg", f"--output={path}"]
                               + long_loan())
         check(long - short < 512, f"memory {short} KiB for 11 rows, {long} KiB for 32,767")
