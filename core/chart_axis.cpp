@@ -79,7 +79,12 @@ double label_width(const char* text, double size)
         if ((c & 0xc0) == 0x80)
             continue; // a UTF-8 continuation: its character is counted once
         bool narrow = c == ',' || c == '.' || c == ' ' || c == ':' || c == ';' || c == '-';
-        width += (c >= '0' && c <= '9') ? 0.64 : narrow ? 0.34 : (c >= 'A' && c <= 'Z') ? 0.7 : 0.56;
+        bool wide = c == 'W' || c == 'M' || c == 'm' || c == 'w';
+        width += (c >= '0' && c <= '9') ? 0.64
+                 : narrow               ? 0.34
+                 : wide                 ? 0.92
+                 : (c >= 'A' && c <= 'Z') ? 0.7
+                                        : 0.56;
     }
     return width * size;
 }

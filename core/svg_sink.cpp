@@ -13,6 +13,8 @@ namespace {
 
 // Where the texts stand, in the units of the 800 x 500 picture the viewBox scales.
 constexpr double title_y = 24;
+constexpr double title_size = 16;
+constexpr double max_title_width = 760;
 constexpr double legend_y = 44;
 constexpr double year_label_y = 425;
 constexpr double totals_y = 452;
@@ -95,6 +97,13 @@ void put_header(xml_part& out, const loan_profile& loan)
     put(out, style);
     put(out, "<rect width=\"800\" height=\"500\" fill=\"#ffffff\"/>\n");
     open_text(out, "title", chart_width / 2, title_y, "middle");
+    // A name of wide letters is drawn narrower rather than past the picture's edges.
+    char name[NAME_SIZE + 1];
+    copy_text(name, loan.loan_name);
+    if (label_width(name, title_size) * 1.1 > max_title_width) {
+        put_attribute(out, "textLength", max_title_width);
+        put_attribute(out, "lengthAdjust", "spacingAndGlyphs");
+    }
     put(out, '>');
     put_escaped(out, loan.loan_name, NAME_SIZE);
     put(out, "</text>\n");
