@@ -86,6 +86,18 @@ def near(pixel, colour, within=10):
     return all(abs(p - c) <= within for p, c in zip(pixel, colour))
 
 
+def chromium_environment(folder):
+    """The environment with every home and cache of the browser's in the scratch folder."""
+    home = os.path.join(folder, "home")
+    os.makedirs(home, exist_ok=True)
+    env = dict(os.environ, HOME=home)
+    for name, sub in (("XDG_CONFIG_HOME", "config"), ("XDG_CACHE_HOME", "cache"),
+                      ("XDG_DATA_HOME", "data"), ("XDG_RUNTIME_DIR", "runtime")):
+        env[name] = os.path.join(home, sub)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    return env
+
+
 def chromium_command(folder, size, target, png):
     command = ["chromium", "--headless", "--disable-gpu", "--no-first-run",
                "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -151,7 +163,8 @@ def main():
                                     ("1600x1000", page, (1600, 1000))):
             png = f"{label}.png"
             shot = subprocess.run(chromium_command(folder, size, target, png),
-                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+                                  env=chromium_environment(folder), stdin=subprocess.DEVNULL,
+                                  capture_output=True, timeout=120)
             path = os.path.join(folder, png)
             if check(shot.returncode == 0 and os.path.exists(path),
                      f"{label}: chromium {shot.returncode}: {shot.stderr[-2000:]!r}"):
