@@ -157,10 +157,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_batch, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "tallymar" : "tallymar87");
-                         });
+E2E_PROGRAMS(e2e_batch);
 
 // The saved schedules again, each made from options alone, byte for byte on standard output.
 TEST_P(e2e_batch, schedules_on_standard_output_are_the_saved_files)

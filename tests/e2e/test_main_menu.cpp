@@ -3,14 +3,7 @@
 
 #include <cstring>
 
-// Named by position: without the x87 build both entries are the same program.
-static std::string program_name(const ::testing::TestParamInfo<const char*>& info)
-{
-    return info.index == 0 ? "tallymar" : "tallymar87";
-}
-
-INSTANTIATE_TEST_SUITE_P(programs, e2e_test, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         program_name);
+E2E_PROGRAMS(e2e_test);
 
 static std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 

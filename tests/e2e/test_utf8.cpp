@@ -44,11 +44,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_utf8, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string p = info.param;
-                             return p.substr(p.rfind('/') + 1);
-                         });
+E2E_PROGRAMS(e2e_utf8);
 
 TEST_P(e2e_utf8, typed_names_show_as_typed_and_files_keep_their_bytes)
 {
