@@ -16,7 +16,7 @@ void memory_push_key(int byte);
 void memory_push_extended(int scan_code);
 std::size_t memory_keys_left();
 // Called when a key is wanted and the script is empty; the default aborts
-// with a message. A harness may jump out of the session from here.
+// with a message. A test may throw from here to stop the session.
 void memory_on_keys_exhausted(void (*handler)());
 int memory_tone_count();
 int memory_started();   // 1 between con_start and con_stop
