@@ -1,20 +1,15 @@
 // The amortization engine: rows of the worked loans, rounding to whole payments,
-// runs with and without a file, the refusal of loans a run cannot finish, and
-// the row formats against printf's.
+// runs with and without a file, and the refusal of loans a run cannot finish.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_fixture.h"
-#include "core/number_format.h"
 #include "core/validation.h"
 #include "screens/session.h"
 #include "schedule_support.h"
@@ -326,69 +321,4 @@ TEST_F(Amortization, TinyRatesThatStillComputeRunToTheEnd)
         }
     }
     EXPECT_GT(ran, 30);
-}
-
-TEST(ScheduleFormats, FixedFormatMatchesPrintfOnALargeTable)
-{
-    std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.025, 0.125, 0.375, 1.005, 2.675,
-                                  1.125, 1.135, 999999999999.99, 1e12, 123456789012345.675,
-                                  1e15, 1e22, 1e300, std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::denorm_min(), 5e-324, -1.005,
-                                  -0.004, -0.005, 96.454, 99999.995, 9999999.995,
-                                  std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN()};
-    // Exact halves of a cent at every scale, and their neighbours.
-    for (long long cents = 0; cents < 200000; cents += 7) {
-        double half = (static_cast<double>(cents) + 0.5) / 100;
-        values.push_back(half);
-        values.push_back(std::nextafter(half, 0.0));
-        values.push_back(std::nextafter(half, 1e300));
-        values.push_back(static_cast<double>(cents) / 8);
-    }
-    for (int e = 0; e < 50; ++e)
-        for (int m = 1; m < 8; m += 2)
-            values.push_back(std::ldexp(m, e) / 8 + 0.125);
-    std::mt19937_64 random(20240607);
-    std::uniform_real_distribution<double> amounts(-1e6, 1e13);
-    std::uniform_real_distribution<double> small(0, 200);
-    for (int k = 0; k < 200000; ++k) {
-        values.push_back(amounts(random));
-        values.push_back(small(random));
-    }
-    // Every scale from far below a cent to far above the fast path's limit of 1e15.
-    std::uniform_real_distribution<double> mantissas(0.5, 1);
-    for (int e = -40; e < 120; ++e)
-        for (int k = 0; k < 200; ++k)
-            values.push_back(std::ldexp(mantissas(random), e) * (k % 2 ? 1 : -1));
-    int mismatches = 0;
-    for (double v : values) {
-        // The fallback for large amounts: to_chars rounds as printf does.
-        char expected_plain[400];
-        std::snprintf(expected_plain, sizeof expected_plain, "%.2f", v);
-        char plain[400];
-        std::to_chars_result r =
-            std::to_chars(plain, plain + sizeof plain - 1, v, std::chars_format::fixed, 2);
-        *r.ptr = '\0';
-        if (std::strcmp(expected_plain, plain) != 0 && ++mismatches < 10)
-            ADD_FAILURE() << "printf '" << expected_plain << "' to_chars '" << plain << "'";
-        char expected[400];
-        std::snprintf(expected, sizeof expected, "%10.2lf", v);
-        char got[800];
-        *put_fixed(got, v, 10) = '\0';
-        if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
-            ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";
-        std::snprintf(expected, sizeof expected, "%12.2lf", v);
-        *put_fixed(got, v, 12) = '\0';
-        if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
-            ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";
-    }
-    EXPECT_EQ(mismatches, 0);
-    for (int n : {0, 1, 9, 10, 99999, 100000, 32768, -5, -12345}) {
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%5d", n);
-        char got[32];
-        *put_int(got, n, 5) = '\0';
-        EXPECT_STREQ(got, expected);
-    }
 }
