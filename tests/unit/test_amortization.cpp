@@ -307,18 +307,33 @@ TEST_F(Amortization, TinyRatesThatStillComputeRunToTheEnd)
     for (double i = 1e-2; i > 1e-13; i /= 3.7) {
         SCOPED_TRACE(i);
         double rate = rate_per_payment(i, 12, 12);
-        if (rate == 0)
-            continue;
+        ASSERT_GT(rate, 0);
         for (double payment : {4.0, 99.9502, 300.0}) {
+            SCOPED_TRACE(payment);
             schedule_result run = run_amortization(terms(100000, payment, rate, monthly, 0, 0),
                                                    nullptr);
-            if (run.problem != loan_problem::none)
-                continue;
-            double payments = run.payments;
-            EXPECT_GT(payments, 0);
-            EXPECT_LE(payments, 32767);
+            EXPECT_EQ(run.problem, loan_problem::none);
+            EXPECT_GT(run.payments, 0);
+            EXPECT_LE(run.payments, 32767);
             ++ran;
         }
     }
-    EXPECT_GT(ran, 30);
+    EXPECT_EQ(ran, 60);
+}
+
+TEST_F(Amortization, RestBelowATenthOfACentClosesTheRunAndOneAboveIsRefused)
+{
+    // At 0.0000001 % the last of 936 payments of 1069 leaves 0.000896 owing, and
+    // the last of 935 payments of 1070 leaves 0.000980.
+    set_loan({1e6, 1069, 1e-7, 12, 1, 'M', 0, 0, "Jan 93", 55});
+    EXPECT_EQ(refusal_of(terms_of(loan, loan_rate())), nullptr);
+    written_schedule r = write_schedule("loan.sch");
+    EXPECT_EQ(r.payments, 936);
+    std::vector<std::string> lines = file_lines(r.bytes);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[lines.size() - 2], "# Payments:      936.00   Total Principal:  1000000.00");
+    EXPECT_EQ(lines.back(), "Total Cost:  1000000.04   Total Interest:         0.04");
+
+    set_loan({1e6, 1070, 1e-7, 12, 1, 'M', 0, 0, "Jan 93", 55});
+    EXPECT_STREQ(refusal_of(terms_of(loan, loan_rate())), "Interest rate too small to compute");
 }
