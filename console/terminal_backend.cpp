@@ -190,13 +190,13 @@ static void use_colors(int fg, int bg)
     }
 }
 
-// The shortest of the terminal's moves that needs no knowledge of its margins.
 // The colours a cleared cell takes on: bold, where it stands for bright, is left out.
 static void use_blank_colors(const screen_cell& blank)
 {
     use_colors(colors >= 16 ? blank.fg : blank.fg & 7, blank.bg);
 }
 
+// The shortest of the terminal's moves that needs no knowledge of its margins.
 static void move_to(int row, int col)
 {
     if (row == cursor_row && col == cursor_col)
