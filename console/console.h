@@ -64,9 +64,9 @@ void con_set_border(int color);
 
 // Backend services.
 
-// 1 when the display can show the 80x25 colour screen; says nothing to the user.
+// True when the display can show the 80x25 colour screen; says nothing to the user.
 // The terminal's description is read here once, for the whole run.
-int con_display_ok();
+bool con_display_ok();
 // Why the display was refused, in a few plain words ("TERM is not set", "the
 // terminal is 70x20; 80x25 is needed"...); nullptr when it was not.
 const char* con_display_problem();
