@@ -93,7 +93,7 @@ void con_clear_outside(int fg, int bg);
 int con_prompt_outside(const char* text);
 // The next show of the grid sends every cell, over whatever else the terminal shows now.
 void con_repaint();
-// 1 once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
+// True once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
 // the key wait acts on it by itself, other waits may ask.
 bool con_signal_pending();
 // Ends the program by the pending signal, the terminal handed back first; returns when none is pending.

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+namespace {
+
 // What the user's terminal showed before the program started.
-static const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ ";
+const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ ";
+
+} // namespace
 
 std::vector<const char*> e2e_programs()
 {

@@ -585,7 +585,7 @@ TEST_P(e2e_batch, on_a_terminal_only_the_schedule_is_written)
     e2e_options o = options();
     const char* args[] = {"--schedule", "--loan=1000", "--payment=100", "--rate=12", nullptr};
     o.args = args;
-    o.exact_output = 1;
+    o.exact_output = true;
     e2e_session* s = start(o);
     ASSERT_NE(s, nullptr);
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);

@@ -5,7 +5,11 @@
 
 E2E_PROGRAMS(e2e_test);
 
-static std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+namespace {
+
+std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+} // namespace
 
 TEST_P(e2e_test, main_menu_as_drawn)
 {

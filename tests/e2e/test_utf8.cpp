@@ -11,7 +11,7 @@ protected:
     e2e_session* start_utf8_main_menu()
     {
         e2e_options o = options();
-        o.utf8 = 1;
+        o.utf8 = true;
         e2e_session* s = start(o);
         if (!s || !e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS) || !wait_idle())
             return nullptr;
