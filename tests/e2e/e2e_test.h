@@ -1,4 +1,4 @@
-// A GoogleTest fixture over the harness: every test runs against both programs,
+// A GoogleTest fixture over the harness: every test runs against each program built,
 // in a fresh folder that is also its HOME, so no colour file of the user's leaks in.
 //
 //     TEST_P(e2e_test, quits_on_q) {
