@@ -1,4 +1,4 @@
-// The 388-byte profile record: packing, checking, and reading it from a file.
+// The 388-byte profile record: packed from a loan record, and checked and unpacked into one.
 #include "core/profile_codec.h"
 
 #include <cmath>

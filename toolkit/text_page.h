@@ -5,7 +5,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/palette.h"
 
-// A title, body lines and an empty text that ends the page.
+// page[0] is the title, the texts after it the body's rows, up to the first "".
 typedef const char* const* text_page;
 
 enum : int { TEXT_PAGE_ENTRIES = 20, TEXT_PAGE_WIDTH = 62 };
