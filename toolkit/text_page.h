@@ -6,7 +6,7 @@
 #include "toolkit/palette.h"
 
 // page[0] is the title, the texts after it the body's rows, up to the first "".
-typedef const char* const* text_page;
+using text_page = const char* const*;
 
 enum : int { TEXT_PAGE_ENTRIES = 20, TEXT_PAGE_WIDTH = 62 };
 
