@@ -16,6 +16,7 @@
 #include "core/loan_schedule.h"
 #include "core/profile_file.h"
 #include "core/schedule_text.h"
+#include "core/svg_sink.h"
 
 namespace {
 
@@ -95,8 +96,10 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     schedule_text text{first_report_page(shown_loan), file};
     csv_schedule csv{file};
     json_schedule json{file, &loan, rate, false};
+    svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
     schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
                          : request.format == schedule_format::json ? json_sink(json)
+                         : request.format == schedule_format::svg  ? svg_sink(svg)
                                                                    : text_sink(text);
     schedule_result run = run_loan_schedule(loan, rate, &sink);
     if (run.problem != loan_problem::none) {
@@ -106,7 +109,7 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     out.allow();
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (request.format == schedule_format::text)
-        write_payout_summary(summary, text.page, file);
+        write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
     if (!out.commit())

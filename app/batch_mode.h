@@ -1,5 +1,5 @@
 // One request of the command line run without the screen: a solve that prints
-// its result line, or a schedule written as text, CSV or JSON.
+// its result line, or a schedule written as text, CSV, JSON or an SVG picture.
 #ifndef TALLYMAR_APP_BATCH_MODE_H
 #define TALLYMAR_APP_BATCH_MODE_H
 
@@ -7,7 +7,7 @@
 #include "core/solve.h"
 
 enum class batch_action { solve, schedule };
-enum class schedule_format { text, csv, json };
+enum class schedule_format { text, csv, json, svg };
 
 struct batch_request {
     batch_action action;

@@ -24,13 +24,14 @@ namespace {
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
     "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--save=PROFILE] [PROFILE]\n"
-    "  or:  tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json]\n"
+    "  or:  tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
     "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
     "  or:  tallymar -h | --help | --version\n"
     "\n"
     "With no option, or with only a PROFILE to load, the interactive program\n"
     "starts. --solve prints the result line of a solve menu; --schedule writes\n"
-    "the amortization schedule as the schedule file (text), CSV or JSON.\n"
+    "the amortization schedule as the schedule file (text), CSV, JSON, or an SVG\n"
+    "picture of the balance and of the principal and interest paid each year.\n"
     "The loan is PROFILE's, or the start-up values, each loan option replacing\n"
     "one value. A value is a number and nothing else (not 100,000 or 100k); a\n"
     "command takes the options of its menu's items, and with --save also the\n"
@@ -62,7 +63,7 @@ constexpr char help_text[] =
     "      --save=PROFILE  write the resulting loan, the solved value included,\n"
     "                      to PROFILE, a name of at most 81 bytes\n"
     "      --debug         with --solve=I, the interest rate search's iterations\n"
-    "      --format=FORMAT the schedule as text (the default), csv or json\n"
+    "      --format=FORMAT the schedule as text (the default), csv, json or svg\n"
     "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
     "                      would: a regular file is replaced whole once written,\n"
     "                      a pipe, FIFO, terminal or device is written through\n"
@@ -157,7 +158,8 @@ int take_option(command_line& line, const option_row& row, const char* value)
         return 0;
     case option_id::format:
         if (!format_of(value, line.request.format))
-            return report_usage("--format takes text, csv or json, not '%s'", shown(value).text);
+            return report_usage("--format takes text, csv, json or svg, not '%s'",
+                                shown(value).text);
         break;
     case option_id::output:
         line.request.output = value;

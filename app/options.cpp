@@ -78,10 +78,11 @@ struct format_row {
     std::string_view word;
     schedule_format format;
 };
-constexpr std::array<format_row, 3> formats{{
+constexpr std::array<format_row, 4> formats{{
     {"text", schedule_format::text},
     {"csv", schedule_format::csv},
     {"json", schedule_format::json},
+    {"svg", schedule_format::svg},
 }};
 
 value_result taken() { return {value_fault::none, ""}; }

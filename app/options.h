@@ -37,7 +37,7 @@ command solve_command(std::string_view letter);
 enum class value_kind : unsigned char {
     none,           // the option takes no value
     solve_letter,   // L, P, I or N
-    format_word,    // text, csv or json
+    format_word,    // text, csv, json or svg
     file_name,      // any name but an empty one
     number,         // a number and nothing else, above zero
     rate,           // the same, which may end in '%'

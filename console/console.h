@@ -10,6 +10,9 @@
 #include "core/utf8_text.h"
 
 enum : int { SCREEN_COLS = 80, SCREEN_ROWS = 25, TEXT_MODE_C80 = 3 };
+// The rows from 1 the screen gives to the status lines at its foot, and the
+// last row the items of a menu are spread over.
+enum : int { COMMAND_ROW = SCREEN_ROWS - 1, MESSAGE_ROW = SCREEN_ROWS, LAST_MENU_ROW = 19 };
 
 // In byte mode ch is the byte put; in UTF-8 mode it is a Unicode code point, one
 // character a cell, U+FFFD for each byte of no valid sequence.
@@ -64,9 +67,9 @@ void con_set_border(int color);
 
 // Backend services.
 
-// 1 when the display can show the 80x25 colour screen; says nothing to the user.
+// True when the display can show the 80x25 colour screen; says nothing to the user.
 // The terminal's description is read here once, for the whole run.
-int con_display_ok();
+bool con_display_ok();
 // Why the display was refused, in a few plain words ("TERM is not set", "the
 // terminal is 70x20; 80x25 is needed"...); nullptr when it was not.
 const char* con_display_problem();
@@ -74,6 +77,8 @@ const char* con_display_problem();
 void con_start();
 // Shows the grid and hands the display back as it was found.
 void con_stop();
+// con_stop, then the program ends with status 1: the one way out when it cannot go on.
+[[noreturn]] void con_exit_failure();
 // Next keyboard byte, DOS style: an extended key is 0 then its PC scan code.
 // Shows the grid first, sending only the cells that changed.
 int con_read_byte();
@@ -93,7 +98,7 @@ void con_clear_outside(int fg, int bg);
 int con_prompt_outside(const char* text);
 // The next show of the grid sends every cell, over whatever else the terminal shows now.
 void con_repaint();
-// 1 once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
+// True once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
 // the key wait acts on it by itself, other waits may ask.
 bool con_signal_pending();
 // Ends the program by the pending signal, the terminal handed back first; returns when none is pending.

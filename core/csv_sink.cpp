@@ -60,6 +60,9 @@ void csv_row(void* context, const schedule_row& r)
     std::fwrite(record, 1, static_cast<std::size_t>(p - record), csv.file);
 }
 
+// Each record is written whole as it comes: nothing is held to drop or write at the end.
+void end_csv(void*, bool) {}
+
 } // namespace
 
 char* put_csv_field(char* at, const char* text, std::size_t length)
@@ -78,4 +81,4 @@ char* put_csv_field(char* at, const char* text, std::size_t length)
     return at;
 }
 
-schedule_sink csv_sink(csv_schedule& csv) { return {&csv, begin_csv, csv_row}; }
+schedule_sink csv_sink(csv_schedule& csv) { return {&csv, begin_csv, csv_row, end_csv}; }

@@ -206,6 +206,9 @@ char* put_plain_run(char* p, const payout_summary& summary, const plain_run& pla
     return p;
 }
 
+// Each part is written whole as it comes; a closed run's object is closed by finish_json.
+void end_json(void*, bool) {}
+
 } // namespace
 
 char* put_json_string(char* at, const char* text, std::size_t length)
@@ -246,7 +249,7 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     return at;
 }
 
-schedule_sink json_sink(json_schedule& json) { return {&json, begin_json, json_row}; }
+schedule_sink json_sink(json_schedule& json) { return {&json, begin_json, json_row, end_json}; }
 
 void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain)
 {

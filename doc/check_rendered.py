@@ -34,7 +34,7 @@ MESSAGES = [
     "cannot write", "cannot write profile", "cannot write standard output",
     "unrecognized option", "invalid option --", "requires an argument",
     "doesn't allow an argument", "is ambiguous; possibilities:", "--solve takes L, P, I or N, not",
-    "--format takes text, csv or json, not", "takes a file name, not ''",
+    "--format takes text, csv, json or svg, not", "takes a file name, not ''",
     "--name takes a loan name, not ''", "needs --solve or --schedule",
     "give one of --solve and --schedule, once", "one profile only, not", "has no effect on",
     ", which works out", "--extra needs --every", "--every needs --extra",

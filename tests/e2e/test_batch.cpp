@@ -140,10 +140,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_batch, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "tallymar" : "tallymar87");
-                         });
+E2E_PROGRAMS(e2e_batch);
 
 // The saved schedules again, each made from options alone, byte for byte on standard output.
 TEST_P(e2e_batch, schedules_on_standard_output_are_the_saved_files)
@@ -676,7 +673,7 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
         {{"-hx"}, "tallymar: invalid option -- 'x'"},
         {{"-\033"}, "tallymar: invalid option -- '\\033'"},
         {{"--x\033]0;y\007=1"}, "tallymar: unrecognized option '--x\\033]0;y\\007=1'"},
-        {{"--schedule", "--format=xml"}, "tallymar: --format takes text, csv or json, not 'xml'"},
+        {{"--schedule", "--format=xml"}, "tallymar: --format takes text, csv, json or svg, not 'xml'"},
         {{"--solve=P", "--schedule"}, "tallymar: give one of --solve and --schedule, once"},
         {{"--schedule", "--schedule"}, "tallymar: give one of --solve and --schedule, once"},
         {{"--schedule", "a.prf", "b.prf"}, "tallymar: one profile only, not 'a.prf' and 'b.prf'"},
@@ -732,7 +729,7 @@ TEST_P(e2e_batch, on_a_terminal_only_the_schedule_is_written)
     e2e_options o = options();
     const char* args[] = {"--schedule", "--loan=1000", "--payment=100", "--rate=12", nullptr};
     o.args = args;
-    o.exact_output = 1;
+    o.exact_output = true;
     e2e_session* s = start(o);
     ASSERT_NE(s, nullptr);
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);

@@ -10,6 +10,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/menu_runner.h"
+#include "toolkit/status_line.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ menu_id make_menu(int count, const char* title = "Test Menu")
     for (int i = 0; i < count; ++i) {
         char label[16];
         std::snprintf(label, sizeof label, "Item %d", i + 1);
-        add_menu_item(id, static_cast<key_code>('a' + i), label, KIND_NONE, nullptr);
+        add_menu_item(id, static_cast<key_code>('a' + i), label);
     }
     return id;
 }
@@ -86,9 +87,9 @@ TEST(menu_layout, frame_rows_title_and_colours)
 TEST(menu_layout, separator_takes_a_row_and_draws_nothing)
 {
     menu_id id = make_menu(0);
-    add_menu_item(id, 'x', "First", KIND_NONE, nullptr);
-    add_menu_item(id, 0, "", KIND_NONE, nullptr);
-    add_menu_item(id, 'y', "Third", KIND_NONE, nullptr);
+    add_menu_item(id, 'x', "First");
+    add_menu_item(id, 0, "");
+    add_menu_item(id, 'y', "Third");
     show_menu(id);
     EXPECT_EQ(cells_text(4, 4, 9), "X - First");
     EXPECT_EQ(row_text(9), std::string(80, ' '));
@@ -103,12 +104,14 @@ TEST(menu_layout, values_of_every_kind)
     float rate = 3.25f;
     char name[82] = "My Loan";
     char empty[82] = "";
-    add_menu_item(id, 'a', "Amount", KIND_DOUBLE, &amount);
-    add_menu_item(id, 'b', "Lines", KIND_INT16, &lines);
-    add_menu_item(id, 'c', "Rate", KIND_FLOAT, &rate);
-    add_menu_item(id, 'd', "Name of Loan", KIND_TEXT, name);
-    add_menu_item(id, 'e', "Nothing", KIND_TEXT, empty);
-    add_menu_item(id, 'f', "Odd", 9, &amount);
+    add_menu_item(id, 'a', "Amount", &amount);
+    add_menu_item(id, 'b', "Lines", &lines);
+    add_menu_item(id, 'c', "Rate", &rate);
+    add_menu_item(id, 'd', "Name of Loan", name);
+    add_menu_item(id, 'e', "Nothing", empty);
+    menu_value odd(&amount);
+    odd.kind = static_cast<value_kind>(9);
+    add_menu_item(id, 'f', "Odd", odd);
     show_menu(id);
     int row = 4; // six items: two rows apart
     EXPECT_EQ(cells_text(60, row, 21), "               12.50 ");
@@ -130,8 +133,8 @@ TEST(menu_layout, long_text_value_is_cut_on_the_left)
     for (int i = 0; i < 60; ++i)
         too_long[i] = static_cast<char>('0' + i % 10);
     too_long[60] = '\0';
-    add_menu_item(id, 'n', "Name of Loan", KIND_TEXT, fits);
-    add_menu_item(id, 'm', "Name of Loan", KIND_TEXT, too_long);
+    add_menu_item(id, 'n', "Name of Loan", fits);
+    add_menu_item(id, 'm', "Name of Loan", too_long);
     show_menu(id);
     EXPECT_EQ(cells_text(25, 4, 55), std::string(fits));
     EXPECT_EQ(memory_char_at(80, 4), ' ');
@@ -143,50 +146,82 @@ TEST(menu_layout, long_text_value_is_cut_on_the_left)
 TEST(menu_layout, twenty_first_item_is_dropped_and_reported)
 {
     menu_id id = make_menu(20);
-    add_menu_item(id, 'z', "One too many", KIND_NONE, nullptr);
+    add_menu_item(id, 'z', "One too many");
     show_menu(id);
     EXPECT_EQ(menu_store[id].item_count, 20);
     EXPECT_EQ(message_text(), "Too many selections defined for available space");
     EXPECT_EQ(static_cast<int>(drawn_rows().size()), 20);
 }
 
-TEST(menu_store, keys_titles_and_store_limits)
+TEST(menu_store, an_item_answers_its_key_in_either_case_and_three_more_keys)
+{
+    menu_id id = make_menu(1); // "A - Item 1"
+    add_item_key(id, 'a', 26); // keys are added by the item's key as drawn: 'a' names no item
+    add_item_key(id, 'A', 27);
+    add_item_key(id, 'A', 28);
+    add_item_key(id, 'A', 29);
+    add_item_key(id, 'A', 30); // an item holds four keys: its own and three more
+    show_menu(id);
+    struct key_case {
+        int key;
+        bool chooses;
+    };
+    const key_case cases[] = {{'A', true}, {'a', true}, {27, true}, {28, true},
+                              {29, true},  {26, false}, {30, false}};
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clear_message_line();
+        int tones = memory_tone_count();
+        // A key that chooses nothing is answered, and the next one, 'A', chooses the item.
+        memory_push_key(c.key);
+        memory_push_key('A');
+        EXPECT_EQ(get_menu_selection(id), 'A');
+        EXPECT_EQ(memory_keys_left(), c.chooses ? 1u : 0u);
+        EXPECT_EQ(message_text(), c.chooses ? "" : "Invalid menu selection - Again, please?");
+        EXPECT_EQ(memory_tone_count(), tones + (c.chooses ? 0 : 1));
+        while (memory_keys_left() > 0)
+            read_key();
+    }
+}
+
+TEST(menu_store, a_title_changes_on_the_screen_only_for_the_menu_shown)
 {
     menu_id id = make_menu(0);
-    add_menu_item(id, 'q', "Quit", KIND_NONE, nullptr);
-    EXPECT_EQ(menu_store[id].items[0].key, 'Q');
-    EXPECT_EQ(add_item_key(id, 'q', 27), -1);
-    EXPECT_EQ(add_item_key(id, 'Q', 27), 0);
-    EXPECT_EQ(add_item_key(id, 'Q', 28), 0);
-    EXPECT_EQ(add_item_key(id, 'Q', 29), 0);
-    EXPECT_EQ(add_item_key(id, 'Q', 30), -2);
-
     menu_id other = create_menu(4, "Other", 0, 0, 0, 4, 0, 3);
     show_menu(id);
     set_menu_title(other, "Not shown yet");
     EXPECT_EQ(row_text(1).find("Not shown yet"), std::string::npos);
     set_menu_title(id, "Changed");
     EXPECT_EQ(cells_text(36, 1, 7), "Changed");
+}
 
-    for (int i = 2; i < MAX_MENUS; ++i)
-        EXPECT_NE(create_menu(4, "Filler", 0, 0, 0, 4, 0, 3), NO_MENU);
-    EXPECT_EQ(create_menu(4, "Seventeenth", 0, 0, 0, 4, 0, 3), NO_MENU);
+TEST(menu_store, sixteen_menus_and_no_more)
+{
+    make_menu(0, "Menu 1");
+    for (int i = 2; i <= MAX_MENUS; ++i) {
+        std::string title = "Menu " + std::to_string(i);
+        show_menu(create_menu(4, title.c_str(), 0, 0, 0, 4, 0, 3));
+        EXPECT_NE(row_text(1).find(title), std::string::npos) << row_text(1);
+    }
+    // The seventeenth is not made: showing it leaves the screen as it was.
+    show_menu(create_menu(4, "Seventeenth", 0, 0, 0, 4, 0, 3));
+    EXPECT_NE(row_text(1).find("Menu 16"), std::string::npos) << row_text(1);
 }
 
 TEST(menu_store, item_value_redrawn_in_place)
 {
     menu_id id = make_menu(0);
     double amount = 1;
-    add_menu_item(id, 'a', "Amount", KIND_DOUBLE, &amount);
-    add_menu_item(id, 'b', "Other", KIND_NONE, nullptr);
+    add_menu_item(id, 'a', "Amount", &amount);
+    add_menu_item(id, 'b', "Other");
     show_menu(id);
     amount = 2500.126;
-    put_menu_item_data(id, 'A', KIND_DOUBLE, &amount);
+    put_menu_item_data(id, 'A', &amount);
     EXPECT_EQ(cells_text(60, 4, 20), "             2500.13");
     EXPECT_EQ(memory_bg_at(70, 4), 3);
-    put_menu_item_data(id, 'A', KIND_NONE, nullptr);
+    put_menu_item_data(id, 'A', {});
     EXPECT_EQ(cells_text(60, 4, 21), std::string(21, ' '));
-    put_menu_item_data(id, 'Z', KIND_NONE, nullptr);
+    put_menu_item_data(id, 'Z', {});
     EXPECT_EQ(message_text(), "put_menu_item_data: non-existant select key");
     EXPECT_EQ(memory_bg_at(18, 25), 4);
 }

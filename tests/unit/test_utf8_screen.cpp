@@ -89,8 +89,8 @@ TEST_F(utf8_screen, each_character_fills_one_cell_and_bad_bytes_show_the_replace
     con_put_text("Café");
     EXPECT_EQ(memory_char_at(4, 1), '?');
     EXPECT_EQ(cells_text(1, 1, 5), "Caf? ");
-    std::vector<char> dump(memory_dump_size(0));
-    memory_dump_screen(dump.data(), 0);
+    std::vector<char> dump(memory_dump_size(false));
+    memory_dump_screen(dump.data(), false);
     EXPECT_EQ(std::string(dump.data(), 5), "Caf? ");
 }
 
@@ -226,9 +226,9 @@ TEST_F(utf8_screen, text_values_align_and_cut_by_characters)
         long_text += i % 2 ? "é" : "€";
     char too_long[3 * 60 + 1];
     copy_text(too_long, long_text.c_str());
-    add_menu_item(id, 'a', "Name of Loan", KIND_TEXT, accented);
-    add_menu_item(id, 'b', "Name of Loan", KIND_TEXT, plain);
-    add_menu_item(id, 'c', "Name of Loan", KIND_TEXT, too_long);
+    add_menu_item(id, 'a', "Name of Loan", accented);
+    add_menu_item(id, 'b', "Name of Loan", plain);
+    add_menu_item(id, 'c', "Name of Loan", too_long);
     show_menu(id);
     EXPECT_EQ(cells_utf8(76, 4, 5), " ééé ");
     EXPECT_EQ(cells_utf8(76, 9, 5), " abc ");
