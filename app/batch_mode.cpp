@@ -66,6 +66,9 @@ plain_run without_additional(const schedule_terms& terms)
     return {true, run.problem, run.payments, run.total_interest};
 }
 
+// A streamed text goes out in chunks of this size, which are all of it that it holds.
+constexpr std::size_t streamed_text_chunk = 32 * 1024;
+
 // Whether a run of the loan closes, found by a run without rows: asked only
 // when a long schedule must start going out before its own run has ended.
 struct closing_check {
@@ -91,9 +94,13 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     if (out.to_terminal())
         mask_control_characters(loan.loan_name, shown_loan.loan_name, sizeof shown_loan.loan_name);
     closing_check check{&loan, rate};
-    out.hold_until(run_closes, &check);
+    // The text keeps a buffer of its own; streamed, it holds less of it at a time.
+    bool text_format = request.format == schedule_format::text;
+    out.hold_until(run_closes, &check, !text_format);
     std::FILE* file = out.stream();
     schedule_text text{first_report_page(shown_loan), file};
+    if (out.streamed_out())
+        text.flush_at = streamed_text_chunk;
     csv_schedule csv{file};
     json_schedule json{file, &loan, rate, false};
     svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};

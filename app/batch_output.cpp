@@ -36,10 +36,10 @@ bool batch_output::open(const char* name)
     return true;
 }
 
-void batch_output::hold_until(bool (*closes)(void*), void* context)
+void batch_output::hold_until(bool (*closes)(void*), void* context, bool buffered)
 {
     if (streamed)
-        through.hold(held, sizeof held, closes, context);
+        through.hold(buffered ? held : nullptr, buffered ? sizeof held : 0, closes, context);
 }
 
 void batch_output::allow()

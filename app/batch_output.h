@@ -24,9 +24,12 @@ struct batch_output {
     std::FILE* stream() const { return streamed ? through.stream() : file.stream(); }
     // The bytes reach a terminal, which would obey control characters.
     bool to_terminal() const { return terminal; }
-    // A streamed output lets nothing go until allow or refuse; should its buffer
-    // fill first, closes(context) says whether the run will close.
-    void hold_until(bool (*closes)(void* context), void* context);
+    // The bytes go out as they come, through a stream, rather than to a file.
+    bool streamed_out() const { return streamed; }
+    // A streamed output lets nothing go until allow or refuse; should its bytes
+    // have to go before, closes(context) says whether the run will close. With
+    // buffered false they come in chunks that the writer keeps itself.
+    void hold_until(bool (*closes)(void* context), void* context, bool buffered);
     void allow();
     // The run was refused: nothing reaches the target.
     void refuse();
@@ -43,8 +46,13 @@ private:
     bool terminal = false;
     int cause = 0;
     const char* name_given = nullptr;
-    // What a streamed run holds back: its rows fill it only in a long schedule.
-    char held[64 * 1024];
+public:
+    // What a streamed run holds back: its rows fill it only in a long schedule,
+    // and it holds a whole picture.
+    static constexpr std::size_t held_size = 64 * 1024;
+
+private:
+    char held[held_size];
 };
 
 #endif

@@ -59,7 +59,7 @@ void descriptor_stream::hold(char* buffer, std::size_t size, bool (*decider)(voi
                              void* context)
 {
     if (file)
-        setvbuf(file, buffer, _IOFBF, size);
+        setvbuf(file, size ? buffer : nullptr, size ? _IOFBF : _IONBF, size);
     state = gate::held;
     decide = decider;
     decide_context = context;

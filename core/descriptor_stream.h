@@ -18,9 +18,10 @@ struct descriptor_stream {
     // no stream could be made (an owned fd is closed then).
     bool open(int fd, bool owned);
     std::FILE* stream() const { return file; }
-    // From now on the bytes wait in buffer (size bytes, the stream's own) until
-    // release or drop; should they have to go before that, decide(context) says
-    // whether they may (true) or are dropped with every later one (false).
+    // From now on the bytes wait in buffer (size bytes, the stream's own; none,
+    // and every write goes at once, when size is 0) until release or drop;
+    // should they have to go before that, decide(context) says whether they may
+    // (true) or are dropped with every later one (false).
     void hold(char* buffer, std::size_t size, bool (*decide)(void* context), void* context);
     void release();
     void drop();

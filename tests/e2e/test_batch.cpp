@@ -549,7 +549,7 @@ TEST_P(e2e_batch, refused_schedules_leave_the_output_as_it_was)
          "tallymar: Annual payments must be greater than annual interest!\n"},
     };
     for (const auto& c : cases) {
-        for (const char* format : {"text", "csv", "json"}) {
+        for (const char* format : {"text", "csv", "json", "svg"}) {
             for (bool to_file : {false, true}) {
                 std::vector<std::string> args = c.args;
                 args.insert(args.begin(), "--schedule");
@@ -850,7 +850,13 @@ TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
         }
         return least;
     };
-    for (const char* format : {"--format=text", "--format=csv", "--format=json"}) {
+    // The picture keeps only the points its line needs: some 50 kB for these rows.
+    const struct {
+        const char* format;
+        std::size_t least_bytes;
+    } formats[] = {{"--format=text", 1500000}, {"--format=csv", 1500000},
+                   {"--format=json", 1500000}, {"--format=svg", 20000}};
+    for (const auto& [format, least_bytes] : formats) {
         SCOPED_TRACE(format);
         std::vector<std::string> small{"--schedule", format};
         small.insert(small.end(), worked_loan.begin(), worked_loan.end());
@@ -863,7 +869,7 @@ TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
         EXPECT_GT(small_kib, 0);
         EXPECT_LE(static_cast<double>(large_kib), 1.1 * static_cast<double>(small_kib))
             << large_kib << " KiB for 32767 rows against " << small_kib << " KiB for 12";
-        EXPECT_GT(large_out.size(), 1500000u);
+        EXPECT_GT(large_out.size(), least_bytes);
         large.push_back("--output=out.file");
         batch_result to_file = run(large);
         EXPECT_EQ(to_file.status, 0) << to_file.err;
