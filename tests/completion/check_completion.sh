@@ -54,7 +54,7 @@ expect '-h' tallymar -h
 # '=' as a word break, as bash has it by default.
 expect 'I L N P' tallymar --solve =
 expect 'P' tallymar --solve = P
-expect 'csv json text' tallymar --schedule --format =
+expect 'csv json svg text' tallymar --schedule --format =
 expect 'json' tallymar --format = j
 expect 'loan.prf' tallymar --save = loan.p
 expect '- --odd.prf folder loan.prf loan.sch other.csv' tallymar --output =
@@ -79,6 +79,12 @@ if [[ $from_help != "$from_script" ]]; then
     echo "FAILED: the help names '$from_help', the completion offers '$from_script'"
     failures=$((failures + 1))
 fi
+
+# Every format and solve the help names.
+formats=$("$program" --help | grep -o -- '--format=[a-z|]*' | head -1 | cut -d= -f2 | tr '|' '\n' | LC_ALL=C sort | paste -sd ' ')
+expect "$formats" tallymar --format =
+solves=$("$program" --help | grep -o -- '--solve=[A-Z|]*' | head -1 | cut -d= -f2 | tr '|' '\n' | LC_ALL=C sort | paste -sd ' ')
+expect "$solves" tallymar --solve =
 
 if ((failures)); then
     exit 1
