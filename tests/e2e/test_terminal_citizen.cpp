@@ -289,7 +289,7 @@ TEST_P(e2e_test, the_cursor_shows_again_after_a_viewer_that_hid_it)
     EXPECT_TRUE(st.exited);
     EXPECT_EQ(st.code, 0);
     EXPECT_TRUE(e2e_cursor_visible(s)) << "hidden after the end";
-    expect_terminal_restored(normal_screen::cleared_for_outside_program);
+    expect_terminal_restored(normal_screen::after_outside_program);
 }
 
 // Each update goes out in one write: a menu change, a message, and a character
@@ -327,7 +327,7 @@ TEST_P(e2e_test, each_update_is_one_write)
 }
 
 // A refused display: the refusal on standard output as always, and one line on
-// standard error with the real cause.
+// standard error with every cause that applies.
 TEST_P(e2e_test, a_refused_display_names_its_cause)
 {
     static const char refusal[] = "\nTallymar requires 80 column color VGA to run...Sorry!\n";
@@ -341,10 +341,16 @@ TEST_P(e2e_test, a_refused_display_names_its_cause)
         {"no-such-terminal", 25, 80, 0, 0, "terminal type 'no-such-terminal' is not known"},
         {"xterm-256color", 25, 80, 1, 0, "standard input is not a terminal"},
         {"xterm-256color", 25, 80, 0, 1, "standard output is not a terminal"},
-        {"xterm-256color", 20, 70, 0, 0, "the terminal is 70x20; 80x25 is needed"},
-        {"xterm-256color", 25, 79, 0, 0, "the terminal is 79x25; 80x25 is needed"},
         {"vt100", 25, 80, 0, 0, "the terminal shows no colours; 8 are needed"},
         {"dumb", 25, 80, 0, 0, "the terminal shows no colours; 8 are needed"},
+        {nullptr, 25, 80, 1, 1, "TERM is not set; standard input is not a terminal; "
+                                "standard output is not a terminal"},
+        {"no-such-terminal", 25, 80, 1, 0, "terminal type 'no-such-terminal' is not known; "
+                                           "standard input is not a terminal"},
+        {"vt100", 20, 70, 0, 1, "standard output is not a terminal; the terminal shows no colours; "
+                                "8 are needed"},
+        {"xterm-256color", 20, 70, 1, 1, "standard input is not a terminal; "
+                                         "standard output is not a terminal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);

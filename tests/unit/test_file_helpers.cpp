@@ -188,12 +188,14 @@ TEST_P(overwrite_answers, only_y_replaces_the_file)
     }
 }
 
-// Ctrl-C and the backquote are plain answers here, not the program's end or a redraw.
+// Ctrl-C is a plain answer here, not the program's end; a backquote repaints and
+// the question still waits for its answer.
 INSTANTIATE_TEST_SUITE_P(
     keys, overwrite_answers,
     ::testing::Values(answer_case{"y", 1}, answer_case{"Y", 1}, answer_case{"n", 0},
                       answer_case{"N", 0}, answer_case{"\r", 0}, answer_case{"\x1b", 0},
-                      answer_case{"\x03", 0}, answer_case{"`", 0}, answer_case{" ", 0},
+                      answer_case{"\x03", 0}, answer_case{"`y", 1}, answer_case{"``n", 0},
+                      answer_case{" ", 0},
                       answer_case{std::string("\0;", 2), 0},
                       answer_case{std::string("\0y", 2), 0}));
 

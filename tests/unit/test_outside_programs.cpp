@@ -23,20 +23,16 @@ const char* const touched_variables[] = {"EDITOR", "PAGER", "COMSPEC", "SHELL",
 
 const std::string recorder = std::string(TALLYMAR_TEST_DATA) + "/record_arguments.sh";
 
-// What the screen showed while the program waited for the key after a listing.
+// What the prompt and the grid showed while the program waited for the key after a listing.
+std::string prompt_while_waiting;
 std::vector<std::string> rows_while_waiting;
-int white_on_blue_cells_while_waiting;
 
 void note_screen_then_press_key()
 {
+    prompt_while_waiting = memory_outside_prompt();
     rows_while_waiting.clear();
-    white_on_blue_cells_while_waiting = 0;
-    for (int row = 1; row <= 25; ++row) {
+    for (int row = 1; row <= 25; ++row)
         rows_while_waiting.push_back(row_text(row));
-        for (int col = 1; col <= 80; ++col)
-            if (memory_fg_at(col, row) == 15 && memory_bg_at(col, row) == 1)
-                ++white_on_blue_cells_while_waiting;
-    }
     memory_push_key('x');
 }
 
@@ -102,9 +98,11 @@ TEST_F(outside_programs, without_editor_the_pager_lists_and_a_key_is_awaited)
     view_file("a b.sch", menus.schedule_menu);
     memory_on_keys_exhausted(nullptr);
     EXPECT_EQ(recorded(), "1\n[a b.sch]\n");
+    EXPECT_EQ(prompt_while_waiting, "[Strike any key to continue]");
+    // The listing is on the terminal's own screen: the menu's grid is not drawn over.
     ASSERT_EQ(rows_while_waiting.size(), 25u);
-    EXPECT_EQ(rows_while_waiting[1].substr(0, 29), "[Strike any key to continue] ");
-    EXPECT_EQ(white_on_blue_cells_while_waiting, 80 * 25);
+    EXPECT_NE(rows_while_waiting[0].find("Amortization Schedule"), std::string::npos);
+    EXPECT_EQ(rows_while_waiting[1].find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(memory_keys_left(), 0u);
     EXPECT_NE(title().find("Amortization Schedule"), std::string::npos) << title();
     EXPECT_EQ(message_text(), "EDITOR environment var not set - used TYPE");
