@@ -172,6 +172,40 @@ TEST_F(outside_programs, shell_is_comspec_else_shell)
     }
 }
 
+// A shell that cannot run is not started: the menu stays and the message line says why.
+TEST_F(outside_programs, a_shell_that_cannot_run_is_named_with_its_cause)
+{
+    const std::string not_runnable = folder + "/not_runnable";
+    write_whole_file(not_runnable, "#!/bin/sh\n");
+    const struct {
+        const char* variable;
+        std::string shell;
+        std::string message; // empty: the shell runs
+    } cases[] = {
+        {"COMSPEC", "/no/such/shell", "Cannot shell -- /no/such/shell: No such file or directory"},
+        {"SHELL", "/no/such/shell -i", "Cannot shell -- /no/such/shell: No such file or directory"},
+        {"COMSPEC", "no-such-shell-anywhere", "Cannot shell -- no-such-shell-anywhere: not found"},
+        {"COMSPEC", folder, "Cannot shell -- " + folder + ": Is a directory"},
+        {"COMSPEC", not_runnable, "Cannot shell -- " + not_runnable + ": Permission denied"},
+        {"COMSPEC", "sh -c true", ""},               // found in PATH
+        {"COMSPEC", "\"" + recorder + "\"", ""},     // quoted: the shell's to work out
+        {"COMSPEC", "TALLYMAR_X=1 " + recorder, ""}, // an assignment first: the same
+    };
+    int leaves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell);
+        unsetenv("COMSPEC");
+        unsetenv("SHELL");
+        setenv(c.variable, c.shell.c_str(), 1);
+        show_menu(menus.schedule_menu);
+        dos_shell(menus.schedule_menu);
+        // As the message line shows it: a longer text cut to 61 characters and '>'.
+        EXPECT_EQ(message_text(), c.message.size() > 63 ? c.message.substr(0, 61) + ">" : c.message);
+        EXPECT_EQ(memory_leave_count(), leaves += c.message.empty() ? 1 : 0);
+        EXPECT_NE(title().find("Amortization Schedule"), std::string::npos) << title();
+    }
+}
+
 TEST_F(outside_programs, no_shell_named_leaves_the_screen_as_it_was)
 {
     std::vector<char> before(memory_dump_size(1)), after(memory_dump_size(1));
