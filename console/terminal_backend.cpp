@@ -118,10 +118,10 @@ static void install_handlers()
         sigaction(sig, &action, nullptr);
     // A shell without job control starts its commands with SIGTSTP ignored; they are not to stop.
     struct sigaction old = {};
-    sigaction(SIGTSTP, nullptr, &old);
+    sigaction(SIGTSTP, &action, &old);
     job_control = old.sa_handler != SIG_IGN;
-    if (job_control)
-        sigaction(SIGTSTP, &action, nullptr);
+    if (!job_control)
+        sigaction(SIGTSTP, &old, nullptr);
 }
 
 static void drain_signal_pipe()
@@ -556,6 +556,8 @@ static const char* check_display()
     bool output_terminal = isatty(STDOUT_FILENO);
     struct termios modes;
     int have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
+    if (have_modes && modes.c_cc[VSUSP] != _POSIX_VDISABLE)
+        suspend_key = modes.c_cc[VSUSP];
     char lacking[128] = "";
     bool known = false;
     if (have_term && input_terminal && output_terminal) {
@@ -606,9 +608,6 @@ void con_start()
 {
     if (!con_display_ok())
         std::exit(1);
-    struct termios modes;
-    if (tcgetattr(STDIN_FILENO, &modes) == 0 && modes.c_cc[VSUSP] != _POSIX_VDISABLE)
-        suspend_key = modes.c_cc[VSUSP];
     install_handlers();
     set_escdelay(25);
     typeahead(-1);
@@ -683,6 +682,7 @@ static void take_back()
     fifo_may_hold = fifo_may_hold || typed_ahead_count > 0;
     typed_ahead_count = 0;
     pending_continue = 0; // every cell goes out again anyway
+    pending_suspend = 0;  // one sent while the outside program had the terminal is dropped, as a shell drops it
     modes_unknown = 1;
     take_size();
 }
