@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -503,7 +504,8 @@ int e2e_wait_idle(e2e_session* s, int timeout_ms)
                     quiet_until = now_ms() + 20;
             }
             drain(s);
-            if (blocked_reading(s))
+            // Unless it wrote more meanwhile: the first look may have caught it just as it woke.
+            if (blocked_reading(s) && io_counter(s, "wchar") == written)
                 return 1;
         }
         if (now_ms() >= deadline)
@@ -718,6 +720,59 @@ void e2e_signal(e2e_session* s, int sig)
 }
 
 int e2e_pid(e2e_session* s) { return static_cast<int>(s->program); }
+
+// 1 when every process of the process group sleeps in a system call that waits
+// for input, or (a shell running a command) for a child of its own.
+static int group_waiting(pid_t group)
+{
+    static const long waiting_calls[] = {SYS_read,       SYS_poll,        SYS_select, SYS_pselect6,
+                                         SYS_ppoll,      SYS_epoll_wait,  SYS_epoll_pwait,
+                                         SYS_wait4,      SYS_waitid};
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    int members = 0, waiting = 0;
+    while (dirent* e = readdir(proc)) {
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+        FILE* f = e->d_name[0] >= '1' && e->d_name[0] <= '9' ? std::fopen(path, "r") : nullptr;
+        if (!f)
+            continue;
+        char state = '?';
+        int pgrp = -1;
+        int got = std::fscanf(f, "%*d (%*[^)]) %c %*d %d", &state, &pgrp);
+        std::fclose(f);
+        if (got != 2 || pgrp != group)
+            continue;
+        ++members;
+        std::snprintf(path, sizeof path, "/proc/%s/syscall", e->d_name);
+        long nr = -1;
+        if ((f = std::fopen(path, "r"))) {
+            if (std::fscanf(f, "%ld", &nr) != 1)
+                nr = -1;
+            std::fclose(f);
+        }
+        for (long call : waiting_calls)
+            waiting += state == 'S' && nr == call;
+    }
+    closedir(proc);
+    return members > 0 && waiting == members;
+}
+
+int e2e_wait_foreground_waiting(e2e_session* s, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        drain(s);
+        int queued = -1;
+        pid_t group = tcgetpgrp(s->master);
+        if (group > 0 && ioctl(s->slave, FIONREAD, &queued) == 0 && queued == 0 && group_waiting(group))
+            return 1;
+        if (s->ended || now_ms() >= deadline)
+            return 0;
+        pump(s, 1);
+    }
+}
 
 int e2e_wait_stopped(e2e_session* s, int timeout_ms)
 {

@@ -140,5 +140,9 @@ int e2e_pid(e2e_session* s); // the program's, under a job-control shell too
 // Under a job-control shell: waits until the program's job is stopped and the
 // shell has the terminal and its own modes back. 1 when it has.
 int e2e_wait_stopped(e2e_session* s, int timeout_ms);
+// Waits until every process of the terminal's foreground group (an outside
+// program the program started, say) sleeps waiting for input or for a child of
+// its own, with every byte sent to it read. 1 when they do.
+int e2e_wait_foreground_waiting(e2e_session* s, int timeout_ms);
 
 #endif

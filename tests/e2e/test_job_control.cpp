@@ -47,8 +47,10 @@ TEST_P(e2e_test, ctrl_z_in_the_viewer_hands_the_terminal_to_the_shell_until_fg)
     chmod((folder + "/lister.sh").c_str(), 0755);
     for (const auto& v : viewers) {
         SCOPED_TRACE(v.what);
+        // less as installed: no options of the user's (-X would keep it off its own screen).
         e2e_options o = options({std::string("EDITOR=") + v.editor,
-                                 std::string("PAGER=") + (v.pager ? folder + "/lister.sh" : "")});
+                                 std::string("PAGER=") + (v.pager ? folder + "/lister.sh" : ""),
+                                 "LESS=", "LESSOPEN="});
         o.job_control = 1;
         e2e_session* s = start(o);
         ASSERT_NE(s, nullptr);
@@ -57,6 +59,8 @@ TEST_P(e2e_test, ctrl_z_in_the_viewer_hands_the_terminal_to_the_shell_until_fg)
         e2e_type(s, "v");
         const char* shown = v.at_prompt ? "[Strike any key to continue]" : "first line of the schedule";
         ASSERT_TRUE(e2e_wait_text(s, shown, 0, 0, E2E_TIMEOUT_MS)) << screen();
+        // Typed once the viewer waits for a key, as a user types it (less may miss a signal that comes sooner).
+        ASSERT_TRUE(e2e_wait_foreground_waiting(s, E2E_TIMEOUT_MS)) << screen();
         e2e_type(s, ctrl_z);
         ASSERT_TRUE(e2e_wait_stopped(s, E2E_TIMEOUT_MS)) << screen();
         EXPECT_FALSE(e2e_alternate_screen(s));

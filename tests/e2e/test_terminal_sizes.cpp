@@ -3,6 +3,7 @@
 // shows the size notice until it is made larger.
 #include "e2e_test.h"
 
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -48,6 +49,14 @@ int row_left_out(const std::vector<shown_row>& full, const std::vector<shown_row
             return static_cast<int>(left) + 1;
     }
     return -1;
+}
+
+std::string screen_of(e2e_session* s)
+{
+    std::string out(81 * 25 + 1, '\0');
+    e2e_screen_text(s, out.data(), out.size());
+    out.resize(std::strlen(out.c_str()));
+    return out;
 }
 
 } // namespace
@@ -103,8 +112,9 @@ TEST_P(e2e_test, every_screen_shows_whole_on_24_rows)
         }
         ASSERT_NE(screen().find(step.shown), std::string::npos) << screen();
         int left = row_left_out(rows_of(full, 25), rows_of(s, 24));
-        EXPECT_GT(left, 1) << screen();
-        EXPECT_LT(left, 24) << screen();
+        std::string both = "on 24 rows:\n" + screen() + "on 25 rows:\n" + screen_of(full);
+        EXPECT_GT(left, 1) << both;
+        EXPECT_LT(left, 24) << both;
     }
 }
 
