@@ -72,7 +72,7 @@ enum class option_id : unsigned char {
 
 struct option_row {
     option_id id;
-    std::string_view name;        // without its "--"
+    std::string_view name;        // without its "--"; a literal, so its data() ends in a NUL
     value_kind value;
     command_set used_by;          // the commands whose menus hold its item
     command_set worked_out_by;    // the commands that work its value out
