@@ -79,9 +79,15 @@ bool copy_into(int from, int to)
             return got == 0;
         for (ssize_t put = 0; put < got;) {
             ssize_t n = write(to, block + put, static_cast<std::size_t>(got - put));
-            if (n < 0 && errno != EINTR)
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A write that takes nothing will take nothing again: the copy has failed.
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
                 return false;
-            put += n > 0 ? n : 0;
+            }
+            put += n;
         }
         at += got;
     }
