@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench soak clean
+.PHONY: all deps configure build run test bench chart soak clean
 
 all: build
 
@@ -32,6 +32,10 @@ test: build
 
 bench: build
 	sh bench/run.sh $(BUILD)
+
+# The SVG picture the README shows, from the program as built.
+chart: build
+	sh doc/make_chart.sh $(BUILD)/tallymar doc/schedule_chart.svg
 
 # The random-key soak of both programs at length; SOAK_SEED picks other keys.
 SOAK_KEYS ?= 200000

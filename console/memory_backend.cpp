@@ -7,31 +7,37 @@
 
 enum : std::size_t { SCRIPT_SIZE = 1 << 16 };
 
-static unsigned char script[SCRIPT_SIZE];
-static std::size_t script_head;
-static std::size_t script_tail;
-static int tones;
-static int started;
-static int leaves;
-static int display_ok = 1;
-static int repaints;
+namespace {
 
-static void abort_on_empty_script()
+unsigned char script[SCRIPT_SIZE];
+std::size_t script_head;
+std::size_t script_tail;
+int tones;
+bool started;
+int leaves;
+bool display_ok = true;
+int repaints;
+char outside_prompt[SCREEN_COLS + 1];
+
+void abort_on_empty_script()
 {
     std::fputs("memory console: the key script ran out\n", stderr);
     std::abort();
 }
 
-static void (*exhausted_handler)() = abort_on_empty_script;
+void (*exhausted_handler)() = abort_on_empty_script;
+
+} // namespace
 
 void memory_reset()
 {
     script_head = script_tail = 0;
     tones = 0;
-    started = 0;
+    started = false;
     leaves = 0;
     repaints = 0;
-    display_ok = 1;
+    outside_prompt[0] = '\0';
+    display_ok = true;
     exhausted_handler = abort_on_empty_script;
     con_set_utf8(false);
     con_reset_model();
@@ -70,13 +76,15 @@ void memory_on_keys_exhausted(void (*handler)())
 
 int memory_tone_count() { return tones; }
 
-int memory_started() { return started; }
+bool memory_started() { return started; }
 
 int memory_leave_count() { return leaves; }
 
-void memory_set_display_ok(int ok) { display_ok = ok; }
+void memory_set_display_ok(bool ok) { display_ok = ok; }
 
 int memory_repaint_count() { return repaints; }
+
+const char* memory_outside_prompt() { return outside_prompt; }
 
 char memory_char_at(int col, int row)
 {
@@ -105,13 +113,13 @@ void memory_row_text(int row, int col, int count, char* out)
     out[n] = '\0';
 }
 
-std::size_t memory_dump_size(int colors)
+std::size_t memory_dump_size(bool colors)
 {
     std::size_t line = SCREEN_COLS + 1;
     return (colors ? 3 * (line + 2) : line) * SCREEN_ROWS + 1;
 }
 
-void memory_dump_screen(char* out, int colors)
+void memory_dump_screen(char* out, bool colors)
 {
     static const char hex[] = "0123456789abcdef";
     std::size_t n = 0;
@@ -141,13 +149,13 @@ void memory_dump_screen(char* out, int colors)
     out[n] = '\0';
 }
 
-int con_display_ok() { return display_ok; }
+bool con_display_ok() { return display_ok; }
 
 const char* con_display_problem() { return display_ok ? nullptr : "the display was refused"; }
 
-void con_start() { started = 1; }
+void con_start() { started = true; }
 
-void con_stop() { started = 0; }
+void con_stop() { started = false; }
 
 void con_exit_failure()
 {
@@ -170,23 +178,35 @@ int con_read_raw_key()
     return byte;
 }
 
+void con_drop_rest_of_character(int first_byte)
+{
+    char bytes[UTF8_MAX_BYTES] = {static_cast<char>(first_byte)};
+    std::size_t n = 1;
+    while (n < sizeof bytes && script_head < script_tail &&
+           utf8_sequence_length({bytes, n}) == 0) {
+        bytes[n++] = static_cast<char>(script[script_head]);
+        if (utf8_sequence_length({bytes, n}) < 0)
+            return; // no part of the character: a key of its own
+        ++script_head;
+    }
+}
+
 void con_tone(int, int) { ++tones; }
 
 void con_leave() { ++leaves; }
 
 void con_return() {}
 
-// The grid was cleared for the outside program already; nothing else shows here.
-void con_clear_outside(int, int) {}
-
+// The outside program's screen is the terminal's own: the grid is not drawn on.
 int con_prompt_outside(const char* text)
 {
-    con_put_text("\r\n");
-    con_put_text(text);
+    std::snprintf(outside_prompt, sizeof outside_prompt, "%s", text);
     return con_read_raw_key();
 }
 
 void con_repaint() { ++repaints; }
+
+void con_suspend() {}
 
 bool con_signal_pending() { return false; }
 

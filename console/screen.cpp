@@ -8,18 +8,108 @@
 #include <cstdio>
 #include <cstring>
 
-screen_state screen;
+constinit screen_state screen{};
 
-static bool utf8_mode;
+namespace {
+
+bool utf8_mode;
 // The bytes of a character still to be completed, in UTF-8 mode.
-static char unfinished[UTF8_MAX_BYTES];
-static std::size_t unfinished_count;
-static const char32_t replacement_char = 0xfffd;
+char unfinished[UTF8_MAX_BYTES];
+std::size_t unfinished_count;
+const char32_t replacement_char = 0xfffd;
 
-static const unsigned char start_fg = 7;
-static const unsigned char start_bg = 0;
+const unsigned char start_fg = 7;
+const unsigned char start_bg = 0;
 
-static void show_unfinished();
+// A whole row of blank cells for each colour pair, made when first filled with
+// and copied into the rows filled.
+constinit screen_cell blank_rows[16][8][SCREEN_COLS]{};
+bool blank_row_made[16][8];
+
+[[gnu::noinline]] void make_blank_row(screen_cell* row)
+{
+    std::fill(row, row + SCREEN_COLS, screen_cell{' ', screen.fg, screen.bg});
+}
+
+const screen_cell* blank_row()
+{
+    screen_cell* row = blank_rows[screen.fg & 15][screen.bg & 7];
+    bool& made = blank_row_made[screen.fg & 15][screen.bg & 7];
+    if (!made) {
+        make_blank_row(row);
+        made = true;
+    }
+    return row;
+}
+
+void fill(int row, int from_col, int to_col)
+{
+    if (from_col <= to_col)
+        std::copy_n(blank_row(), to_col - from_col + 1, screen.cells[row - 1] + from_col - 1);
+    screen.row_drawn[row - 1] = true;
+}
+
+// The window never scrolls: past its last row the cursor stays on that row.
+void next_row()
+{
+    if (screen.cursor_row < screen.win_bottom)
+        ++screen.cursor_row;
+}
+
+void put_cell(char32_t ch)
+{
+    if (ch == '\n') {
+        next_row();
+        return;
+    }
+    if (ch == '\r') {
+        screen.cursor_col = screen.win_left;
+        return;
+    }
+    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
+    screen.row_drawn[screen.cursor_row - 1] = true;
+    if (screen.cursor_col < screen.win_right) {
+        ++screen.cursor_col;
+    } else {
+        screen.cursor_col = screen.win_left;
+        next_row();
+    }
+}
+
+// Each byte of an unfinished character is a character of its own, as the core counts it.
+void show_unfinished()
+{
+    for (std::size_t i = 0; i < unfinished_count; ++i)
+        put_cell(replacement_char);
+    unfinished_count = 0;
+}
+
+// A character that is its own cell in either mode, and only moves the cursor on.
+bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f; }
+
+// Plain characters of text straight into the cursor's row, short of the window's
+// last column (where the cursor wraps); returns where they end.
+const char* put_plain_run(const char* text)
+{
+    screen_cell* cells = screen.cells[screen.cursor_row - 1];
+    const int right = screen.win_right;
+    int col = screen.cursor_col;
+    if constexpr (std::endian::native == std::endian::little) {
+        // A cell as one word, its character in the low bytes: each made with one OR.
+        const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
+        for (; col < right && plain_ascii(*text); ++col, ++text)
+            cells[col - 1] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(*text));
+    }
+    for (; col < right && plain_ascii(*text); ++col, ++text)
+        cells[col - 1] = screen_cell{static_cast<unsigned char>(*text), screen.fg, screen.bg};
+    if (col != screen.cursor_col) {
+        screen.cursor_col = col;
+        screen.row_drawn[screen.cursor_row - 1] = true;
+    }
+    return text;
+}
+
+} // namespace
 
 void con_reset_model()
 {
@@ -61,34 +151,6 @@ void con_set_window(int left, int top, int right, int bottom)
     screen.cursor_row = top;
 }
 
-// A whole row of blank cells for each colour pair, made when first filled with
-// and copied into the rows filled.
-static screen_cell blank_rows[16][8][SCREEN_COLS];
-static bool blank_row_made[16][8];
-
-[[gnu::noinline]] static void make_blank_row(screen_cell* row)
-{
-    std::fill(row, row + SCREEN_COLS, screen_cell{' ', screen.fg, screen.bg});
-}
-
-static const screen_cell* blank_row()
-{
-    screen_cell* row = blank_rows[screen.fg & 15][screen.bg & 7];
-    bool& made = blank_row_made[screen.fg & 15][screen.bg & 7];
-    if (!made) {
-        make_blank_row(row);
-        made = true;
-    }
-    return row;
-}
-
-static void fill(int row, int from_col, int to_col)
-{
-    if (from_col <= to_col)
-        std::copy_n(blank_row(), to_col - from_col + 1, screen.cells[row - 1] + from_col - 1);
-    screen.row_drawn[row - 1] = true;
-}
-
 void con_clear_window()
 {
     show_unfinished();
@@ -119,41 +181,6 @@ int con_cursor_col() { return screen.cursor_col - screen.win_left + 1; }
 
 int con_cursor_row() { return screen.cursor_row - screen.win_top + 1; }
 
-// The window never scrolls: past its last row the cursor stays on that row.
-static void next_row()
-{
-    if (screen.cursor_row < screen.win_bottom)
-        ++screen.cursor_row;
-}
-
-static void put_cell(char32_t ch)
-{
-    if (ch == '\n') {
-        next_row();
-        return;
-    }
-    if (ch == '\r') {
-        screen.cursor_col = screen.win_left;
-        return;
-    }
-    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
-    screen.row_drawn[screen.cursor_row - 1] = true;
-    if (screen.cursor_col < screen.win_right) {
-        ++screen.cursor_col;
-    } else {
-        screen.cursor_col = screen.win_left;
-        next_row();
-    }
-}
-
-// Each byte of an unfinished character is a character of its own, as the core counts it.
-static void show_unfinished()
-{
-    for (std::size_t i = 0; i < unfinished_count; ++i)
-        put_cell(replacement_char);
-    unfinished_count = 0;
-}
-
 void con_put_char(char c)
 {
     // A byte of its own, or an ASCII character with no other bytes before it.
@@ -172,31 +199,6 @@ void con_put_char(char c)
         unfinished_count -= used;
         std::memmove(unfinished, unfinished + used, unfinished_count);
     }
-}
-
-// A character that is its own cell in either mode, and only moves the cursor on.
-static bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f; }
-
-// Plain characters of text straight into the cursor's row, short of the window's
-// last column (where the cursor wraps); returns where they end.
-static const char* put_plain_run(const char* text)
-{
-    screen_cell* cells = screen.cells[screen.cursor_row - 1];
-    const int right = screen.win_right;
-    int col = screen.cursor_col;
-    if constexpr (std::endian::native == std::endian::little) {
-        // A cell as one word, its character in the low bytes: each made with one OR.
-        const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
-        for (; col < right && plain_ascii(*text); ++col, ++text)
-            cells[col - 1] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(*text));
-    }
-    for (; col < right && plain_ascii(*text); ++col, ++text)
-        cells[col - 1] = screen_cell{static_cast<unsigned char>(*text), screen.fg, screen.bg};
-    if (col != screen.cursor_col) {
-        screen.cursor_col = col;
-        screen.row_drawn[screen.cursor_row - 1] = true;
-    }
-    return text;
 }
 
 void con_put_text(const char* text)

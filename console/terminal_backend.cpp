@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <curses.h>
 #if defined(__SSE2__)
@@ -25,16 +25,22 @@
 #include "console/console.h"
 #include "core/utf8_text.h"
 
+namespace {
+
 // PC colour numbers 0-7 as the terminal's: blue and red, cyan and brown swap places.
-static const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                          COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+} // namespace
 
 // PC scan codes of the keys a terminal reports through keypad().
 struct key_translation {
     int curses_key;
     unsigned char scan_code;
 };
-static const key_translation extended_keys[] = {
+namespace {
+
+const key_translation extended_keys[] = {
     {KEY_F(1), 59},  {KEY_F(2), 60},   {KEY_F(3), 61},   {KEY_F(4), 62},  {KEY_F(5), 63},
     {KEY_F(6), 64},  {KEY_F(7), 65},   {KEY_F(8), 66},   {KEY_F(9), 67},  {KEY_F(10), 68},
     {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75},
@@ -43,44 +49,72 @@ static const key_translation extended_keys[] = {
 };
 
 // The PC's Alt scan codes of the letters a to z.
-static const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 // A key the PC keyboard has no code for: a scan code no PC key sends.
-static const unsigned char unknown_key_code = 1;
+const unsigned char unknown_key_code = 1;
+
+} // namespace
 
 enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16 };
 
-static char problem_text[128];
-static const char* problem;
-static SCREEN* terminal;
-static WINDOW* keys;   // a pad: reading keys from it never makes curses draw
-static int active;
-static int colors;     // the terminal's colours
-static int queued_scan_code = -1;
-static int fifo_may_hold; // curses may hold bytes of a key already read from the terminal
-static int width, height; // the terminal's size
-static int too_small;
+namespace {
 
-// What the terminal shows, as far as this backend knows.
-static screen_cell shown[SCREEN_ROWS][SCREEN_COLS];
-static int shown_valid;
-static int cursor_row = -1, cursor_col = -1; // -1: unknown
-static int attr_fg = -1, attr_bg = -1, attr_bold; // -1: the terminal's own colour; -2: unknown
+char problem_text[256];
+const char* problem;
+SCREEN* terminal;
+WINDOW* keys;   // a pad: reading keys from it never makes curses draw
+bool active;
+int colors;     // the terminal's colours
+int queued_scan_code = -1;
+bool fifo_may_hold; // curses may hold bytes of a key already read from the terminal
+int width, height; // the terminal's size
+bool too_small;     // smaller than 80x24: only the size notice shows
+bool notice_shown;  // the size notice is what the terminal shows; keys wait
+// On a terminal of 24 rows, the grid row left out (one blank on the screen of
+// the moment); -1 when every row shows.
+int left_out = -1;
+bool display_left;  // an outside program has the display
+bool at_line_start; // while it is left: the cursor is known to stand at the start of a line
+bool modes_unknown; // the next whole repaint first resets the modes a stray write changes
+bool job_control;   // SIGTSTP was not ignored at start: the program can be suspended
+int suspend_key = -1; // the terminal's suspend character (Ctrl-Z), -1 for none
 
-static char output[OUTPUT_SIZE];
-static size_t output_used;
+// What the terminal shows, as far as this backend knows, by the terminal's rows.
+constinit screen_cell shown[SCREEN_ROWS][SCREEN_COLS]{};
+bool shown_valid;
+int cursor_row = -1, cursor_col = -1; // -1: unknown
+int attr_fg = -1, attr_bg = -1; // -1: the terminal's own colour; -2: unknown
+bool attr_bold;
 
-static int signal_pipe[2] = {-1, -1};
-static volatile sig_atomic_t pending_signal;
-static volatile sig_atomic_t pending_resize;
+char output[OUTPUT_SIZE];
+size_t output_used;
+
+// Keys typed before the terminal's report of the cursor came, kept for the key wait after it.
+char typed_ahead[64];
+std::size_t typed_ahead_count;
+
+int signal_pipe[2] = {-1, -1};
+volatile sig_atomic_t pending_signal;
+volatile sig_atomic_t pending_resize;
+volatile sig_atomic_t pending_suspend;  // SIGTSTP
+volatile sig_atomic_t pending_continue; // SIGCONT: stopped by someone else, the screen is to be repainted
+
+} // namespace
 
 // ---- Signals: the handler only notes the signal; the key wait acts on it.
 
-static void note_signal(int sig)
+namespace {
+
+void note_signal(int sig)
 {
     int saved = errno;
     if (sig == SIGWINCH)
         pending_resize = 1;
+    else if (sig == SIGTSTP)
+        pending_suspend = 1;
+    else if (sig == SIGCONT)
+        pending_continue = 1;
     else
         pending_signal = sig;
     if (signal_pipe[1] >= 0) {
@@ -91,7 +125,7 @@ static void note_signal(int sig)
     errno = saved;
 }
 
-static void install_handlers()
+void install_handlers()
 {
     if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         signal_pipe[0] = signal_pipe[1] = -1;
@@ -99,11 +133,17 @@ static void install_handlers()
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART; // the key wait's poll is woken through the pipe
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH})
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCONT})
         sigaction(sig, &action, nullptr);
+    // A shell without job control starts its commands with SIGTSTP ignored; they are not to stop.
+    struct sigaction old = {};
+    sigaction(SIGTSTP, &action, &old);
+    job_control = old.sa_handler != SIG_IGN;
+    if (!job_control)
+        sigaction(SIGTSTP, &old, nullptr);
 }
 
-static void drain_signal_pipe()
+void drain_signal_pipe()
 {
     char bytes[64];
     while (signal_pipe[0] >= 0 && read(signal_pipe[0], bytes, sizeof bytes) > 0) {
@@ -112,7 +152,7 @@ static void drain_signal_pipe()
 
 // One wait for the keyboard or the signal pipe: true when the keyboard has a
 // byte for us, or is gone; false when a signal woke the wait.
-static bool keyboard_ready()
+bool keyboard_ready()
 {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
     int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
@@ -123,9 +163,13 @@ static bool keyboard_ready()
     return n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
+} // namespace
+
 // ---- Output: terminal strings gathered in one buffer, sent with one write.
 
-static void send_output()
+namespace {
+
+void send_output()
 {
     size_t sent = 0;
     while (sent < output_used) {
@@ -139,7 +183,7 @@ static void send_output()
     output_used = 0;
 }
 
-static int put_output_byte(int ch)
+int put_output_byte(int ch)
 {
     if (output_used == OUTPUT_SIZE)
         send_output();
@@ -147,15 +191,15 @@ static int put_output_byte(int ch)
     return ch;
 }
 
-static bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
+bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
 
-static void put_cap(const char* cap)
+void put_cap(const char* cap)
 {
     if (usable(cap))
         tputs(cap, 1, put_output_byte);
 }
 
-static void put_text(const char* text)
+void put_text(const char* text)
 {
     for (; *text; ++text)
         put_output_byte(static_cast<unsigned char>(*text));
@@ -173,17 +217,17 @@ struct kept_string {
     char bytes[14];
 };
 
-static kept_string kept_moves[SCREEN_ROWS][SCREEN_COLS];
-static kept_string kept_columns[SCREEN_COLS];
-static kept_string kept_rows[SCREEN_ROWS];
-static kept_string kept_foregrounds[16];
-static kept_string kept_backgrounds[8];
-static kept_string kept_plain, kept_bold, kept_clear_line;
+kept_string kept_moves[SCREEN_ROWS][SCREEN_COLS];
+kept_string kept_columns[SCREEN_COLS];
+kept_string kept_rows[SCREEN_ROWS];
+kept_string kept_foregrounds[16];
+kept_string kept_backgrounds[8];
+kept_string kept_plain, kept_bold, kept_clear_line;
 
-static char captured[sizeof kept_string::bytes];
-static size_t captured_count;
+char captured[sizeof kept_string::bytes];
+size_t captured_count;
 
-static int capture_byte(int ch)
+int capture_byte(int ch)
 {
     if (captured_count < sizeof captured)
         captured[captured_count] = static_cast<char>(ch);
@@ -191,7 +235,7 @@ static int capture_byte(int ch)
     return ch;
 }
 
-static void keep(kept_string& kept, const char* cap)
+void keep(kept_string& kept, const char* cap)
 {
     kept.how = kept_string::state::live;
     if (usable(cap) && std::strstr(cap, "$<"))
@@ -207,7 +251,7 @@ static void keep(kept_string& kept, const char* cap)
 }
 
 // The string make gives (a terminal string with its parameters), as tputs sends it.
-template <typename Make> static void put_kept(kept_string& kept, Make make)
+template <typename Make> void put_kept(kept_string& kept, Make make)
 {
     if (kept.how == kept_string::state::unmade)
         keep(kept, make());
@@ -223,24 +267,36 @@ template <typename Make> static void put_kept(kept_string& kept, Make make)
 }
 
 // Plain text in the terminal's own colours; what the terminal showed after it is unknown.
-static void reset_attributes()
+void reset_attributes()
 {
     put_cap(exit_attribute_mode);
     put_cap(orig_pair);
     attr_fg = attr_bg = -1;
-    attr_bold = 0;
+    attr_bold = false;
 }
 
-[[gnu::noinline]] static void set_colors(int bold, int want_fg, int want_bg)
+// What a stray write may have changed, as at start: the character set back to
+// ASCII, insert mode off, autowrap, and the keypad and cursor-key modes.
+void reset_modes(bool keypad_on)
+{
+    put_cap(ena_acs);
+    put_cap(exit_alt_charset_mode);
+    put_cap(exit_insert_mode);
+    if (auto_right_margin)
+        put_cap(enter_am_mode);
+    put_cap(keypad_on ? keypad_xmit : keypad_local);
+}
+
+[[gnu::noinline]] void set_colors(bool bold, int want_fg, int want_bg)
 {
     if (attr_bold && !bold) {
         put_kept(kept_plain, [] { return exit_attribute_mode; });
         attr_fg = attr_bg = -2;
-        attr_bold = 0;
+        attr_bold = false;
     }
     if (bold && !attr_bold) {
         put_kept(kept_bold, [] { return enter_bold_mode; });
-        attr_bold = 1;
+        attr_bold = true;
     }
     if (want_fg != attr_fg) {
         put_kept(kept_foregrounds[want_fg], [&] { return tiparm(set_a_foreground, want_fg); });
@@ -253,23 +309,23 @@ static void reset_attributes()
 }
 
 // The terminal's attributes for a cell's colours; most cells need no change.
-static inline void use_colors(int fg, int bg)
+inline void use_colors(int fg, int bg)
 {
-    int bold = (fg & 8) && colors < 16;
+    bool bold = (fg & 8) && colors < 16;
     int want_fg = terminal_colors[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
     int want_bg = terminal_colors[bg & 7];
     if (bold != attr_bold || want_fg != attr_fg || want_bg != attr_bg)
         set_colors(bold, want_fg, want_bg);
 }
 
-// The shortest of the terminal's moves that needs no knowledge of its margins.
 // The colours a cleared cell takes on: bold, where it stands for bright, is left out.
-static void use_blank_colors(const screen_cell& blank)
+void use_blank_colors(const screen_cell& blank)
 {
     use_colors(colors >= 16 ? blank.fg : blank.fg & 7, blank.bg);
 }
 
-[[gnu::noinline]] static void move_cursor(int row, int col)
+// The shortest of the terminal's moves that needs no knowledge of its margins.
+[[gnu::noinline]] void move_cursor(int row, int col)
 {
     if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS)
         put_cap(tiparm(cursor_address, row, col));
@@ -283,17 +339,17 @@ static void use_blank_colors(const screen_cell& blank)
     cursor_col = col;
 }
 
-static inline void move_to(int row, int col)
+inline void move_to(int row, int col)
 {
     if (row != cursor_row || col != cursor_col)
         move_cursor(row, col);
 }
 
-static bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
+bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
 
 // In a UTF-8 locale a cell's character goes out as its UTF-8 bytes, when it
 // takes one column; anything else shows as '?', so every cell stays one column.
-[[gnu::noinline]] static void put_other_character(char32_t ch)
+[[gnu::noinline]] void put_other_character(char32_t ch)
 {
     if (!con_utf8() || ch < 0xa0 || wcwidth(static_cast<wchar_t>(ch)) != 1) {
         put_output_byte('?');
@@ -305,7 +361,7 @@ static bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
         put_output_byte(static_cast<unsigned char>(bytes[i]));
 }
 
-static inline void put_character(char32_t ch)
+inline void put_character(char32_t ch)
 {
     if (printable_ascii(ch))
         put_output_byte(static_cast<int>(ch));
@@ -313,14 +369,14 @@ static inline void put_character(char32_t ch)
         put_other_character(ch);
 }
 
-static bool same(const screen_cell& a, const screen_cell& b)
+bool same(const screen_cell& a, const screen_cell& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 #if defined(__SSE2__)
 // Which of the two cells at cells and seen are the same: a bit for each byte.
-static int same_bytes(const screen_cell* cells, const screen_cell* seen)
+int same_bytes(const screen_cell* cells, const screen_cell* seen)
 {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
@@ -330,7 +386,7 @@ static int same_bytes(const screen_cell* cells, const screen_cell* seen)
 
 // The first column from col on where cells and seen differ, or SCREEN_COLS; four
 // cells a step where SSE2 compares sixteen bytes at once.
-static int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
+int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
 {
 #if defined(__SSE2__)
     for (; col + 4 <= SCREEN_COLS; col += 4) {
@@ -344,14 +400,40 @@ static int next_difference(const screen_cell* cells, const screen_cell* seen, in
     return col;
 }
 
-// The bottom right cell of a terminal just 80x25 that wraps at once would scroll it.
-static bool cell_writable(int row, int col)
+// The bottom right cell of a terminal that wraps at once: a character written there scrolls it.
+bool scrolling_corner(int row, int col)
 {
-    return !(row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && width == SCREEN_COLS &&
-             height == SCREEN_ROWS && auto_right_margin && !eat_newline_glitch);
+    return row == height - 1 && col == width - 1 && auto_right_margin && !eat_newline_glitch;
 }
 
-[[gnu::always_inline]] static inline void put_cell(int row, int col, const screen_cell& cell)
+// The rows the terminal shows: the whole grid, or on 24 rows all but the row left out.
+int rows_shown() { return left_out < 0 ? SCREEN_ROWS : SCREEN_ROWS - 1; }
+
+// The grid row a terminal row shows, and the terminal row a grid row is on.
+int grid_row(int row) { return left_out >= 0 && row >= left_out ? row + 1 : row; }
+int terminal_row(int row) { return left_out >= 0 && row > left_out ? row - 1 : row; }
+
+// A grid row with no character in it, to be left out on a terminal of 24 rows:
+// the one above the command line, else the one under the title, else the lowest; -1 when none.
+int row_to_leave_out()
+{
+    auto blank = [](int row) {
+        for (const screen_cell& cell : screen.cells[row])
+            if (cell.ch != ' ')
+                return false;
+        return true;
+    };
+    if (blank(SCREEN_ROWS - 3))
+        return SCREEN_ROWS - 3;
+    if (blank(1))
+        return 1;
+    for (int row = SCREEN_ROWS - 4; row > 1; --row)
+        if (blank(row))
+            return row;
+    return -1;
+}
+
+[[gnu::always_inline]] inline void put_cell(int row, int col, const screen_cell& cell)
 {
     move_to(row, col);
     use_colors(cell.fg, cell.bg);
@@ -361,10 +443,10 @@ static bool cell_writable(int row, int col)
         cursor_row = cursor_col = -1; // at the margin the terminals differ
 }
 
-// Where the row's blanks of one colour pair run to its end, when the terminal
-// ends there too, so that clearing to the end of the line shows them from any
-// column on; SCREEN_COLS when there are none or the terminal cannot.
-static int blank_tail(int row)
+// Where the grid row's blanks of one colour pair run to its end, when the
+// terminal ends there too, so that clearing to the end of the line shows them
+// from any column on; SCREEN_COLS when there are none or the terminal cannot.
+int blank_tail(int row)
 {
     if (width != SCREEN_COLS || !back_color_erase || !usable(clr_eol))
         return SCREEN_COLS;
@@ -394,14 +476,14 @@ static int blank_tail(int row)
 // blanks short of the row's blank tail (a clear shows that), and the unchanged
 // cells of a gap of at most 4 before the next change sent again. Returns the
 // column send_changes goes on from; tail is the row's, worked out on first need.
-static int put_changed_run(int row, int col, const screen_cell& first, int& tail)
+int put_changed_run(int r, int col, const screen_cell& first, int& tail)
 {
-    const screen_cell* cells = screen.cells[row];
-    screen_cell* seen = shown[row];
+    const screen_cell* cells = screen.cells[grid_row(r)];
+    screen_cell* seen = shown[r];
     if (OUTPUT_SIZE - output_used < SCREEN_COLS)
         send_output();
     char* out = output + output_used;
-    const int end = cell_writable(row, SCREEN_COLS - 1) ? SCREEN_COLS : SCREEN_COLS - 1;
+    const int end = scrolling_corner(r, SCREEN_COLS - 1) ? SCREEN_COLS - 1 : SCREEN_COLS;
     // Each cell read as one word: its character in the low half, its colours above.
     auto word = [](const screen_cell& cell) {
         std::uint64_t w;
@@ -418,7 +500,7 @@ static int put_changed_run(int row, int col, const screen_cell& first, int& tail
             break;
         const bool blank = cells[next].ch == ' ';
         if (blank && SCREEN_COLS - next > 4 && tail < 0)
-            tail = blank_tail(row);
+            tail = blank_tail(grid_row(r));
         if (blank && SCREEN_COLS - next > 4 && next >= tail)
             break;
         int g = c;
@@ -442,15 +524,57 @@ static int put_changed_run(int row, int col, const screen_cell& first, int& tail
     return c;
 }
 
-// The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
-static void send_changes()
+// The scrolling corner's cell, written without the scroll: with autowrap off,
+// else one column early with the cell before it inserted ahead of it. False when the terminal has neither.
+bool put_corner(int row, int col, const screen_cell* cells)
 {
-    for (int r = 0; r < SCREEN_ROWS; ++r) {
+    const screen_cell& before = cells[col - 1];
+    bool inserts = usable(insert_character) || usable(parm_ich) ||
+                   (usable(enter_insert_mode) && usable(exit_insert_mode));
+    if (usable(exit_am_mode) && usable(enter_am_mode)) {
+        move_to(row, col);
+        use_colors(cells[col].fg, cells[col].bg);
+        put_cap(exit_am_mode);
+        put_character(cells[col].ch);
+        put_cap(enter_am_mode);
+    } else if (inserts) {
+        put_cell(row, col - 1, cells[col]);
+        move_to(row, col - 1);
+        use_colors(before.fg, before.bg);
+        if (usable(insert_character))
+            put_cap(insert_character);
+        else if (usable(parm_ich))
+            put_cap(tiparm(parm_ich, 1));
+        else
+            put_cap(enter_insert_mode);
+        put_character(before.ch);
+        if (!usable(insert_character) && !usable(parm_ich))
+            put_cap(exit_insert_mode);
+        shown[row][col - 1] = before;
+    } else {
+        return false;
+    }
+    shown[row][col] = cells[col];
+    cursor_row = cursor_col = -1;
+    return true;
+}
+
+// The row left out at the last update: another one means other grid rows on the terminal's.
+int left_out_sent = -1;
+
+// The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
+void send_changes()
+{
+    // Grid rows move to other terminal rows: each is compared, drawn on or not.
+    if (left_out != left_out_sent)
+        for (bool& drawn : screen.row_drawn)
+            drawn = true;
+    left_out_sent = left_out;
+    for (int r = 0; r < rows_shown(); ++r) {
         // Only a row drawn on since the last update can differ from what the terminal shows.
-        if (!screen.row_drawn[r])
+        if (!screen.row_drawn[grid_row(r)])
             continue;
-        screen.row_drawn[r] = false;
-        const screen_cell* cells = screen.cells[r];
+        const screen_cell* cells = screen.cells[grid_row(r)];
         const screen_cell* seen = shown[r];
         if (std::memcmp(cells, seen, sizeof shown[r]) == 0)
             continue;
@@ -460,46 +584,53 @@ static void send_changes()
             if (c == SCREEN_COLS)
                 break;
             const screen_cell& cell = cells[c];
-            if (!cell_writable(r, c))
+            if (scrolling_corner(r, c)) {
+                put_corner(r, c, cells);
                 continue;
+            }
             if (SCREEN_COLS - c > 4 && cell.ch == ' ' && tail < 0)
-                tail = blank_tail(r);
+                tail = blank_tail(grid_row(r));
             if (SCREEN_COLS - c > 4 && cell.ch == ' ' && c >= tail) {
                 move_to(r, c);
                 use_colors(cell.fg, cell.bg);
                 put_kept(kept_clear_line, [] { return clr_eol; });
                 for (int g = c; g < SCREEN_COLS; ++g)
-                    shown[r][g] = screen.cells[r][g];
+                    shown[r][g] = cells[g];
                 break;
             }
             if (cursor_row == r && cursor_col < c && c - cursor_col <= 4) {
                 bool gap_plain = true;
                 for (int g = cursor_col; g < c && gap_plain; ++g)
-                    gap_plain = same(screen.cells[r][g], shown[r][g]) &&
-                                screen.cells[r][g].fg == cell.fg && screen.cells[r][g].bg == cell.bg;
+                    gap_plain = same(cells[g], shown[r][g]) && cells[g].fg == cell.fg &&
+                                cells[g].bg == cell.bg;
                 for (int g = cursor_col; gap_plain && g < c; ++g)
-                    put_cell(r, g, screen.cells[r][g]);
+                    put_cell(r, g, cells[g]);
             }
             put_cell(r, c, cell);
             if (cursor_row == r)
                 c = put_changed_run(r, c + 1, cell, tail) - 1;
         }
     }
+    for (bool& drawn : screen.row_drawn)
+        drawn = false;
 }
 
 // A whole repaint: the terminal's state is taken as unknown (another program may
 // have written to it), cleared, and every cell sent. On a terminal of just
 // 80x25 that fills cleared cells with the current colours, the clear uses the
 // colours most blank cells have, and those need not be sent again.
-static void clear_for_repaint()
+void clear_for_repaint()
 {
     cursor_row = cursor_col = -1;
+    if (modes_unknown)
+        reset_modes(true);
+    modes_unknown = false;
     reset_attributes();
     put_cap(cursor_normal);
     if (usable(change_scroll_region))
         put_cap(tiparm(change_scroll_region, 0, height - 1));
     screen_cell blank{' ', 255, 255}; // matches no cell of the grid
-    if (back_color_erase && width == SCREEN_COLS && height == SCREEN_ROWS) {
+    if (back_color_erase && width == SCREEN_COLS && height == rows_shown()) {
         int count[16][8] = {};
         int best = -1;
         for (const auto& row : screen.cells) {
@@ -523,24 +654,42 @@ static void clear_for_repaint()
             cell = blank;
     for (bool& drawn : screen.row_drawn)
         drawn = true;
-    shown_valid = 1;
+    shown_valid = true;
 }
 
-// Shows the grid: the cells that changed, then the cursor, in one write.
-static void flush()
+void show_notice();
+
+// Shows the grid: the cells that changed, then the cursor, in one write. On a
+// terminal of 24 rows a blank row is left out; with none, the size notice shows.
+void flush()
 {
-    if (!active || too_small)
+    if (!active || display_left)
         return;
+    left_out = -1;
+    if (!too_small && height < SCREEN_ROWS)
+        left_out = row_to_leave_out();
+    if (too_small || (height < SCREEN_ROWS && left_out < 0)) {
+        if (!notice_shown)
+            show_notice();
+        return;
+    }
+    if (notice_shown)
+        shown_valid = false;
+    notice_shown = false;
     if (!shown_valid)
         clear_for_repaint();
     send_changes();
-    move_to(screen.cursor_row - 1, screen.cursor_col - 1);
+    move_to(terminal_row(screen.cursor_row - 1), screen.cursor_col - 1);
     send_output();
 }
 
+} // namespace
+
 // ---- The terminal's size.
 
-static void read_size()
+namespace {
+
+void read_size()
 {
     struct winsize size;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -549,17 +698,14 @@ static void read_size()
     }
 }
 
-// A terminal smaller than the screen shows only a notice until it is large enough again.
-static void show_size()
+bool smaller_than_usable(int across, int down)
 {
-    read_size();
-    resize_term(height, width); // curses' own idea of the size, for its moves at the end
-    too_small = width < SCREEN_COLS || height < SCREEN_ROWS;
-    shown_valid = 0;
-    if (!too_small) {
-        flush();
-        return;
-    }
+    return across < SCREEN_COLS || down < SCREEN_ROWS - 1;
+}
+
+// Only the size notice, until the terminal is large enough again; keys wait meanwhile.
+void show_notice()
+{
     cursor_row = cursor_col = -1;
     reset_attributes();
     put_cap(clear_screen);
@@ -569,67 +715,116 @@ static void show_size()
     put_text(notice);
     cursor_row = cursor_col = -1;
     send_output();
+    notice_shown = true;
+    shown_valid = false;
 }
+
+// The terminal's size as it is now; the next show sends every cell again.
+void take_size()
+{
+    read_size();
+    resize_term(height, width); // curses' own idea of the size, for its moves at the end
+    too_small = smaller_than_usable(width, height);
+    shown_valid = false;
+    notice_shown = false;
+}
+
+// The screen at the terminal's size as it is now, every cell sent again.
+void show_size()
+{
+    take_size();
+    flush();
+}
+
+} // namespace
 
 // ---- Taking the terminal and giving it back.
 
-static const char* refuse(const char* text)
+namespace {
+
+// One more cause of the refusal, after those found before it.
+void add_problem(const char* text)
 {
-    problem = text;
-    return nullptr;
+    std::size_t used = std::strlen(problem_text);
+    std::snprintf(problem_text + used, sizeof problem_text - used, "%s%s", used ? "; " : "", text);
+    problem = problem_text;
+}
+
+// What the terminal's description lacks for the screen, in text; false when nothing.
+bool description_problem(const char* term, char* text, std::size_t size)
+{
+    colors = tigetnum("colors");
+    if (colors < 1)
+        std::snprintf(text, size, "the terminal shows no colours; 8 are needed");
+    else if (colors < 8)
+        std::snprintf(text, size, "the terminal shows %d colour%s; 8 are needed", colors,
+                      colors == 1 ? "" : "s");
+    else if (!usable(set_a_foreground) || !usable(set_a_background) || !usable(cursor_address) ||
+             !usable(clear_screen))
+        std::snprintf(text, size, "terminal type '%.60s' cannot set colours or place the cursor", term);
+    else
+        return false;
+    return true;
 }
 
 // The terminal's description is read here, once: curses keeps it for the run.
-static const char* check_display()
+// A refusal names every cause that applies; a terminal too small is no cause,
+// it shows the size notice until it is made larger.
+const char* check_display()
 {
     // Only the character set: numbers keep the C locale's format.
     std::setlocale(LC_CTYPE, "");
     con_set_utf8(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     const char* term = std::getenv("TERM");
-    if (!term || !*term)
-        return refuse("TERM is not set");
-    if (!isatty(STDIN_FILENO))
-        return refuse("standard input is not a terminal");
-    if (!isatty(STDOUT_FILENO))
-        return refuse("standard output is not a terminal");
+    bool have_term = term && *term;
+    bool input_terminal = isatty(STDIN_FILENO);
+    bool output_terminal = isatty(STDOUT_FILENO);
     struct termios modes;
-    int have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
-    terminal = newterm(nullptr, stdout, stdin);
-    if (!terminal) {
-        std::snprintf(problem_text, sizeof problem_text, "terminal type '%.60s' is not known", term);
-        return refuse(problem_text);
+    bool have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
+    if (have_modes && modes.c_cc[VSUSP] != _POSIX_VDISABLE)
+        suspend_key = modes.c_cc[VSUSP];
+    char lacking[128] = "";
+    bool known = false;
+    if (have_term && input_terminal && output_terminal) {
+        terminal = newterm(nullptr, stdout, stdin);
+        known = terminal != nullptr;
+        // LINES and COLUMNS in the environment count as curses counts them.
+        if (known) {
+            width = COLS;
+            height = LINES;
+        }
+    } else if (have_term) {
+        // Read only to name the causes: nothing is written to the terminal.
+        int error = 0;
+        known = setupterm(term, STDOUT_FILENO, &error) == OK;
     }
-    // LINES and COLUMNS in the environment count as curses counts them.
-    width = COLS;
-    height = LINES;
-    colors = tigetnum("colors");
-    if (width < SCREEN_COLS || height < SCREEN_ROWS) {
-        std::snprintf(problem_text, sizeof problem_text, "the terminal is %dx%d; 80x25 is needed",
-                      width, height);
-        problem = problem_text;
-    } else if (colors < 1) {
-        problem = "the terminal shows no colours; 8 are needed";
-    } else if (colors < 8) {
-        std::snprintf(problem_text, sizeof problem_text,
-                      "the terminal shows %d colour%s; 8 are needed", colors, colors == 1 ? "" : "s");
-        problem = problem_text;
-    } else if (!usable(set_a_foreground) || !usable(set_a_background) || !usable(cursor_address) ||
-               !usable(clear_screen)) {
-        std::snprintf(problem_text, sizeof problem_text,
-                      "terminal type '%.60s' cannot set colours or place the cursor", term);
-        problem = problem_text;
+    bool lacks = known && description_problem(term, lacking, sizeof lacking);
+    if (known && !terminal)
+        del_curterm(cur_term);
+    if (!have_term) {
+        add_problem("TERM is not set");
+    } else if (!known) {
+        char text[96];
+        std::snprintf(text, sizeof text, "terminal type '%.60s' is not known", term);
+        add_problem(text);
     }
+    if (!input_terminal)
+        add_problem("standard input is not a terminal");
+    if (!output_terminal)
+        add_problem("standard output is not a terminal");
+    if (lacks)
+        add_problem(lacking);
     if (problem && have_modes)
         tcsetattr(STDOUT_FILENO, TCSANOW, &modes); // curses set its modes as it started
     return problem ? nullptr : "";
 }
 
-int con_display_ok()
+} // namespace
+
+bool con_display_ok()
 {
-    static int checked = -1; // the description is read once, so is the answer
-    if (checked < 0)
-        checked = check_display() != nullptr;
-    return checked;
+    static const bool ok = check_display() != nullptr; // the description is read once, so is the answer
+    return ok;
 }
 
 const char* con_display_problem() { return problem; }
@@ -649,15 +844,29 @@ void con_start()
         std::exit(1);
     keypad(keys, TRUE);
     define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
-    active = 1;
+    // The cursor keys in both forms: a program that reset the cursor-key mode leaves the other.
+    static const struct {
+        char final;
+        int key;
+    } cursor_keys[] = {{'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT},
+                       {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
+    for (const auto& k : cursor_keys) {
+        char normal[] = {'\033', '[', k.final, '\0'};
+        char application[] = {'\033', 'O', k.final, '\0'};
+        define_key(normal, k.key);
+        define_key(application, k.key);
+    }
+    active = true;
     con_reset_model();
-    too_small = 0;
-    shown_valid = 0;
+    too_small = smaller_than_usable(width, height); // the size notice waits for a resize
+    shown_valid = false;
 }
+
+namespace {
 
 // After curses has left: the terminal's colours and a shown cursor, as the next
 // program expects them (the normal screen may hold a cursor an outside program hid).
-static void hand_back()
+void hand_back()
 {
     reset_attributes();
     put_cap(cursor_normal);
@@ -665,14 +874,21 @@ static void hand_back()
     cursor_row = cursor_col = -1;
 }
 
+} // namespace
+
 void con_stop()
 {
     if (!active)
         return;
+    // A terminal without a screen of its own for programs keeps what was drawn: cleared in its own colours.
+    if (!usable(exit_ca_mode)) {
+        reset_attributes();
+        put_cap(clear_screen);
+    }
     send_output();
     endwin();
     hand_back();
-    active = 0;
+    active = false;
 }
 
 void con_exit_failure()
@@ -687,30 +903,93 @@ void con_leave()
     def_prog_mode();
     endwin();
     hand_back();
+    display_left = true;
+    at_line_start = false;
 }
 
+namespace {
+
+// The display taken back; the next show sends every cell, the modes reset first.
+void take_back()
+{
+    display_left = false;
+    doupdate(); // curses takes its modes and the terminal back
+    for (std::size_t i = typed_ahead_count; i-- > 0;)
+        ungetch(static_cast<unsigned char>(typed_ahead[i]));
+    fifo_may_hold = fifo_may_hold || typed_ahead_count > 0;
+    typed_ahead_count = 0;
+    pending_continue = 0; // every cell goes out again anyway
+    pending_suspend = 0;  // one sent while the outside program had the terminal is dropped, as a shell drops it
+    modes_unknown = true;
+    take_size();
+}
+
+void to_line_start();
+
+} // namespace
+
+// The next program's lines, and the user's shell's at the end, begin on a line of their own.
 void con_return()
 {
-    doupdate(); // curses takes its modes and the terminal back
+    if (!at_line_start)
+        to_line_start();
+    send_output();
+    take_back(); // the menu drawn again goes out with the next show, in one write
+}
+
+void con_repaint()
+{
+    shown_valid = false;
+    modes_unknown = true;
+}
+
+namespace {
+
+// Stops this program's job as the suspend key stops a job; returns once it is
+// continued. Nothing stops where no shell could continue it (an orphaned job).
+void stop_job()
+{
+    struct sigaction stop = {}, ours = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    pending_suspend = 0;
+    pending_continue = 0;
+}
+
+} // namespace
+
+void con_suspend()
+{
+    pending_suspend = 0;
+    if (!job_control)
+        return;
+    if (display_left) {
+        stop_job();
+        return;
+    }
+    con_leave();
+    stop_job();
+    take_back();
+    flush(); // the screen as it was, at once, not at the next key
+}
+
+namespace {
+
+// Stopped and continued by someone else: the modes and the whole screen again.
+void take_continue()
+{
+    pending_continue = 0;
+    if (display_left)
+        return;
+    reset_prog_mode();
+    modes_unknown = true;
     show_size();
 }
 
-void con_repaint() { shown_valid = 0; }
-
-static int outside_fg = 7, outside_bg = 0;
-
-// The outside program runs on the terminal's own screen, cleared, so that what
-// it writes shows where the user looks; full-screen programs take a screen of their own.
-void con_clear_outside(int fg, int bg)
-{
-    outside_fg = fg;
-    outside_bg = bg;
-    attr_fg = attr_bg = -2;
-    use_colors(fg, bg);
-    put_cap(clear_screen);
-    send_output();
-    attr_fg = attr_bg = -2; // the outside program may set others
-}
+} // namespace
 
 // Keyboard modes for one key or a reply of the terminal, read without echo.
 struct raw_keyboard {
@@ -736,8 +1015,10 @@ struct raw_keyboard {
     bool saved;
 };
 
+namespace {
+
 // The cursor's column from the terminal's report, 0 when it gives none.
-static int reported_column()
+int reported_column()
 {
     const char* request = tigetstr("u7");
     if (!usable(request))
@@ -745,43 +1026,86 @@ static int reported_column()
     raw_keyboard keyboard(3);
     put_cap(request);
     send_output();
-    char reply[32];
-    size_t n = 0;
-    while (n < sizeof reply - 1) {
+    char* bytes = typed_ahead + typed_ahead_count;
+    std::size_t room = sizeof typed_ahead - typed_ahead_count - 1;
+    std::size_t n = 0;
+    while (n < room) {
         char c;
         if (read(STDIN_FILENO, &c, 1) != 1)
             break;
-        reply[n++] = c;
-        if (c == 'R')
-            break;
+        bytes[n++] = c;
+        if (c != 'R')
+            continue;
+        bytes[n] = '\0';
+        for (std::size_t at = n; at-- > 0;) {
+            int row = 0, col = 0;
+            if (bytes[at] == '\033' && std::sscanf(bytes + at, "\033[%d;%dR", &row, &col) == 2) {
+                typed_ahead_count += at;
+                return col;
+            }
+        }
     }
-    reply[n] = '\0';
-    int row = 0, col = 0;
-    const char* at = std::strchr(reply, '\033');
-    return at && std::sscanf(at, "\033[%d;%dR", &row, &col) == 2 ? col : 0;
+    typed_ahead_count += n;
+    return 0;
 }
+
+// At the start of a line under what the terminal shows, in the terminal's own colours.
+void to_line_start()
+{
+    reset_attributes();
+    if (reported_column() != 1)
+        put_text("\r\n");
+}
+
+} // namespace
 
 int con_prompt_outside(const char* text)
 {
-    if (reported_column() != 1)
-        put_text("\r\n");
-    attr_fg = attr_bg = -2;
-    use_colors(outside_fg, outside_bg);
+    to_line_start();
     put_text(text);
     send_output();
-    raw_keyboard keyboard(0);
-    while (!pending_signal && !keyboard_ready()) {
-    }
-    // The key, and the rest of a sequence it began, are taken whole.
-    char bytes[64];
     int key = -1;
-    for (ssize_t n; !pending_signal && (n = read(STDIN_FILENO, bytes, sizeof bytes)) > 0;) {
-        if (key < 0)
-            key = static_cast<unsigned char>(bytes[0]);
-        usleep(2000);
+    while (key < 0 && !pending_signal) {
+        ssize_t n = 0;
+        if (typed_ahead_count > 0) {
+            key = static_cast<unsigned char>(typed_ahead[0]); // typed before the prompt showed
+            n = static_cast<ssize_t>(typed_ahead_count);
+            typed_ahead_count = 0;
+        } else {
+            raw_keyboard keyboard(0);
+            while (!pending_signal && !pending_suspend && !keyboard_ready()) {
+            }
+            // The key, and the rest of a sequence it began, are taken whole.
+            char bytes[64];
+            for (ssize_t got; !pending_signal && !pending_suspend &&
+                              (got = read(STDIN_FILENO, bytes, sizeof bytes)) > 0;) {
+                if (n == 0)
+                    key = static_cast<unsigned char>(bytes[0]);
+                n += got;
+                usleep(2000);
+            }
+        }
+        if (n == 0 && !pending_signal && !pending_suspend)
+            break; // the keyboard is gone
+        if (pending_suspend || (key == suspend_key && job_control)) {
+            stop_job(); // the user's shell shows its lines; the prompt comes again under them
+            to_line_start();
+            put_text(text);
+            key = -1;
+        } else if (key == '`' && n == 1) {
+            // The backquote, the repaint key everywhere: the modes reset and the prompt written again.
+            reset_modes(false);
+            reset_attributes();
+            put_text("\r");
+            put_cap(clr_eol);
+            put_text(text);
+            key = -1;
+        }
+        send_output();
     }
-    reset_attributes();
+    put_text("\r\n");
     send_output();
+    at_line_start = true;
     if (pending_signal)
         con_end_by_signal();
     return key;
@@ -804,12 +1128,18 @@ void con_end_by_signal()
 
 // ---- Keys.
 
-static int translate(int ch)
+namespace {
+
+int translate(int ch)
 {
     if (ch == KEY_BACKSPACE || ch == 127)
         return 8;
     if (ch == KEY_ENTER || ch == '\n')
         return 13;
+    if (ch == 0) {
+        queued_scan_code = unknown_key_code; // Ctrl-@ (the byte 0) is a key, not the prefix of one
+        return 0;
+    }
     if (ch >= 0 && ch < 256)
         return ch;
     queued_scan_code = unknown_key_code; // a key the PC keyboard has no code for
@@ -819,7 +1149,7 @@ static int translate(int ch)
     return 0;
 }
 
-static int next_pending_key()
+int next_pending_key()
 {
     nodelay(keys, TRUE);
     int ch = wgetch(keys);
@@ -827,23 +1157,67 @@ static int next_pending_key()
     return ch;
 }
 
+// A mouse report's bytes after its start ("\e[M" or the description's own):
+// button and place, up to M or m in the decimal form, three bytes in the other.
+void drop_mouse_report(bool decimal)
+{
+    for (int i = 0; i < (decimal ? 32 : 3); ++i) {
+        int ch = next_pending_key();
+        if (ch == ERR || (decimal && (ch == 'M' || ch == 'm')))
+            return;
+    }
+}
+
+// The key a mouse report arrived as, read whole: one key no item holds.
+int mouse_report()
+{
+    const char* start = key_mouse;
+    drop_mouse_report(usable(start) && start[std::strlen(start) - 1] == '<');
+    return KEY_MOUSE;
+}
+
+} // namespace
+
+void con_drop_rest_of_character(int first_byte)
+{
+    char bytes[UTF8_MAX_BYTES] = {static_cast<char>(first_byte)};
+    std::size_t n = 1;
+    while (n < sizeof bytes && utf8_sequence_length({bytes, n}) == 0) {
+        int ch = next_pending_key();
+        if (ch == ERR)
+            return;
+        bytes[n++] = static_cast<char>(ch);
+        if (ch > 255 || utf8_sequence_length({bytes, n}) < 0) {
+            ungetch(ch); // no part of the character: a key of its own
+            fifo_may_hold = true;
+            return;
+        }
+    }
+}
+
+namespace {
+
 // After an Esc: -1 for Esc alone (or Esc followed by a key of its own, left to
 // be read next); otherwise the scan code of what came with it at once: Alt
 // and a letter, or a sequence the terminal's description does not know (read
 // whole, so that it is not taken for Esc followed by letters).
-static int escape_follower()
+int escape_follower()
 {
     int next = next_pending_key();
     if (next == ERR)
         return -1;
     if (next == 27 || next >= KEY_MIN) {
         ungetch(next);
-        fifo_may_hold = 1;
+        fifo_may_hold = true;
         return -1;
     }
     if (next == '[') {
         // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.
         int ch = next_pending_key();
+        if (ch == 'M') {
+            drop_mouse_report(false);
+            return unknown_key_code;
+        }
         if (ch == '[')
             ch = next_pending_key();
         while (ch != ERR && !(ch >= 0x40 && ch <= 0x7e))
@@ -859,7 +1233,7 @@ static int escape_follower()
 }
 
 // A resize noted by the handler: the notice, or the whole screen at the new size.
-static bool take_resize()
+bool take_resize()
 {
     if (!pending_resize)
         return false;
@@ -870,15 +1244,23 @@ static bool take_resize()
 }
 
 // Waits until a key can be read or a signal came; ends the program on a signal.
-static void wait_for_key()
+void wait_for_key()
 {
     for (;;) {
         if (pending_signal)
             con_end_by_signal();
+        if (pending_suspend) {
+            con_suspend();
+            continue;
+        }
+        if (pending_continue) {
+            take_continue();
+            continue;
+        }
         if (take_resize())
             continue;
         bool ready = keyboard_ready();
-        if (pending_signal || pending_resize)
+        if (pending_signal || pending_resize || pending_suspend || pending_continue)
             continue;
         if (ready)
             return;
@@ -886,13 +1268,13 @@ static void wait_for_key()
 }
 
 // The next key from curses, or ERR when the keyboard is gone.
-static int next_key()
+int next_key()
 {
     if (fifo_may_hold) {
-        fifo_may_hold = 0;
         int ch = next_pending_key();
         if (ch != ERR)
-            return ch;
+            return ch; // more may follow it there
+        fifo_may_hold = false;
     }
     wait_for_key();
     errno = 0;
@@ -901,6 +1283,8 @@ static int next_key()
         con_end_by_signal();
     return ch;
 }
+
+} // namespace
 
 int con_read_byte()
 {
@@ -914,24 +1298,30 @@ int con_read_byte()
     for (;;) {
         int ch = next_key();
         if (ch == ERR) {
-            if (errno == EINTR || pending_resize)
+            if (errno == EINTR || pending_resize || pending_suspend || pending_continue)
                 continue;
             con_exit_failure(); // the keyboard is gone: hang up
         }
         if (ch == KEY_RESIZE)
             continue;
-        if (too_small) {
+        if (ch == suspend_key && job_control) {
+            con_suspend();
+            continue;
+        }
+        if (ch == KEY_MOUSE)
+            ch = mouse_report();
+        if (too_small || notice_shown) {
             if (ch == CTRL_C)
                 con_exit_failure();
             if (ch == 27) {
                 escape_follower();
-                fifo_may_hold = 1;
+                fifo_may_hold = true;
             }
             continue;
         }
         if (ch == 27) {
             int code = escape_follower();
-            fifo_may_hold = 1; // curses may keep bytes it read past the Esc
+            fifo_may_hold = true; // curses may keep bytes it read past the Esc
             if (code >= 0) {
                 queued_scan_code = code;
                 return 0;

@@ -8,6 +8,8 @@
 
 // printf's "%*.2lf": value with two decimals, right-aligned in width.
 char* put_fixed(char* at, double value, int width);
+// The whole cents put_fixed shows for value, with its sign.
+long long shown_cents(double value);
 // printf's "%10.2lf " for each amount in turn, as a schedule row lists them.
 char* put_amounts(char* at, std::span<const double> amounts);
 // The same of amounts given by their bits, which a copy moves as whole numbers

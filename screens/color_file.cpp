@@ -35,8 +35,10 @@ void default_colors()
     colors.border_color = 0;
 }
 
+namespace {
+
 // The field that keyword index k sets, in the order of color_keywords.
-static int16_t* color_field(int k)
+int16_t* color_field(int k)
 {
     int16_t* const fields[COLOR_KEYWORD_COUNT] = {
         &colors.menu_outline_fg, &colors.menu_outline_bg, &colors.menu_item_fg,
@@ -46,7 +48,7 @@ static int16_t* color_field(int k)
 }
 
 // A CR just before the line end belongs to the line end, as on the system the file came from.
-static void fold_line_end(char* piece)
+void fold_line_end(char* piece)
 {
     std::size_t n = std::strlen(piece);
     if (n >= 2 && piece[n - 2] == '\r' && piece[n - 1] == '\n') {
@@ -54,6 +56,8 @@ static void fold_line_end(char* piece)
         piece[n - 1] = '\0';
     }
 }
+
+} // namespace
 
 std::FILE* open_config_file(const char* name, const char* directory)
 {
@@ -73,14 +77,14 @@ std::FILE* open_config_file(const char* name, const char* directory)
     return nullptr;
 }
 
-int16_t read_config(const char* program_path, int16_t& config_error, char* bad_word)
+bool read_config(const char* program_path, bool& config_error, char* bad_word)
 {
-    config_error = 0;
+    config_error = false;
     char directory[LONG_PATH_SIZE];
     program_directory(program_path, directory, sizeof directory);
     std::FILE* file = open_config_file(config_file_name, directory);
     if (!file)
-        return 0;
+        return false;
     char piece[CONFIG_PIECE_SIZE];
     // A colour file is a few hundred bytes; a huge one is read no further than the limit.
     while (std::ftell(file) < CONFIG_FILE_LIMIT && std::fgets(piece, sizeof piece, file)) {
@@ -94,13 +98,13 @@ int16_t read_config(const char* program_path, int16_t& config_error, char* bad_w
             continue; // blanks only
         if (words < 2) {
             // A keyword without a colour: the keyword is the word worth showing.
-            config_error = 1;
+            config_error = true;
             copy_text(bad_word, BAD_WORD_SIZE, keyword);
             break;
         }
         int color = find_word(color_name, color_names, COLOR_NAME_COUNT);
         if (color < 0) {
-            config_error = 1;
+            config_error = true;
             copy_text(bad_word, BAD_WORD_SIZE, color_name);
             break;
         }
@@ -108,10 +112,10 @@ int16_t read_config(const char* program_path, int16_t& config_error, char* bad_w
         if (k >= 0) {
             *color_field(k) = static_cast<int16_t>(color);
         } else {
-            config_error = 1;
+            config_error = true;
             copy_text(bad_word, BAD_WORD_SIZE, keyword);
         }
     }
     std::fclose(file);
-    return 1;
+    return true;
 }
