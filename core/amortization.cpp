@@ -84,12 +84,11 @@ pass_plan plan_pass(const run_state& s, const double loan_size, const double pay
 inline void hand_on(run_state& s, schedule_row& row)
 {
     calendar_cursor& cursor = s.cursor;
-    const calendar_step step = advance_calendar(cursor, s.terms.interval);
+    row.paid_on = advance_calendar(cursor, s.terms.interval);
+    row.year_end = at_year_boundary(cursor, s.terms.interval);
     row.number = cursor.payment_number + 1;
     row.date = cursor.date_text;
     row.additional = false;
-    row.year_end = step.year_end;
-    row.paid_on = step.paid_on;
     s.sink->row(s.sink->context, row);
 }
 

@@ -92,14 +92,13 @@ char* put_digits(char* out, unsigned long long value, int width)
 }
 
 // The months a step passes, the excess of a fraction over them dropped.
-bool step_months(calendar_cursor& cursor, int16_t months)
+void step_months(calendar_cursor& cursor, int16_t months)
 {
     cursor.month = static_cast<int16_t>(cursor.month + months);
     if (cursor.month >= 12) {
         cursor.month = 0;
         next_year(cursor);
     }
-    return cursor.month == 0;
 }
 
 } // namespace
@@ -118,24 +117,26 @@ void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
     cursor.day_number = static_cast<double>(days_from_civil(cursor.paid_on));
 }
 
-calendar_step advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
+civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
 {
     if (interval.unit == 'M') {
         put_date(cursor.date_text, cursor.month, cursor.year);
-        if (cursor.whole_months != 0) {
-            const civil_date day = month_start(cursor);
-            cursor.paid_on = day;
-            return {day, step_months(cursor, cursor.whole_months)};
-        }
         // At the start of a month the day is the 1st, whatever the month's length.
-        const civil_date day = cursor.fraction == 0 ? month_start(cursor) : monthly_date(cursor);
+        const civil_date day = cursor.whole_months != 0 || cursor.fraction == 0
+                                   ? month_start(cursor)
+                                   : monthly_date(cursor);
         cursor.paid_on = day;
+        if (cursor.whole_months != 0) {
+            step_months(cursor, cursor.whole_months);
+            return day;
+        }
         cursor.fraction = cursor.fraction + interval.count;
         if (cursor.fraction < 1.0)
-            return {day, false};
+            return day;
         double months = cursor.fraction < 12.0 ? cursor.fraction : 12.0;
         cursor.fraction = 0;
-        return {day, step_months(cursor, static_cast<int16_t>(months))};
+        step_months(cursor, static_cast<int16_t>(months));
+        return day;
     }
     if (cursor.fraction == 0)
         put_date(cursor.date_text, cursor.month, cursor.year);
@@ -150,7 +151,7 @@ calendar_step advance_calendar(calendar_cursor& cursor, const pay_interval& inte
         next_year(cursor);
         cursor.fraction = 0;
     }
-    return {day, at_year_boundary(cursor, interval)};
+    return day;
 }
 
 bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval)

@@ -42,15 +42,9 @@ template <std::size_t N> void format_date(char (&out)[N], int month, int year)
 void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
                     const pay_interval& interval);
 
-// What a step tells the row it dates: the payment's day (as the cursor keeps
-// it too) and whether a year ends after it (at_year_boundary after the step).
-struct calendar_step {
-    civil_date paid_on;
-    bool year_end;
-};
-
-// Puts the date of the payment about to be written in the cursor, then steps it one interval.
-calendar_step advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
+// Puts the date and day of the payment about to be written in the cursor, then
+// steps it one interval; returns the day.
+civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
 // A year ends after the cursor's last step (a blank line follows the row).
 bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval);
 

@@ -19,7 +19,7 @@ fixed_power times(const fixed_power& a, const fixed_power& b)
 }
 
 // base^power by squaring: some 2 log2(power) truncations of 2^-127 each.
-fixed_power whole_power(fixed_power base, long power)
+fixed_power whole_power(fixed_power base, int power)
 {
     fixed_power result{wide_uint{1} << 127, 0};
     for (;;) {
@@ -38,9 +38,9 @@ falling_powers start_falling_powers(double base, double top)
 {
     falling_powers p{};
     p.base = base;
-    p.exponent = top;
     if (!(base > 1 && base < 2 && top >= 1 && top <= 1 << 20 && top == std::floor(top)))
         return p;
+    p.exponent = static_cast<int>(top);
     // glibc's pow: its exp step within 0.511 units in the last place, its log within
     // 1.5 * 2^-68 relative, so within 0.011 + 4.6e-5 |y log x| units over a half. The
     // margin is wider, and the product's own error (below 2^-50 units) far below it.
@@ -54,7 +54,7 @@ falling_powers start_falling_powers(double base, double top)
     // base is mantissa / 2^52 (base is in (1, 2)), its 53 bits the top of the fixed point.
     const std::uint64_t mantissa =
         (std::bit_cast<std::uint64_t>(base) & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
-    fixed_power start = whole_power({wide_uint{mantissa} << 75, 0}, static_cast<long>(top));
+    fixed_power start = whole_power({wide_uint{mantissa} << 75, 0}, p.exponent);
     p.mantissa = start.mantissa;
     p.scale = start.scale;
     // 2 / base in fixed point is 2^180 / mantissa: two steps of long division by 64 bits.

@@ -16,7 +16,7 @@ __extension__ typedef unsigned __int128 wide_uint;
 // the excess growing with |e log base|): there, pow itself gives the power.
 struct falling_powers {
     double base;
-    double exponent;     // of the power the next step returns
+    int exponent;        // of the power the next step returns
     wide_uint mantissa;  // base^exponent is mantissa / 2^127 times 2^scale; its top bit is set
     int scale;
     wide_uint fall;      // 1/base is fall / 2^127 times 2^-1
@@ -52,8 +52,7 @@ inline bool fixed_product(wide_uint a, wide_uint b, wide_uint& product)
 // then goes down by one.
 inline double next_falling_power(falling_powers& p)
 {
-    const double e = p.exponent;
-    p.exponent = e - 1;
+    const int e = p.exponent--;
     // The nearest double: the top 53 bits, rounded by the next 64 (the fraction
     // of a unit in the last place), carrying into the exponent when they all were 1.
     const std::uint64_t top = static_cast<std::uint64_t>(p.mantissa >> 75);
@@ -65,7 +64,7 @@ inline double next_falling_power(falling_powers& p)
     p.scale += fixed_product(p.mantissa, p.fall, p.mantissa) ? 0 : -1;
     // At a power of two the doubles below are twice as dense: pow decides there too.
     const bool trusted = off_half >= p.band && (bits & ((std::uint64_t{1} << 52) - 1)) != 0;
-    return trusted ? std::bit_cast<double>(bits) : std::pow(p.base, e);
+    return trusted ? std::bit_cast<double>(bits) : std::pow(p.base, static_cast<double>(e));
 }
 
 #endif

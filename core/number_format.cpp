@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2_MATH__)
-#include <emmintrin.h>
-#endif
 
 static const int number_room = 330;
 static const std::uint64_t sign_bit = std::uint64_t{1} << 63;
@@ -25,19 +22,29 @@ static char* align_right(char* at, std::size_t length, int width)
     return at + length;
 }
 
+// The 53-bit mantissa of a magnitude times 100, exact in 64 bits.
+static std::uint64_t hundredfold_mantissa(std::uint64_t magnitude)
+{
+    return ((magnitude & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52) * 100;
+}
+
+// product / 2^shift (shift 1 to 63) rounded as printf rounds: just under half
+// added, and the last bit kept, so that ties go to the even one.
+static std::uint64_t rounded_shift(std::uint64_t product, unsigned shift)
+{
+    std::uint64_t below_half = (std::uint64_t{1} << (shift - 1)) - 1;
+    return (product + below_half + ((product >> shift) & 1)) >> shift;
+}
+
 // Whole cents of |value| (below 1e15, sign bit clear), rounded from its exact
 // binary value with ties to even, as printf rounds: value is m * 2^-s exactly,
 // so 100 m fits in 64 bits and one shift gives the cents. Zero and subnormals
 // go through as tiny normals: far below half a cent either way.
 static std::uint64_t exact_cents(std::uint64_t magnitude)
 {
-    std::uint64_t mantissa = (magnitude & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     int shift = 1075 - static_cast<int>(magnitude >> 52);
     shift = shift < 63 ? shift : 63;
-    std::uint64_t product = mantissa * 100;
-    std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    // Just under half a cent added, and the last bit kept: ties go to the even cent.
-    return (product + (half - 1) + ((product >> shift) & 1)) >> shift;
+    return rounded_shift(hundredfold_mantissa(magnitude), static_cast<unsigned>(shift));
 }
 
 // The three digits of every number below 1000 as the low bytes of a
@@ -197,55 +204,6 @@ static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::si
     return amounts[k];
 }
 
-#if defined(__SSE2_MATH__)
-// Two amounts at once, each followed by a space, when both are positive (or
-// +0) with ten places: false, with nothing written, for any other pair. The
-// cents come from the double product 100 v, rounded to a whole number by adding
-// and taking away 1.5 * 2^52. Below 10^9 that product is within 2^-23 of the
-// exact one, so its rounding is the exact one's unless the product lies within
-// 2^-16 of a half cent: such pairs, and ties, go the exact way. Both builds,
-// x87 or not, do this in SSE2 registers: what comes of it is whole numbers,
-// the same bits whatever the arithmetic. With last_alone, the second amount (a
-// copy of the first) is not written.
-[[gnu::always_inline]] static inline bool put_amount_pair(char* at, __m128i value,
-                                                          bool last_alone)
-{
-    const __m128d shifter = _mm_set1_pd(6755399441055744.0);
-    const __m128i hundredfold =
-        _mm_castpd_si128(_mm_mul_pd(_mm_castsi128_pd(value), _mm_set1_pd(100)));
-    const __m128i shifted =
-        _mm_castpd_si128(_mm_add_pd(_mm_castsi128_pd(hundredfold), shifter));
-    const __m128i off = _mm_and_si128(
-        _mm_castpd_si128(_mm_sub_pd(_mm_castsi128_pd(hundredfold),
-                                    _mm_sub_pd(_mm_castsi128_pd(shifted), shifter))),
-        _mm_set1_epi64x(0x7fffffffffffffff));
-    const __m128i fits = _mm_castpd_si128(_mm_and_pd(
-        _mm_cmplt_pd(_mm_castsi128_pd(off), _mm_set1_pd(0.5 - 1.0 / 65536)),
-        _mm_cmplt_pd(_mm_castsi128_pd(hundredfold), _mm_set1_pd(999999999.5))));
-    // A set sign bit in value clears the lane's mark.
-    if (_mm_movemask_pd(_mm_castsi128_pd(_mm_andnot_si128(value, fits))) != 3)
-        return false;
-    __m128i cents = _mm_sub_epi64(shifted, _mm_castpd_si128(shifter));
-    // c / 10^6 and c / 1000 as the compiler divides 32-bit numbers: multiply and shift.
-    __m128i millions = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(1125899907)), 50);
-    __m128i all_thousands = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(274877907)), 38);
-    const __m128i thousand = _mm_set1_epi64x(1000);
-    __m128i units = _mm_sub_epi64(cents, _mm_mul_epu32(all_thousands, thousand));
-    __m128i thousands = _mm_sub_epi64(all_thousands, _mm_mul_epu32(millions, thousand));
-    char* p = put_ten_places(at, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 0)),
-                             static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0)),
-                             static_cast<std::uint32_t>(_mm_extract_epi16(units, 0)), false);
-    *p++ = ' ';
-    if (last_alone)
-        return true;
-    p = put_ten_places(p, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4)),
-                       static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4)),
-                       static_cast<std::uint32_t>(_mm_extract_epi16(units, 4)), false);
-    *p = ' ';
-    return true;
-}
-#endif
-
 // One amount the exact way, with its space.
 [[gnu::noinline]] static char* put_spaced_amount(char* at, std::uint64_t bits)
 {
@@ -261,10 +219,16 @@ static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::si
     // Sign clear and below 2^30 at once.
     if (bits >= 0x41d0000000000000)
         return false;
-    std::uint64_t cents = exact_cents(bits);
-    if (cents >= 1000000000)
-        return false;
-    std::uint32_t c = static_cast<std::uint32_t>(cents);
+    // Below the double nearest 0.005 an amount is 0 cents, and from it on the
+    // shift below stays within 60.
+    std::uint32_t c = 0;
+    if (bits >= 0x3f747ae147ae147b) {
+        std::uint64_t cents = rounded_shift(hundredfold_mantissa(bits),
+                                            1075 - static_cast<unsigned>(bits >> 52));
+        if (cents >= 1000000000)
+            return false;
+        c = static_cast<std::uint32_t>(cents);
+    }
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
     put_ten_places(at, millions, all_thousands - millions * 1000, c - all_thousands * 1000,
@@ -273,29 +237,12 @@ static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::si
     return true;
 }
 
-// Each amount and its space, of doubles or of their bits.
+// Each amount and its space, of doubles or of their bits. Whole numbers alone,
+// in either build: what the x87 build would put through memory at every step.
 template <typename Amount>
 static char* put_each_amount(char* at, std::span<const Amount> amounts)
 {
-    std::size_t k = 0;
-#if defined(__SSE2_MATH__)
-    for (; k < amounts.size(); k += 2) {
-        bool alone = k + 1 == amounts.size();
-        // Read as bits, one at a time as they were most likely stored (a wider read
-        // would wait for both); the last amount alone in both halves.
-        long long first = static_cast<long long>(amount_bits(amounts, k));
-        long long second = alone ? first : static_cast<long long>(amount_bits(amounts, k + 1));
-        __m128i pair = _mm_set_epi64x(second, first);
-        if (put_amount_pair(at, pair, alone)) {
-            at += alone ? 11 : 22;
-            continue;
-        }
-        at = put_spaced_amount(at, amount_bits(amounts, k));
-        if (!alone)
-            at = put_spaced_amount(at, amount_bits(amounts, k + 1));
-    }
-#endif
-    for (; k < amounts.size(); ++k) {
+    for (std::size_t k = 0; k < amounts.size(); ++k) {
         std::uint64_t bits = amount_bits(amounts, k);
         at = put_usual_amount(at, bits) ? at + 11 : put_spaced_amount(at, bits);
     }

@@ -115,7 +115,7 @@ plain_run plain_schedule(const schedule_terms& t)
             date = t.interval.unit == 'M' || cursor.fraction == 0
                        ? date_text(cursor.month, cursor.year)
                        : "--- --";
-            paid_on = advance_calendar(cursor, t.interval).paid_on;
+            paid_on = advance_calendar(cursor, t.interval);
             run.rows.push_back({made + 1, date, payment, principal, interest, principal_paid,
                                 interest_paid, balance, false, at_year_boundary(cursor, t.interval),
                                 paid_on});
