@@ -250,6 +250,30 @@ void keep(kept_string& kept, const char* cap)
     kept.how = kept_string::state::kept;
 }
 
+// A move in the ANSI form most terminals describe theirs with ("\E[%i%p1%d;%p2%dH",
+// "\E[%i%p1%dG", "\E[%i%p1%dd"): the bytes tiparm and tputs would make, from the
+// digits of the row or column from 1. The form is known by its exact string.
+bool ansi_move(const char* cap, const char* form) { return usable(cap) && std::strcmp(cap, form) == 0; }
+
+void keep_ansi_move(kept_string& kept, int first, int second, char final)
+{
+    char* p = kept.bytes;
+    *p++ = '\033';
+    *p++ = '[';
+    for (int n : {first, second}) {
+        if (n < 0)
+            continue;
+        if (p != kept.bytes + 2)
+            *p++ = ';';
+        if (n + 1 >= 10)
+            *p++ = static_cast<char>('0' + (n + 1) / 10);
+        *p++ = static_cast<char>('0' + (n + 1) % 10);
+    }
+    *p++ = final;
+    kept.length = static_cast<unsigned char>(p - kept.bytes);
+    kept.how = kept_string::state::kept;
+}
+
 // The string make gives (a terminal string with its parameters), as tputs sends it.
 template <typename Make> void put_kept(kept_string& kept, Make make)
 {
@@ -327,14 +351,26 @@ void use_blank_colors(const screen_cell& blank)
 // The shortest of the terminal's moves that needs no knowledge of its margins.
 [[gnu::noinline]] void move_cursor(int row, int col)
 {
-    if (row < 0 || row >= SCREEN_ROWS || col < 0 || col >= SCREEN_COLS)
+    // Whether each move is in the ANSI form, found at the first move.
+    static const bool ansi_columns = ansi_move(column_address, "\033[%i%p1%dG");
+    static const bool ansi_rows = ansi_move(row_address, "\033[%i%p1%dd");
+    static const bool ansi_moves = ansi_move(cursor_address, "\033[%i%p1%d;%p2%dH");
+    const bool in_grid = row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS;
+    if (!in_grid) {
         put_cap(tiparm(cursor_address, row, col));
-    else if (row == cursor_row && usable(column_address))
+    } else if (row == cursor_row && usable(column_address)) {
+        if (ansi_columns && kept_columns[col].how == kept_string::state::unmade)
+            keep_ansi_move(kept_columns[col], col, -1, 'G');
         put_kept(kept_columns[col], [&] { return tiparm(column_address, col); });
-    else if (col == cursor_col && usable(row_address))
+    } else if (col == cursor_col && usable(row_address)) {
+        if (ansi_rows && kept_rows[row].how == kept_string::state::unmade)
+            keep_ansi_move(kept_rows[row], row, -1, 'd');
         put_kept(kept_rows[row], [&] { return tiparm(row_address, row); });
-    else
+    } else {
+        if (ansi_moves && kept_moves[row][col].how == kept_string::state::unmade)
+            keep_ansi_move(kept_moves[row][col], row, col, 'H');
         put_kept(kept_moves[row][col], [&] { return tiparm(cursor_address, row, col); });
+    }
     cursor_row = row;
     cursor_col = col;
 }

@@ -3,20 +3,37 @@
 
 #include "console/console.h"
 #include "core/fixed_text.h"
+#include "core/number_format.h"
 #include "core/paths.h"
 #include "screens/session.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/popup.h"
 
+namespace {
+
+// " %s%12.2lf  %s%12.2lf" of two labels and figures, cut to the 255 bytes a line of
+// con_printf holds.
+void put_summary_row(const char* first_label, double first, const char* second_label,
+                     double second)
+{
+    char line[2 * 400];
+    char* p = line;
+    *p++ = ' ';
+    p = put_fixed(put_text(p, first_label), first, 12);
+    p = put_fixed(put_text(put_text(p, "  "), second_label), second, 12);
+    *(p - line > 255 ? line + 255 : p) = '\0';
+    con_put_text(line);
+}
+
+} // namespace
+
 void show_payout_summary(const payout_summary& summary)
 {
     open_popup({30, 17, 49, 6}, colors);
     con_goto(1, 3);
-    con_printf(" %s%12.2lf  %s%12.2lf", "# Payments:", summary.payments, "Principal:",
-               summary.total_principal);
+    put_summary_row("# Payments:", summary.payments, "Principal:", summary.total_principal);
     con_goto(1, 4);
-    con_printf(" %s%12.2lf  %s%12.2lf", "Total Cost:", summary.total_cost(), "Interest: ",
-               summary.total_interest);
+    put_summary_row("Total Cost:", summary.total_cost(), "Interest: ", summary.total_interest);
     draw_popup_frame(49, 6, colors, "Payout Summary", " ");
     con_set_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
 }
