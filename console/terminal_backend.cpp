@@ -527,27 +527,25 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
         return w;
     };
     const std::uint64_t pair = word(first) >> 32;
+    // A cell that may go out as it is: printable ASCII in the run's colours.
+    auto plain = [pair](std::uint64_t cell) {
+        return static_cast<std::uint32_t>(cell) - 0x20 <= 0x7e - 0x20 && cell >> 32 == pair;
+    };
     int c = col;
     while (c < end) {
+        // The unchanged cells before the next change: at most 4, and all plain.
         int next = c;
-        while (next < end && next - c <= 4 && word(cells[next]) == word(seen[next]))
-            ++next;
-        if (next == end || next - c > 4)
+        for (; next < end && word(cells[next]) == word(seen[next]); ++next)
+            if (next - c == 4 || !plain(word(cells[next])))
+                break;
+        if (next == end || word(cells[next]) == word(seen[next]) || !plain(word(cells[next])))
             break;
-        const bool blank = cells[next].ch == ' ';
-        if (blank && SCREEN_COLS - next > 4 && tail < 0)
-            tail = blank_tail(grid_row(r));
-        if (blank && SCREEN_COLS - next > 4 && next >= tail)
-            break;
-        int g = c;
-        for (; g <= next; ++g) {
-            const std::uint64_t cell = word(cells[g]);
-            const std::uint32_t ch = static_cast<std::uint32_t>(cell);
-            if (ch - 0x20 > 0x7e - 0x20 || cell >> 32 != pair)
+        if (cells[next].ch == ' ' && SCREEN_COLS - next > 4) {
+            if (tail < 0)
+                tail = blank_tail(grid_row(r));
+            if (next >= tail)
                 break;
         }
-        if (g <= next)
-            break;
         for (; c <= next; ++c) {
             *out++ = static_cast<char>(cells[c].ch);
             seen[c] = cells[c];
