@@ -11,8 +11,10 @@
 #include "core/fixed_text.h"
 #include "core/json_sink.h"
 #include "core/profile_file.h"
-#include "core/schedule_text.h"
 #include "core/loan_schedule.h"
+#include "core/output_buffer.h"
+#include "core/schedule_text.h"
+#include "core/solve_row.h"
 
 namespace {
 
@@ -54,9 +56,33 @@ int finish(const batch_request& request, loan_profile& loan)
 
 bool flush_standard_output() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
+// The block every CSV or JSON output of a run is put together in.
+output_storage storage;
+
+// The solve as one data record, as a loans file's loan would give it without its columns.
+int put_solve_record(const batch_request& request, const solve_outcome& outcome,
+                     const loan_profile& loan)
+{
+    output_buffer out(stdout, storage.bytes);
+    solve_row row = solve_row_of(outcome, loan, request.what, {}, {});
+    if (request.format == schedule_format::csv) {
+        put_solve_header(out, {});
+        put_solve_csv(out, row);
+    } else {
+        put_solve_json(out, row);
+    }
+    if (!out.flush())
+        return refuse_file("Error writing", standard_output);
+    return row.solved ? 0 : 1;
+}
+
 int run_solve(const batch_request& request, loan_profile& loan)
 {
     solve_outcome outcome = solve_loan(loan, request.what, request.debug);
+    if (request.format != schedule_format::text) {
+        int status = put_solve_record(request, outcome, loan);
+        return status != 0 ? status : finish(request, loan);
+    }
     if (outcome.problem != loan_problem::none)
         return refuse(problem_text(outcome.problem));
     std::printf("%s\n", outcome.text);
@@ -103,29 +129,26 @@ private:
     std::size_t size = 0;
 };
 
-// The loan run again without its additional principal, for the comparison.
-plain_run without_additional(const schedule_terms& terms)
-{
-    if (!(terms.extra_amount > 0))
-        return {false, loan_problem::none, 0, 0};
-    schedule_terms plain = terms;
-    plain.extra_amount = 0;
-    plain.extra_frequency = 0;
-    schedule_result run = run_amortization(plain, nullptr);
-    return {true, run.problem, run.payments, run.total_interest};
-}
-
 int run_schedule(const batch_request& request, loan_profile& loan)
 {
     double rate = 0;
     loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none)
         return refuse(problem_text(problem));
+    double payments = 0;
+    if (request.format == schedule_format::json) {
+        // The loan object names the count of payments, which only a run finds.
+        schedule_result count = run_loan_schedule(loan, rate, nullptr);
+        if (count.problem != loan_problem::none)
+            return refuse(problem_text(count.problem));
+        payments = count.payments;
+    }
     schedule_output out(request.output);
     std::FILE* file = out.stream();
+    output_buffer buffer(file, storage.bytes);
     schedule_text text{first_report_page(loan), file};
-    csv_schedule csv{file};
-    json_schedule json{file, &loan, rate, false};
+    csv_schedule csv{&buffer, true, {}, false};
+    json_schedule json{&buffer, &loan, rate, payments, false, {}, false};
     schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
                          : request.format == schedule_format::json ? json_sink(json)
                                                                    : text_sink(text);
@@ -139,7 +162,7 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         write_payout_summary(summary, text.page, file);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
-    if (!out.commit())
+    if ((request.format != schedule_format::text && !buffer.flush()) || !out.commit())
         return refuse_file("Error writing", out.shown_name());
     keep_schedule_result(loan, rate, run);
     // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.

@@ -8,6 +8,7 @@
 #include <getopt.h>
 
 #include "app/batch_mode.h"
+#include "app/many_loans.h"
 #include "app/startup.h"
 #include "core/fixed_text.h"
 #include "core/profile_file.h"
@@ -26,6 +27,7 @@ enum : int {
     opt_output,
     opt_save,
     opt_debug,
+    opt_loans,
     // The loan options, each replacing one value of the loan.
     opt_loan,
     opt_payment,
@@ -51,6 +53,7 @@ constexpr option long_options[] = {
     {"output", required_argument, nullptr, opt_output},
     {"save", required_argument, nullptr, opt_save},
     {"debug", no_argument, nullptr, opt_debug},
+    {"loans", required_argument, nullptr, opt_loans},
     {"loan", required_argument, nullptr, opt_loan},
     {"payment", required_argument, nullptr, opt_payment},
     {"rate", required_argument, nullptr, opt_rate},
@@ -74,8 +77,10 @@ char program_name[] = "tallymar";
 
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
-    "       tallymar --solve=L|P|I|N [LOAN OPTIONS] [PROFILE]\n"
+    "       tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json] [PROFILE]\n"
     "       tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json] [--output=FILE] [PROFILE]\n"
+    "       tallymar --loans=FILE (--solve=L|P|I|N | --schedule) [LOAN OPTIONS]\n"
+    "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
     "       tallymar --help | -h | --version\n"
     "\n"
     "With no option, or with only a PROFILE to load, the interactive program starts.\n"
@@ -84,6 +89,13 @@ constexpr char help_text[] =
     "schedule: as the schedule file (text, the default), as CSV, or as JSON.\n"
     "The loan is PROFILE's, or the start-up values, with each loan option replacing\n"
     "one value; options take the replies the menus take, and refuse what they refuse.\n"
+    "With --format=csv or json, --solve gives its result as a data record.\n"
+    "\n"
+    "--loans=FILE (- for standard input) runs each loan of a CSV file whose header\n"
+    "names loan options without their dashes (loan, payment, rate, compounding,\n"
+    "payments, interval, extra, every, start, lines, name) and an optional id;\n"
+    "a cell replaces that value, an empty cell keeps it. --solve gives a CSV record\n"
+    "or a JSON Lines object a loan, --schedule every loan's rows with its id first.\n"
     "\n"
     "Loan options:\n"
     "  --loan=L            loan size\n"
@@ -99,8 +111,9 @@ constexpr char help_text[] =
     "  --name=TEXT         name of the loan, at most 61 characters\n"
     "  --save=PROFILE      write the resulting loan, solved value included, to PROFILE\n"
     "  --debug             give the interest rate search's iteration count\n"
-    "Schedule options:\n"
-    "  --format=FORMAT     text, csv or json\n"
+    "  --loans=FILE        the loans of a CSV file, one run each\n"
+    "Output options:\n"
+    "  --format=FORMAT     text, csv or json; with --loans csv (the default) or json\n"
     "  --output=FILE       replace FILE whole instead of writing to standard output\n"
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
@@ -172,7 +185,7 @@ struct command_line {
     int first_dependent = 0; // the first option that needs --solve or --schedule
     int first_schedule_option = 0;
     batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
-                          nullptr, nullptr, false};
+                          nullptr, nullptr, false, nullptr};
     const char* solve_text = nullptr;
     const char* format_text = nullptr;
     int operands = 0;
@@ -231,10 +244,13 @@ bool read_options(int argc, char** argv, command_line& line)
         case opt_debug:
             line.request.debug = true;
             break;
+        case opt_loans:
+            line.request.loans = optarg;
+            break;
         default:
             break;
         }
-        if ((id == opt_format || id == opt_output) && !line.first_schedule_option)
+        if (id == opt_output && !line.first_schedule_option)
             line.first_schedule_option = id;
         if (id != opt_help && id != opt_version && id != opt_solve && id != opt_schedule &&
             !line.first_dependent)
@@ -258,7 +274,7 @@ int check_request(command_line& line)
     if (line.actions > 1)
         return usage_error("give one of --solve and --schedule, once");
     if (line.request.action == batch_action::solve) {
-        if (line.first_schedule_option) {
+        if (line.first_schedule_option && !line.request.loans) {
             std::snprintf(detail, sizeof detail, "--%s needs --schedule",
                           option_name(line.first_schedule_option));
             return usage_error(detail);
@@ -273,6 +289,15 @@ int check_request(command_line& line)
         std::snprintf(detail, sizeof detail, "--format takes text, csv or json, not '%s'",
                       line.format_text);
         return usage_error(detail);
+    }
+    if (line.request.loans) {
+        // Many loans are data: CSV unless JSON Lines are asked for.
+        if (line.format_text && line.request.format == schedule_format::text)
+            return usage_error("--loans writes csv or json, not text");
+        if (!line.format_text)
+            line.request.format = schedule_format::csv;
+        if (line.request.save)
+            return usage_error("--save keeps one loan, not the loans of --loans");
     }
     if (line.operands > 1) {
         std::snprintf(detail, sizeof detail, "one profile only, not '%s' and '%s'",
@@ -435,5 +460,5 @@ int command_line_main(int argc, char** argv)
     argv[0] = program;
     if (status != 0)
         return status;
-    return run_batch(line.request, loan);
+    return line.request.loans ? run_many_loans(line.request, loan) : run_batch(line.request, loan);
 }

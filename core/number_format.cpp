@@ -116,26 +116,57 @@ static char* put_fixed_general(char* at, double value, int width)
 // The ten places of an amount below 10^7 whole units (10^6 when negative) from
 // the three triples of its cents, without data-dependent branches: the first
 // eight characters (seven whole digits and '.') are put together in a
-// register, the leading zeros blanked, the sign put before the first digit,
-// then stored at once.
-[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
+// register, the sign in the place of the last leading zero; the other leading
+// zeros are marked, 0x10 in each of their bytes.
+struct ten_places {
+    std::uint64_t head;
+    std::uint16_t tail; // the last two digits
+    std::uint64_t zeros;
+};
+[[gnu::always_inline]] static inline ten_places places_of(std::uint32_t millions,
                                                           std::uint32_t thousands,
                                                           std::uint32_t units, bool negative)
 {
     std::uint64_t last = pointed_triples.of[units];
     std::uint64_t head =
         triples.of[millions] | std::uint64_t{triples.of[thousands]} << 24 | last << 48;
-    std::uint64_t blanks = leading_zeros(head, 0x2e30303030303030, 6);
-    head ^= blanks;
+    std::uint64_t zeros = leading_zeros(head, 0x2e30303030303030, 6);
     if (negative) {
-        // The sign takes the place of the last blank.
-        std::uint64_t last_blank = blanks ^ (blanks >> 8);
-        head ^= (last_blank >> 4) * ('-' ^ ' ');
+        std::uint64_t last_zero = zeros ^ (zeros >> 8);
+        head ^= (last_zero >> 4) * ('-' ^ '0');
+        zeros ^= last_zero;
     }
-    std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
+    return {head, static_cast<std::uint16_t>(last >> 16), zeros};
+}
+
+// The ten places right-aligned, the leading zeros blanked, stored at once.
+[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
+                                                          std::uint32_t thousands,
+                                                          std::uint32_t units, bool negative)
+{
+    ten_places p = places_of(millions, thousands, units, negative);
+    std::uint64_t head = p.head ^ p.zeros; // '0' ^ 0x10 is ' '
     std::memcpy(at, &head, 8);
-    std::memcpy(at + 8, &tail, 2);
+    std::memcpy(at + 8, &p.tail, 2);
     return at + 10;
+}
+
+// The ten places with their leading zeros left out, as "%.2lf" writes an
+// amount: the bytes are shifted down by the zeros' count and stored at once,
+// so ten bytes are written whatever the length.
+[[gnu::always_inline]] static inline char* put_bare_places(char* at, std::uint32_t millions,
+                                                           std::uint32_t thousands,
+                                                           std::uint32_t units, bool negative)
+{
+    ten_places p = places_of(millions, thousands, units, negative);
+    int skip = std::popcount(p.zeros);
+    std::uint64_t tail = p.tail;
+    unsigned shift = 8 * static_cast<unsigned>(skip);
+    std::uint64_t low = shift == 0 ? p.head : p.head >> shift | tail << (64 - shift);
+    std::uint16_t high = static_cast<std::uint16_t>(tail >> shift);
+    std::memcpy(at, &low, 8);
+    std::memcpy(at + 8, &high, 2);
+    return at + 10 - skip;
 }
 
 // printf's "%*.2lf" of the double with these bits, with the rows' usual case
@@ -144,7 +175,7 @@ static char* put_fixed_general(char* at, double value, int width)
 {
     std::uint64_t magnitude = bits & ~sign_bit;
     // Below 2^30 the cents fit in 32 bits.
-    if (std::endian::native != std::endian::little || width != 10 ||
+    if (std::endian::native != std::endian::little || (width != 10 && width != 0) ||
         magnitude >= 0x41d0000000000000)
         return put_fixed_general(at, std::bit_cast<double>(bits), width);
     std::uint64_t cents = exact_cents(magnitude);
@@ -155,6 +186,9 @@ static char* put_fixed_general(char* at, double value, int width)
     std::uint32_t c = static_cast<std::uint32_t>(cents);
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
+    if (width == 0)
+        return put_bare_places(at, millions, all_thousands - millions * 1000,
+                               c - all_thousands * 1000, negative);
     return put_ten_places(at, millions, all_thousands - millions * 1000,
                           c - all_thousands * 1000, negative);
 }

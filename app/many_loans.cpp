@@ -1,0 +1,323 @@
+// The loans file's run: its header checked before any output, then a record
+// of output per loan for --solve, or the loan's rows for --schedule, with
+// refused loans in their place and malformed lines on standard error.
+#include "app/many_loans.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/atomic_file.h"
+#include "core/csv_reader.h"
+#include "core/csv_sink.h"
+#include "core/json_sink.h"
+#include "core/loan_schedule.h"
+#include "core/loans_file.h"
+#include "core/number_format.h"
+#include "core/output_buffer.h"
+#include "core/solve.h"
+#include "core/solve_row.h"
+
+namespace {
+
+output_storage storage;
+
+constexpr char standard_input[] = "standard input";
+constexpr char standard_output[] = "standard output";
+
+bool is_dash(const char* name) { return name == nullptr || std::strcmp(name, "-") == 0; }
+
+// A file or folder name in a message, its control characters escaped.
+void print_name(const char* name)
+{
+    char shown[4 * 4096 + 1];
+    std::string_view text(name, strnlen(name, 4096));
+    *put_escaped(shown, text) = '\0';
+    std::fputs(shown, stderr);
+}
+
+void report_line(const char* input, long line, const char* what)
+{
+    std::fputs("tallymar: ", stderr);
+    print_name(input);
+    std::fprintf(stderr, ":%ld: %s\n", line, what);
+}
+
+int refuse_file(const char* what, const char* name, int error)
+{
+    std::fprintf(stderr, "tallymar: %s '", what);
+    print_name(name);
+    std::fprintf(stderr, "': %s\n", std::strerror(error));
+    return 1;
+}
+
+// The loans file, or standard input; closed at the end of the run.
+struct loans_input {
+    loans_input(const loans_input&) = delete;
+    loans_input& operator=(const loans_input&) = delete;
+    explicit loans_input(const char* name)
+        : fd(is_dash(name) ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC)),
+          owned(!is_dash(name))
+    {
+    }
+    ~loans_input()
+    {
+        if (owned && fd >= 0)
+            close(fd);
+    }
+    int fd;
+    bool owned;
+};
+
+// Where the output goes: standard output as it comes, or a file replaced whole at the end.
+struct loans_output {
+    loans_output(const loans_output&) = delete;
+    loans_output& operator=(const loans_output&) = delete;
+    explicit loans_output(const char* output) : name(output)
+    {
+        if (!is_dash(output) && !file.open(output))
+            opened = false;
+    }
+    std::FILE* stream() const { return is_dash(name) ? stdout : file.stream(); }
+    const char* shown_name() const { return is_dash(name) ? standard_output : name; }
+    bool commit() { return is_dash(name) || file.commit(); }
+
+    const char* name;
+    atomic_file file;
+    bool opened = true;
+};
+
+// Before the input is read again, which may wait: the results so far go out.
+void flush_output(void* context) { static_cast<output_buffer*>(context)->flush(); }
+
+// A loan's id for the schedule's rows: its cell as read, or its place among the file's loans.
+struct loan_id {
+    char number[24];
+    std::string_view text;
+};
+
+struct run_state {
+    const batch_request& request;
+    const loan_profile& base;
+    const char* input;
+    loans_header header;
+    std::string_view names[loan_column_count];
+    output_buffer& out;
+    long loans = 0;
+    int status = 0;
+};
+
+void put_header(run_state& run)
+{
+    if (run.request.format == schedule_format::json)
+        return;
+    std::span<const std::string_view> names(run.names, run.header.count);
+    if (run.request.action == batch_action::solve) {
+        put_solve_header(run.out, names);
+        return;
+    }
+    char* p = put_literal(run.out.reserve(), "id,");
+    p = put_literal(p, csv_header);
+    run.out.commit(put_literal(p, ",message\n"));
+}
+
+void solve_one(run_state& run, std::span<const std::string_view> cells)
+{
+    loan_profile loan = run.base;
+    std::span<const std::string_view> names(run.names, run.header.count);
+    char message[CELL_MESSAGE_SIZE];
+    solve_outcome outcome{loan_problem::none, "", 0};
+    bool taken = apply_loan_cells(run.header, cells, loan, message);
+    if (taken)
+        outcome = solve_loan(loan, run.request.what, run.request.debug);
+    solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, cells)
+                          : solve_row{names, cells, false, 0, false, 0, message};
+    if (!row.solved)
+        run.status = 1;
+    if (run.request.format == schedule_format::json)
+        put_solve_json(run.out, row);
+    else
+        put_solve_csv(run.out, row);
+}
+
+// A loan that gives no schedule: its id and the message where its rows would be.
+void put_refused_schedule(run_state& run, std::string_view id, std::string_view message)
+{
+    run.status = 1;
+    char* p = run.out.reserve();
+    if (run.request.format == schedule_format::json) {
+        p = put_json_string(put_literal(p, "{\"id\":"), id.data(), id.size());
+        p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
+        run.out.commit(put_literal(p, "}\n"));
+        return;
+    }
+    p = put_csv_field(p, id.data(), id.size());
+    p = put_literal(p, ",,,,,,,,,,");
+    p = put_csv_field(p, message.data(), message.size());
+    *p++ = '\n';
+    run.out.commit(p);
+}
+
+void schedule_json(run_state& run, const loan_profile& loan, double rate, std::string_view id)
+{
+    // The loan object names the count of payments, which only a run finds.
+    schedule_result count = run_loan_schedule(loan, rate, nullptr);
+    if (count.problem != loan_problem::none) {
+        put_refused_schedule(run, id, problem_text(count.problem));
+        return;
+    }
+    json_schedule json{&run.out, &loan, rate, count.payments, true, id, false};
+    schedule_sink sink = json_sink(json);
+    schedule_result done = run_loan_schedule(loan, rate, &sink);
+    finish_json(json, {done.payments, done.total_interest, loan.loan_size},
+                without_additional(terms_of(loan, rate)));
+}
+
+void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::string_view id)
+{
+    char lead[csv_field_room(csv_reader::record_limit) + 1];
+    char* end = put_csv_field(lead, id.data(), id.size());
+    *end++ = ',';
+    csv_schedule csv{&run.out, false, {lead, static_cast<std::size_t>(end - lead)}, true};
+    schedule_sink sink = csv_sink(csv);
+    // The rows stay in memory until the run is known to close, so a refused loan leaves none.
+    run.out.hold();
+    schedule_result done = run_loan_schedule(loan, rate, &sink);
+    if (done.problem != loan_problem::none) {
+        run.out.take_back();
+        put_refused_schedule(run, id, problem_text(done.problem));
+        return;
+    }
+    if (!run.out.overflowed()) {
+        run.out.release();
+        return;
+    }
+    // Rows that outgrew the block: the run is known to close, so it runs again straight out.
+    run.out.take_back();
+    run_loan_schedule(loan, rate, &sink);
+}
+
+void schedule_one(run_state& run, std::span<const std::string_view> cells)
+{
+    loan_id id{};
+    if (run.header.has_id()) {
+        id.text = cells[run.header.id_at];
+    } else {
+        id.text = {id.number,
+                   static_cast<std::size_t>(put_int(id.number, static_cast<int>(run.loans), 0) -
+                                            id.number)};
+    }
+    loan_profile loan = run.base;
+    char message[CELL_MESSAGE_SIZE];
+    if (!apply_loan_cells(run.header, cells, loan, message)) {
+        put_refused_schedule(run, id.text, message);
+        return;
+    }
+    double rate = 0;
+    loan_problem problem = check_loan_schedule(loan, rate);
+    if (problem != loan_problem::none) {
+        put_refused_schedule(run, id.text, problem_text(problem));
+        return;
+    }
+    if (run.request.format == schedule_format::json)
+        schedule_json(run, loan, rate, id.text);
+    else
+        schedule_csv(run, loan, rate, id.text);
+}
+
+// The header record as columns; 0, or the status of the run it ends.
+int read_header(run_state& run, csv_reader& reader)
+{
+    switch (reader.next()) {
+    case csv_status::record:
+        break;
+    case csv_status::end:
+        report_line(run.input, 1, "no header row: the file is empty");
+        return 2;
+    case csv_status::malformed:
+        report_line(run.input, reader.line(), reader.problem());
+        return 2;
+    case csv_status::read_error:
+        return refuse_file("cannot read", run.input, reader.error());
+    }
+    std::span<const std::string_view> names = reader.fields();
+    header_check check = read_loans_header(names, run.header);
+    if (check.problem != header_problem::none) {
+        char what[CELL_MESSAGE_SIZE];
+        describe_header_problem(check, names, what, sizeof what);
+        report_line(run.input, reader.line(), what);
+        return 2;
+    }
+    for (std::size_t i = 0; i < run.header.count; ++i)
+        run.names[i] = loan_column_name(run.header.columns[i]);
+    return 0;
+}
+
+// Every record after the header: a loan each, or a malformed line reported.
+void run_loans(run_state& run, csv_reader& reader)
+{
+    for (;;) {
+        csv_status status = reader.next();
+        if (status == csv_status::end)
+            return;
+        if (status == csv_status::read_error) {
+            run.status = refuse_file("cannot read", run.input, reader.error());
+            return;
+        }
+        ++run.loans;
+        if (status == csv_status::malformed) {
+            report_line(run.input, reader.line(), reader.problem());
+            run.status = 1;
+            continue;
+        }
+        if (reader.field_count() != run.header.count) {
+            char what[96];
+            std::snprintf(what, sizeof what, "%zu fields where the header has %zu",
+                          reader.field_count(), run.header.count);
+            report_line(run.input, reader.line(), what);
+            run.status = 1;
+            continue;
+        }
+        if (run.request.action == batch_action::solve)
+            solve_one(run, reader.fields());
+        else
+            schedule_one(run, reader.fields());
+    }
+}
+
+} // namespace
+
+int run_many_loans(const batch_request& request, const loan_profile& base)
+{
+    const char* input = is_dash(request.loans) ? standard_input : request.loans;
+    loans_input in(request.loans);
+    if (in.fd < 0)
+        return refuse_file("cannot read", input, errno);
+    loans_output target(request.output);
+    if (!target.opened) {
+        std::fputs("Cannot open ", stderr);
+        print_name(target.shown_name());
+        std::fputc('\n', stderr);
+        return 1;
+    }
+    output_buffer out(target.stream(), storage.bytes);
+    csv_reader reader(in.fd, flush_output, &out);
+    run_state run{request, base, input, {}, {}, out};
+    int status = read_header(run, reader);
+    if (status != 0) {
+        if (status == 2)
+            std::fputs("Try 'tallymar --help'.\n", stderr);
+        return status;
+    }
+    put_header(run);
+    run_loans(run, reader);
+    if (!out.flush() || !target.commit()) {
+        std::fputs("Error writing ", stderr);
+        print_name(target.shown_name());
+        std::fputc('\n', stderr);
+        return 1;
+    }
+    return run.status;
+}
