@@ -52,13 +52,14 @@ bool csv_reader::fill()
     }
 }
 
-// The LF that ends the record from from, outside quotes; quoted and newlines
-// carry the scan's state on from a part already scanned.
-std::size_t csv_reader::find_end(std::size_t from, bool& quoted, long& newlines) const
+// The LF that ends the record from from, outside quotes: a quote opens a
+// quoted field only where a field begins, and two quotes in one stand for
+// one; scan carries the state on from a part already scanned.
+std::size_t csv_reader::find_end(std::size_t from, record_scan& scan) const
 {
     const char* p = data + from;
     const char* stop = data + end;
-    if (!quoted) {
+    if (!scan.quoted && !scan.closing) {
         // The usual record: no quote before its line's end.
         const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
         const char* line_end = lf ? static_cast<const char*>(lf) : stop;
@@ -66,13 +67,27 @@ std::size_t csv_reader::find_end(std::size_t from, bool& quoted, long& newlines)
             return lf ? static_cast<std::size_t>(line_end - data) : none;
     }
     for (; p < stop; ++p) {
-        if (*p == '"') {
-            quoted = !quoted;
-        } else if (*p == '\n') {
-            if (!quoted)
-                return static_cast<std::size_t>(p - data);
-            ++newlines;
+        char c = *p;
+        if (scan.quoted) {
+            if (c == '"') {
+                scan.quoted = false;
+                scan.closing = true;
+            } else if (c == '\n') {
+                ++scan.newlines;
+            }
+            continue;
         }
+        if (scan.closing && c == '"') {
+            scan.quoted = true;
+            scan.closing = false;
+            continue;
+        }
+        scan.closing = false;
+        if (c == '\n')
+            return static_cast<std::size_t>(p - data);
+        if (c == '"' && scan.field_start)
+            scan.quoted = true;
+        scan.field_start = c == ',';
     }
     return none;
 }
@@ -80,18 +95,17 @@ std::size_t csv_reader::find_end(std::size_t from, bool& quoted, long& newlines)
 // Passes over the rest of a record too long to keep; false on a read error.
 bool csv_reader::skip_rest()
 {
-    bool quoted = false;
-    long newlines = 0;
+    record_scan scan;
     for (;;) {
-        std::size_t at = find_end(begin, quoted, newlines);
+        std::size_t at = find_end(begin, scan);
         if (at != none) {
             begin = at + 1;
-            next_line += newlines + 1;
+            next_line += scan.newlines + 1;
             return true;
         }
         begin = end;
         if (at_eof) {
-            next_line += newlines;
+            next_line += scan.newlines;
             return true;
         }
         if (!fill())
@@ -174,9 +188,8 @@ csv_status csv_reader::split(std::size_t from, std::size_t to)
 csv_status csv_reader::next()
 {
     for (;;) {
-        bool quoted = false;
-        long newlines = 0;
-        std::size_t at = find_end(begin, quoted, newlines);
+        record_scan scan;
+        std::size_t at = find_end(begin, scan);
         if (at == none && !at_eof) {
             if (end - begin > record_limit) {
                 record_line = next_line;
@@ -192,7 +205,7 @@ csv_status csv_reader::next()
         // The last record may end without a line end.
         std::size_t to = at == none ? end : at;
         record_line = next_line;
-        next_line += newlines + 1;
+        next_line += scan.newlines + 1;
         std::size_t from = begin;
         begin = at == none ? end : at + 1;
         if (to - from > record_limit) {

@@ -37,8 +37,14 @@ public:
     int error() const { return read_errno; }
 
 private:
+    struct record_scan {
+        bool quoted = false;
+        bool closing = false; // a quote just ended a quoted part, or begins a doubled one
+        bool field_start = true;
+        long newlines = 0;    // in quoted fields
+    };
     bool fill();
-    std::size_t find_end(std::size_t from, bool& quoted, long& newlines) const;
+    std::size_t find_end(std::size_t from, record_scan& scan) const;
     bool skip_rest();
     csv_status split(std::size_t from, std::size_t to);
     void add_field(const char* text, std::size_t length);

@@ -17,6 +17,8 @@ import tempfile
 from decimal import Decimal
 from fractions import Fraction
 
+from batch_checks import batch_env, check, report
+
 CSV_HEADER = ["number", "date", "payment", "principal", "interest", "principal_to_date",
               "interest_to_date", "balance", "additional"]
 AMOUNTS = CSV_HEADER[2:8]
@@ -71,19 +73,9 @@ NAMES = [
     (b"Caf\xe9 \x80 \xc0\xaf \xed\xa0\x80", "Caf\xe9 \x80 \xc0\xaf \xed\xa0\x80"),
 ]
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-    return condition
-
-
 def run(program, args, expect_status=0):
-    env = {k: v for k, v in os.environ.items() if k != "TERM"}
     done = subprocess.run([program] + args, stdin=subprocess.DEVNULL, capture_output=True,
-                          env=env, timeout=60)
+                          env=batch_env(), timeout=60)
     if expect_status is not None:
         check(done.returncode == expect_status,
               f"{args}: status {done.returncode}, stderr {done.stderr!r}")
@@ -307,11 +299,7 @@ def main():
         check_loans(program)
         check_names(program)
         check_output_file(program)
-    for f in failures:
-        print("FAILED:", f)
-    if not failures:
-        print(f"formats read back for {len(sys.argv) - 1} program(s)")
-    return 1 if failures or len(sys.argv) < 2 else 0
+    return report(sys.argv[1:], "formats read back")
 
 
 if __name__ == "__main__":
