@@ -10,6 +10,7 @@
 #include "core/csv_sink.h"
 #include "core/fixed_text.h"
 #include "core/json_sink.h"
+#include "core/messages.h"
 #include "core/profile_file.h"
 #include "core/loan_schedule.h"
 #include "core/output_buffer.h"
@@ -26,12 +27,6 @@ int refuse(const char* text)
     return 1;
 }
 
-int refuse_file(const char* text, const char* name)
-{
-    std::fprintf(stderr, "%s %s\n", text, name);
-    return 1;
-}
-
 bool to_standard_output(const char* output)
 {
     return output == nullptr || std::strcmp(output, "-") == 0;
@@ -45,8 +40,7 @@ int save_profile(const char* name, loan_profile& loan)
     profile_write result = write_profile_file(name, loan, nullptr);
     if (result == profile_write::written)
         return 0;
-    return result == profile_write::no_name ? refuse(profile_write_text(result))
-                                            : refuse_file(profile_write_text(result), name);
+    return refuse_file(profile_write_text(result), name);
 }
 
 int finish(const batch_request& request, loan_profile& loan)
@@ -159,7 +153,7 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         return refuse_file("Cannot open", out.shown_name());
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (request.format == schedule_format::text)
-        write_payout_summary(summary, text.page, file);
+        write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
     if ((request.format != schedule_format::text && !buffer.flush()) || !out.commit())
@@ -173,6 +167,12 @@ int run_schedule(const batch_request& request, loan_profile& loan)
 }
 
 } // namespace
+
+int refuse_file(const char* text, const char* name)
+{
+    std::fprintf(stderr, "%s\n", file_message(text, name).c_str());
+    return 1;
+}
 
 int run_batch(const batch_request& request, loan_profile& loan)
 {

@@ -22,4 +22,8 @@ struct batch_request {
 // Runs the request on the loan; returns the exit status (0 done, 1 refused or not written).
 int run_batch(const batch_request& request, loan_profile& loan);
 
+// A message about a file (file_message) on standard error, as the command line
+// reports what it refused; returns the exit status 1.
+int refuse_file(const char* text, const char* name);
+
 #endif

@@ -315,11 +315,7 @@ int load_profile(const char* name, loan_profile& loan)
         copy_text(loan.profile_file, name);
         return 0;
     }
-    if (result == profile_read::no_name)
-        std::fprintf(stderr, "%s\n", profile_read_text(result));
-    else
-        std::fprintf(stderr, "%s %s\n", profile_read_text(result), name);
-    return 1;
+    return refuse_file(profile_read_text(result), name);
 }
 
 constexpr char name_too_long[] = "Name of loan cannot be longer than 61 characters";

@@ -45,7 +45,8 @@ void report_line(const char* input, long line, const char* what)
     std::fprintf(stderr, ":%ld: %s\n", line, what);
 }
 
-int refuse_file(const char* what, const char* name, int error)
+// "tallymar: cannot read 'loans.csv': No such file or directory".
+int refuse_input(const char* what, const char* name, int error)
 {
     std::fprintf(stderr, "tallymar: %s '", what);
     print_name(name);
@@ -240,7 +241,7 @@ int read_header(run_state& run, csv_reader& reader)
         report_line(run.input, reader.line(), reader.problem());
         return 2;
     case csv_status::read_error:
-        return refuse_file("cannot read", run.input, reader.error());
+        return refuse_input("cannot read", run.input, reader.error());
     }
     std::span<const std::string_view> names = reader.fields();
     header_check check = read_loans_header(names, run.header);
@@ -263,7 +264,7 @@ void run_loans(run_state& run, csv_reader& reader)
         if (status == csv_status::end)
             return;
         if (status == csv_status::read_error) {
-            run.status = refuse_file("cannot read", run.input, reader.error());
+            run.status = refuse_input("cannot read", run.input, reader.error());
             return;
         }
         ++run.loans;
@@ -294,7 +295,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     const char* input = is_dash(request.loans) ? standard_input : request.loans;
     loans_input in(request.loans);
     if (in.fd < 0)
-        return refuse_file("cannot read", input, errno);
+        return refuse_input("cannot read", input, errno);
     loans_output target(request.output);
     if (!target.opened) {
         std::fputs("Cannot open ", stderr);

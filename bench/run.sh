@@ -1,39 +1,65 @@
 #!/bin/sh
-# Prints the benchmark figures, each end to end against its floor, as the median
-# ratio program/floor of interleaved pairs with its p10-p90 spread.
-# Usage: sh bench/run.sh [build folder]; TALLYMAR_BENCH_RUNS sets the start-ups timed (200);
-# the timed keys and schedules take half as many pairs (at least 5). The schedules are written
-# under TMPDIR (/tmp); TALLYMAR_BENCH_PAIRS=1 prints every pair's times.
+# Prints the benchmark figures, each end to end against its floor, as the median ratio
+# program/floor of interleaved rounds (the floor and every program once a round, each in turn
+# first) with its IQR and p10-p90 spread, and tallymar87 against tallymar on every figure.
+# Usage: sh bench/run.sh [build folder]
+#   TALLYMAR_BENCH_RUNS   start-ups timed (200); the menu change takes half as many rounds
+#   TALLYMAR_BENCH_PAIRS_N  rounds of the schedule, format and solve figures (40)
+#   TALLYMAR_BENCH_PAIRS=1  prints every pair's times
+# The schedules are written under TMPDIR (/tmp). Instruction counts need valgrind.
 set -e
 build=${1:-build}
 runs=${TALLYMAR_BENCH_RUNS:-200}
-pairs=$((runs / 2))
-[ "$pairs" -ge 5 ] || pairs=5
+TALLYMAR_BENCH_PAIRS_N=${TALLYMAR_BENCH_PAIRS_N:-40}
+export TALLYMAR_BENCH_PAIRS_N
 terminal=$build/bench/terminal
 floor=$build/bench/floor
 status=0
 
-# Start-up, system calls, a menu change and the bytes of small changes on an 80x25
-# pseudo-terminal; then the S key of the schedule menu against the plain C floor.
-if [ -x "$terminal/pty_frames" ] && [ -x "$terminal/schedule_keys" ]; then
-    for program in tallymar tallymar87; do
-        [ -x "$build/$program" ] || continue
-        plain=$floor/plain_schedule
-        [ "$program" = tallymar87 ] && plain=$floor/plain_schedule87
-        echo "== $program"
-        "$terminal/pty_frames" "$build/$program" "$terminal/bare_frame" "$terminal/bare_pictures" \
-            "$floor/replay_bytes" "$runs" || status=1
-        "$terminal/schedule_keys" "$build/$program" "$plain" "$pairs" || status=1
-        echo
-    done
-    # The batch run as a whole process, while tallymar has it.
-    echo "== tallymar batch"
-    "$terminal/schedule_keys" --batch "$build/tallymar" "$floor/plain_schedule" "$pairs" || status=1
-    echo
-else
+programs=$build/tallymar
+[ -x "$build/tallymar87" ] && programs="$programs $build/tallymar87"
+
+if [ ! -x "$terminal/pty_frames" ] || [ ! -x "$terminal/schedule_keys" ]; then
     echo "no terminal measurements: $terminal/pty_frames or schedule_keys is not built" >&2
-    status=1
+    exit 1
 fi
+
+echo "== the floors write the programs' bytes"
+"$terminal/schedule_keys" --check "$floor/schedule_floor" "$floor/solve_floor" $programs | tail -n 4 || status=1
+"$floor/schedule_floor" --check-powers-random 1000 22 || status=1
+echo
+
+# Start-up, system calls, a menu change and the bytes of small changes on an 80x25 pty.
+echo "== terminal"
+# shellcheck disable=SC2086
+"$terminal/pty_frames" "$terminal/bare_frame" "$terminal/bare_pictures" "$floor/replay_bytes" \
+    "$runs" $programs || status=1
+echo
+
+echo "== --schedule, whole process, against the optimised floor (bench/floor/schedule_floor.c)"
+# shellcheck disable=SC2086
+"$terminal/schedule_keys" --batch "$floor/schedule_floor" $programs || status=1
+echo
+
+echo "== CSV and JSON against the text format, the same 32,767 rows, whole process"
+# shellcheck disable=SC2086
+"$terminal/schedule_keys" --formats $programs || status=1
+echo
+
+echo "== one --solve, whole process, against a trivial static C program (bench/floor/solve_floor.c)"
+# shellcheck disable=SC2086
+"$terminal/schedule_keys" --solve "$floor/solve_floor" $programs || status=1
+echo
+
+echo "== the S key of the schedule menu, from the key to the message, against the floor"
+# shellcheck disable=SC2086
+"$terminal/schedule_keys" --keys "$floor/schedule_floor" $programs || status=1
+echo
+
+echo "== instructions (valgrind callgrind)"
+# shellcheck disable=SC2086
+"$terminal/schedule_keys" --instructions "$floor/schedule_floor" "$floor/solve_floor" $programs || status=1
+echo
 
 # In-process figures (Google Benchmark). A benchmark states its ratio with a counter
 # "ratio" and its spread with "ratio_p10" and "ratio_p90"; those are summed up at the end.

@@ -10,6 +10,9 @@
 #include "core/utf8_text.h"
 
 enum : int { SCREEN_COLS = 80, SCREEN_ROWS = 25, TEXT_MODE_C80 = 3 };
+// The rows from 1 the screen gives to the status lines at its foot, and the
+// last row the items of a menu are spread over.
+enum : int { COMMAND_ROW = SCREEN_ROWS - 1, MESSAGE_ROW = SCREEN_ROWS, LAST_MENU_ROW = 19 };
 
 // In byte mode ch is the byte put; in UTF-8 mode it is a Unicode code point, one
 // character a cell, U+FFFD for each byte of no valid sequence.
@@ -74,6 +77,8 @@ const char* con_display_problem();
 void con_start();
 // Shows the grid and hands the display back as it was found.
 void con_stop();
+// con_stop, then the program ends with status 1: the one way out when it cannot go on.
+[[noreturn]] void con_exit_failure();
 // Next keyboard byte, DOS style: an extended key is 0 then its PC scan code.
 // Shows the grid first, sending only the cells that changed.
 int con_read_byte();

@@ -149,6 +149,12 @@ void con_start() { started = 1; }
 
 void con_stop() { started = 0; }
 
+void con_exit_failure()
+{
+    con_stop();
+    std::exit(1);
+}
+
 int con_read_byte()
 {
     while (script_head == script_tail)

@@ -483,6 +483,12 @@ void con_stop()
     active = 0;
 }
 
+void con_exit_failure()
+{
+    con_stop();
+    std::exit(1);
+}
+
 void con_leave()
 {
     flush();
@@ -718,16 +724,13 @@ int con_read_byte()
         if (ch == ERR) {
             if (errno == EINTR || pending_resize)
                 continue;
-            con_stop(); // the keyboard is gone: hang up
-            std::exit(1);
+            con_exit_failure(); // the keyboard is gone: hang up
         }
         if (ch == KEY_RESIZE)
             continue;
         if (too_small) {
-            if (ch == CTRL_C) {
-                con_stop();
-                std::exit(1);
-            }
+            if (ch == CTRL_C)
+                con_exit_failure();
             if (ch == 27) {
                 escape_follower();
                 fifo_may_hold = 1;

@@ -57,25 +57,47 @@ struct run_state {
     double interest_to_date;
 };
 
+// What a pass runs on, worked out before its first row.
+struct pass_plan {
+    double n;       // the payments that would close what is left, levelled over
+    double payment; // the regular payment of this pass
+    double d;       // the payments this pass makes (its integer part)
+};
+
+// Without additional payments (frequency 0) the first pass re-levels the whole
+// loan to whole payments; with them, a pass longer than what is left is cut to it.
+pass_plan plan_pass(const run_state& s, const double loan_size, const double payment,
+                    const double frequency)
+{
+    const double rate = s.terms.rate;
+    const double ppy = s.terms.interval.payments_per_year;
+    const double n = solve_num_payments(loan_size, payment, rate, ppy);
+    const double d = frequency;
+    if (d == 0) {
+        if (s.cursor.payment_number == 0) {
+            double whole = round_payments(n);
+            return {whole, solve_payment_size(loan_size, rate, ppy, whole), whole};
+        }
+        return {n, payment, d};
+    }
+    if (n < d)
+        return {n, payment, round_payments(n)};
+    return {n, payment, d};
+}
+
 // One pass of regular payments over what is left of the loan; returns the balance after it.
-double run_pass(run_state& s, double loan_size, double payment, double d)
+double run_pass(run_state& s, const double loan_size, const double regular_payment,
+                const double frequency)
 {
     const pay_interval& interval = s.terms.interval;
-    double rate = s.terms.rate;
-    double ppy = interval.payments_per_year;
+    const double rate = s.terms.rate;
+    const double ppy = interval.payments_per_year;
     calendar_cursor& cursor = s.cursor;
+    const pass_plan plan = plan_pass(s, loan_size, regular_payment, frequency);
+    const double n = plan.n;
+    const double d = plan.d;
+    double payment = plan.payment; // the last payment is cut to the balance
     double balance = loan_size;
-    double n = solve_num_payments(loan_size, payment, rate, ppy);
-    if (d == 0) {
-        // Without additional payments the whole loan is re-levelled to whole payments.
-        if (cursor.payment_number == 0) {
-            n = round_payments(n);
-            d = n;
-            payment = solve_payment_size(loan_size, rate, ppy, n);
-        }
-    } else if (n < d) {
-        d = round_payments(n);
-    }
     int count = whole_payments(d);
     level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
     double principals[principal_batch];
@@ -204,7 +226,10 @@ schedule_result run_amortization(const schedule_terms& terms, const schedule_sin
         return result;
     run_state s{terms, sink, {}, 0, 0};
     start_calendar(s.cursor, terms.start_month, terms.start_year);
-    switch (run_loan(s)) {
+    const run_end end = run_loan(s);
+    if (sink)
+        sink->end(sink->context, end == run_end::closed);
+    switch (end) {
     case run_end::closed:
         break;
     case run_end::too_long:

@@ -29,11 +29,16 @@ struct schedule_row {
     civil_date paid_on; // the payment's day; an additional row's is that of the payment before it
 };
 
-// Where the rows go; context is the sink's own state.
+// Where the rows go, as a producer hands them to a consumer; context is the
+// sink's own state. A run that starts calls begin, row for each row, then end
+// once with closed true when the loan was paid off and false when the run was
+// refused, so the sink can drop what it holds of it. A loan refused before its
+// first row (schedule_precheck) calls none of them.
 struct schedule_sink {
     void* context;
-    void (*begin)(void* context); // before the first row
+    void (*begin)(void* context);
     void (*row)(void* context, const schedule_row& row);
+    void (*end)(void* context, bool closed);
 };
 
 // A loan as the engine takes it; rate is the rate per payment.
@@ -64,7 +69,7 @@ double round_payments(double n);
 loan_problem schedule_precheck(const schedule_terms& terms);
 // The checks above, then the whole run, its rows to sink (none when sink is null).
 // A loan that cannot end within 32767 regular payments with the balance closed
-// comes back with its problem; the rows handed on until then are the sink's to drop.
+// comes back with its problem; the sink's end is told, and drops what it holds.
 schedule_result run_amortization(const schedule_terms& terms, const schedule_sink* sink);
 
 #endif

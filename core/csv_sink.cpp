@@ -65,6 +65,9 @@ void csv_row(void* context, const schedule_row& r)
     csv.out->commit(p);
 }
 
+// The records stay in the output's block, which its owner writes out or takes back.
+void end_csv(void*, bool) {}
+
 } // namespace
 
 char* put_csv_field(char* at, const char* text, std::size_t length)
@@ -83,4 +86,4 @@ char* put_csv_field(char* at, const char* text, std::size_t length)
     return at;
 }
 
-schedule_sink csv_sink(csv_schedule& csv) { return {&csv, begin_csv, csv_row}; }
+schedule_sink csv_sink(csv_schedule& csv) { return {&csv, begin_csv, csv_row, end_csv}; }

@@ -233,6 +233,10 @@ char* put_plain_run(char* p, const payout_summary& summary, const plain_run& pla
     return p;
 }
 
+// The parts stay in the output's block, which its owner writes out or takes
+// back; a closed run's object is closed by finish_json.
+void end_json(void*, bool) {}
+
 } // namespace
 
 char* put_json_string(char* at, const char* text, std::size_t length)
@@ -284,7 +288,7 @@ plain_run without_additional(const schedule_terms& terms)
     return {true, run.problem, run.payments, run.total_interest};
 }
 
-schedule_sink json_sink(json_schedule& json) { return {&json, begin_json, json_row}; }
+schedule_sink json_sink(json_schedule& json) { return {&json, begin_json, json_row, end_json}; }
 
 void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain)
 {

@@ -1,7 +1,6 @@
 // The schedule's checks and run for a loan record.
 #include "core/loan_schedule.h"
 
-#include "core/schedule_text.h"
 #include "core/solvers.h"
 
 loan_problem check_loan_schedule(const loan_profile& loan, double& rate)
@@ -18,10 +17,7 @@ loan_problem check_loan_schedule(const loan_profile& loan, double& rate)
 
 schedule_result run_loan_schedule(const loan_profile& loan, double rate, const schedule_sink* sink)
 {
-    schedule_result run = run_amortization(terms_of(loan, rate), sink);
-    if (run.problem != loan_problem::none)
-        discard_schedule_text();
-    return run;
+    return run_amortization(terms_of(loan, rate), sink);
 }
 
 void keep_schedule_result(loan_profile& loan, double rate, const schedule_result& run)

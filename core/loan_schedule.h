@@ -9,7 +9,7 @@
 
 // The checks made before anything is opened; with none, rate is the rate per payment.
 loan_problem check_loan_schedule(const loan_profile& loan, double& rate);
-// The run into sink (none: counted only); the text a refused run left buffered is dropped.
+// The run into sink (none: counted only); a refused run's sink drops what it holds at its end.
 schedule_result run_loan_schedule(const loan_profile& loan, double rate, const schedule_sink* sink);
 // The solved count and the rate a written schedule leaves in the loan record.
 void keep_schedule_result(loan_profile& loan, double rate, const schedule_result& run);

@@ -6,38 +6,36 @@
 
 #include "core/atomic_file.h"
 #include "core/fixed_text.h"
+#include "core/messages.h"
 #include "core/profile_codec.h"
 #include "core/regular_file.h"
 
-const char* profile_read_text(profile_read result)
-{
-    switch (result) {
-    case profile_read::read:
-        return "Profile read from";
-    case profile_read::no_name:
-        return "No profile filename specified";
-    case profile_read::cannot_open:
-        return "Couldn't open profile";
-    case profile_read::not_valid:
-        break;
-    }
-    return "Not a valid profile:";
-}
+namespace {
 
-const char* profile_write_text(profile_write result)
-{
-    switch (result) {
-    case profile_write::written:
-        return "Profile written to";
-    case profile_write::no_name:
-        return "No profile filename specified";
-    case profile_write::cannot_open:
-        return "Couldn't open profile";
-    case profile_write::cannot_write:
-        break;
-    }
-    return "Couldn't write profile";
-}
+constexpr char no_name_text[] = "No profile filename specified";
+constexpr char cannot_open_text[] = "Couldn't open profile";
+
+constexpr keyed_text<profile_read> read_messages[] = {
+    {profile_read::read, "Profile read from"},
+    {profile_read::no_name, no_name_text},
+    {profile_read::cannot_open, cannot_open_text},
+    {profile_read::not_valid, "Not a valid profile:"},
+};
+static_assert(in_key_order(read_messages));
+
+constexpr keyed_text<profile_write> write_messages[] = {
+    {profile_write::written, "Profile written to"},
+    {profile_write::no_name, no_name_text},
+    {profile_write::cannot_open, cannot_open_text},
+    {profile_write::cannot_write, "Couldn't write profile"},
+};
+static_assert(in_key_order(write_messages));
+
+} // namespace
+
+const char* profile_read_text(profile_read result) { return text_of(read_messages, result); }
+
+const char* profile_write_text(profile_write result) { return text_of(write_messages, result); }
 
 bool profile_name_fits(const char* name) { return field_length(name, NAME_SIZE) < NAME_SIZE; }
 

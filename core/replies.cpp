@@ -9,10 +9,22 @@
 
 #include "core/calendar.h"
 #include "core/fixed_text.h"
+#include "core/messages.h"
 
 namespace {
 
 constexpr double national_debt = 999999999999.99;
+
+constexpr keyed_text<reply_problem> messages[] = {
+    {reply_problem::none, ""},
+    {reply_problem::not_a_number, "Not a valid number"},
+    {reply_problem::not_positive, "Value must be greater than zero"},
+    {reply_problem::too_large, "Values approaching national debt can't be handled!"},
+    {reply_problem::bad_date, "Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)"},
+    {reply_problem::bad_interval, "Invalid interval format: use 'n [Weeks|Months]'"},
+    {reply_problem::lines_out_of_range, "Lines per page must be between 20 and 120"},
+};
+static_assert(in_key_order(messages));
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -70,26 +82,7 @@ bool scan_decimal(const char* reply, char* number, int size)
 
 } // namespace
 
-const char* reply_text(reply_problem problem)
-{
-    switch (problem) {
-    case reply_problem::none:
-        return "";
-    case reply_problem::not_a_number:
-        return "Not a valid number";
-    case reply_problem::not_positive:
-        return "Value must be greater than zero";
-    case reply_problem::too_large:
-        return "Values approaching national debt can't be handled!";
-    case reply_problem::bad_date:
-        return "Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)";
-    case reply_problem::bad_interval:
-        return "Invalid interval format: use 'n [Weeks|Months]'";
-    case reply_problem::lines_out_of_range:
-        return "Lines per page must be between 20 and 120";
-    }
-    return "";
-}
+const char* reply_text(reply_problem problem) { return text_of(messages, problem); }
 
 reply_problem parse_number(const char* reply, double& value)
 {

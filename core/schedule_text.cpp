@@ -1,4 +1,4 @@
-// The schedule file's text: one buffer, the page header, the rows and the payout summary.
+// The schedule file's text: the text's own buffer, the page header, the rows and the payout summary.
 #include "core/schedule_text.h"
 
 #include <bit>
@@ -11,31 +11,31 @@
 
 namespace {
 
-constexpr std::size_t buffer_size = 128 * 1024;
-// Room that one reservation guarantees: a whole row or header, even with the widest doubles.
-constexpr std::size_t line_room = 4096;
 constexpr int16_t summary_lines = 8;
 constexpr char page_feed_char = '\x0c';
 constexpr char summary_rule[] = "--------------";
 constexpr char dashes[] = "  --------";
 
-char buffer[buffer_size + line_room];
-std::size_t used = 0;
-std::FILE* buffered_file = nullptr;
-
-// A place in the buffer with room for one more line of file; another file's bytes go out first.
-char* reserve(std::FILE* file)
+// The buffered bytes written out to the text's stream.
+void flush(schedule_text& text)
 {
-    if (file != buffered_file) {
-        flush_schedule_text();
-        buffered_file = file;
-    }
-    if (used > buffer_size)
-        flush_schedule_text();
-    return buffer + used;
+    if (text.used != 0 && text.file)
+        std::fwrite(text.buffer, 1, text.used, text.file);
+    text.used = 0;
 }
 
-void commit(char* end) { used = static_cast<std::size_t>(end - buffer); }
+// A place in the buffer with room for one more line of file.
+char* reserve(schedule_text& text)
+{
+    if (text.used > schedule_text::buffer_size)
+        flush(text);
+    return text.buffer + text.used;
+}
+
+void commit(schedule_text& text, char* end)
+{
+    text.used = static_cast<std::size_t>(end - text.buffer);
+}
 
 // A text of the loan record, never read past its field.
 char* put_field(char* p, const char* text, std::size_t size)
@@ -86,15 +86,7 @@ char* put_short(char* p, const char* text)
     return p;
 }
 
-// The payment is the same on every row but the last: its text is kept, not made again.
-struct kept_amount {
-    std::uint64_t bits;
-    char text[10];
-    bool kept;
-};
-kept_amount kept_payment{};
-
-char* put_payment(char* p, double payment)
+char* put_payment(char* p, schedule_text::kept_amount& kept_payment, double payment)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(payment);
     if (kept_payment.kept && kept_payment.bits == bits) {
@@ -108,18 +100,8 @@ char* put_payment(char* p, double payment)
     return end;
 }
 
-// Row numbers count up by one: the text of the row before is kept and its last
-// digit stepped, unless that carries.
-struct kept_number {
-    int number;
-    char text[5];
-    bool kept;
-};
-kept_number kept_row_number{};
-
-char* put_row_number(char* p, int number)
+char* put_row_number(char* p, schedule_text::kept_number& k, int number)
 {
-    kept_number& k = kept_row_number;
     if (k.kept && number == k.number + 1 && k.text[4] != '9') {
         ++k.text[4];
         k.number = number;
@@ -133,14 +115,14 @@ char* put_row_number(char* p, int number)
     return end;
 }
 
-char* put_payment_row(char* p, const schedule_row& r)
+char* put_payment_row(char* p, schedule_text& text, const schedule_row& r)
 {
-    p = put_row_number(p, r.number);
+    p = put_row_number(p, text.kept_row_number, r.number);
     *p++ = ' ';
     *p++ = ' ';
     p = put_short(p, r.date);
     *p++ = ' ';
-    p = put_payment(p, r.payment);
+    p = put_payment(p, text.kept_payment, r.payment);
     *p++ = ' ';
     const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
                               r.balance};
@@ -168,8 +150,7 @@ char* put_additional_row(char* p, const schedule_row& r)
 
 void begin_text(void* context)
 {
-    auto& text = *static_cast<schedule_text*>(context);
-    write_page_header(text.file, false, text.page);
+    write_page_header(*static_cast<schedule_text*>(context), false);
 }
 
 // A full page gets the next header; after a regular row only while something is
@@ -178,15 +159,15 @@ void text_row(void* context, const schedule_row& r)
 {
     auto& text = *static_cast<schedule_text*>(context);
     report_page& page = text.page;
-    char* p = reserve(text.file);
+    char* p = reserve(text);
     if (r.additional) {
-        commit(put_additional_row(p, r));
+        commit(text, put_additional_row(p, r));
         page.line_count = next_line(page.line_count);
         if (page.line_count >= page.lines_per_page)
-            write_page_header(text.file, true, page);
+            write_page_header(text, true);
         return;
     }
-    p = put_payment_row(p, r);
+    p = put_payment_row(p, text, r);
     page.line_count = next_line(page.line_count);
     bool full = page.line_count >= page.lines_per_page;
     if (!full && r.year_end) {
@@ -194,30 +175,23 @@ void text_row(void* context, const schedule_row& r)
         page.line_count = next_line(page.line_count);
         full = page.line_count >= page.lines_per_page;
     }
-    commit(p);
+    commit(text, p);
     if (full && r.balance > paid_off_balance)
-        write_page_header(text.file, true, page);
+        write_page_header(text, true);
+}
+
+// A closed run's rows go out; a refused run's are dropped, so none of its bytes
+// still buffered reaches the stream or any later one.
+void end_text(void* context, bool closed)
+{
+    auto& text = *static_cast<schedule_text*>(context);
+    if (closed)
+        flush(text);
+    else
+        text.used = 0;
 }
 
 } // namespace
-
-bool flush_schedule_text()
-{
-    if (used == 0 || !buffered_file) {
-        used = 0;
-        return true;
-    }
-    std::size_t written = std::fwrite(buffer, 1, used, buffered_file);
-    bool ok = written == used;
-    used = 0;
-    return ok;
-}
-
-void discard_schedule_text()
-{
-    used = 0;
-    buffered_file = nullptr;
-}
 
 report_page first_report_page(const loan_profile& loan)
 {
@@ -236,9 +210,10 @@ report_page first_report_page(const loan_profile& loan)
     return page;
 }
 
-void write_page_header(std::FILE* file, bool page_feed, report_page& page)
+void write_page_header(schedule_text& text, bool page_feed)
 {
-    char* p = reserve(file);
+    report_page& page = text.page;
+    char* p = reserve(text);
     if (page_feed)
         *p++ = page_feed_char;
     p = put_padded(p, "Page", 75);
@@ -272,13 +247,14 @@ void write_page_header(std::FILE* file, bool page_feed, report_page& page)
     p = put_line_end(p);
     p = put_line_end(put_repeated(p, '-', 79));
     p = put_line_end(p);
-    commit(p);
+    commit(text, p);
     page.line_count = 11;
 }
 
-void write_payout_summary(const payout_summary& summary, report_page& page, std::FILE* file)
+void write_payout_summary(schedule_text& text, const payout_summary& summary)
 {
-    char* p = reserve(file);
+    const report_page& page = text.page;
+    char* p = reserve(text);
     if (page.line_count + summary_lines > page.lines_per_page)
         *p++ = page_feed_char;
     p = put_line_end(put_line_end(p));
@@ -289,8 +265,8 @@ void write_payout_summary(const payout_summary& summary, report_page& page, std:
                          summary.total_principal);
     p = put_summary_line(p, "Total Cost:", summary.total_cost(), "Total Interest: ",
                          summary.total_interest);
-    commit(p);
-    flush_schedule_text();
+    commit(text, p);
+    flush(text);
 }
 
-schedule_sink text_sink(schedule_text& text) { return {&text, begin_text, text_row}; }
+schedule_sink text_sink(schedule_text& text) { return {&text, begin_text, text_row, end_text}; }

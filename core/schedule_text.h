@@ -3,6 +3,7 @@
 #ifndef TALLYMAR_CORE_SCHEDULE_TEXT_H
 #define TALLYMAR_CORE_SCHEDULE_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -26,8 +27,6 @@ struct report_page {
 // The first page's state for the loan record; the page refers to the record's texts.
 report_page first_report_page(const loan_profile& loan);
 
-void write_page_header(std::FILE* file, bool page_feed, report_page& page);
-
 // The figures of the payout summary.
 struct payout_summary {
     double payments;
@@ -36,20 +35,50 @@ struct payout_summary {
     double total_cost() const { return total_principal + total_interest; }
 };
 
-// Writes the summary lines and everything still buffered.
-void write_payout_summary(const payout_summary& summary, report_page& page, std::FILE* file);
-
-// The text of a schedule as a sink of the engine: rows, year breaks and page headers.
+// The text of a schedule, a sink of the engine: its page, its stream, and the
+// buffer its lines go through, written out in large blocks. It is large: the
+// caller gives it room on its stack or statically, and no row allocates. After
+// a run has ended, page and file may be set again for another run.
 struct schedule_text {
+    schedule_text(const report_page& first_page, std::FILE* stream)
+        : page(first_page), file(stream)
+    {
+    }
+    schedule_text(const schedule_text&) = delete;
+    schedule_text& operator=(const schedule_text&) = delete;
+
     report_page page;
     std::FILE* file;
+
+    // The rest is the text's own, read and written only by schedule_text.cpp.
+    static constexpr std::size_t buffer_size = 128 * 1024;
+    // Room that one reservation guarantees: a whole row or header, even with the widest doubles.
+    static constexpr std::size_t line_room = 4096;
+    // The payment is the same on every row but the last: its text is kept, not made again.
+    struct kept_amount {
+        std::uint64_t bits;
+        char text[10];
+        bool kept;
+    };
+    // Row numbers count up by one: the text of the row before is kept and its last
+    // digit stepped, unless that carries.
+    struct kept_number {
+        int number;
+        char text[5];
+        bool kept;
+    };
+    std::size_t used = 0; // the bytes of buffer not yet written out
+    kept_amount kept_payment{};
+    kept_number kept_row_number{};
+    char buffer[buffer_size + line_room]; // only its first used bytes count
 };
+
+// Begin writes the first page header; end writes out what is buffered when the
+// run closed and drops it when the run was refused.
 schedule_sink text_sink(schedule_text& text);
 
-// The file's lines go through one buffer, written out in large blocks; false
-// when the stream took fewer bytes than it was given.
-bool flush_schedule_text();
-// Drops what is buffered, for a file that is being abandoned.
-void discard_schedule_text();
+void write_page_header(schedule_text& text, bool page_feed);
+// Writes the summary lines, then everything still buffered.
+void write_payout_summary(schedule_text& text, const payout_summary& summary);
 
 #endif

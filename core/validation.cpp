@@ -2,18 +2,13 @@
 #include "core/validation.h"
 
 #include <cstdint>
-#include <iterator>
 
+#include "core/messages.h"
 #include "core/solvers.h"
 
 namespace {
 
-struct problem_message {
-    loan_problem problem;
-    const char* text;
-};
-
-constexpr problem_message messages[] = {
+constexpr keyed_text<loan_problem> messages[] = {
     {loan_problem::none, ""},
     {loan_problem::not_positive, "L, P, I, C, and N must be greater than zero"},
     {loan_problem::payment_not_below_loan, "Loan size must be greater than payment size"},
@@ -33,15 +28,7 @@ constexpr problem_message messages[] = {
     {loan_problem::no_interval, "Time between payments must be greater than zero"},
 };
 
-// The table is in the order of the enumeration, so a problem is its own index.
-constexpr bool in_order()
-{
-    for (std::size_t i = 0; i < std::size(messages); ++i)
-        if (static_cast<std::size_t>(messages[i].problem) != i)
-            return false;
-    return true;
-}
-static_assert(in_order());
+static_assert(in_key_order(messages));
 
 // t truncated into 16 bits is not below t: a whole t up to 32767, or any t below 0.
 // Only values inside the 16-bit range are ever truncated.
@@ -57,10 +44,7 @@ bool whole_in_16_bits(double t)
 
 } // namespace
 
-const char* problem_text(loan_problem problem)
-{
-    return messages[static_cast<std::size_t>(problem)].text;
-}
+const char* problem_text(loan_problem problem) { return text_of(messages, problem); }
 
 loan_problem validate_loan(double loan_size, double payment_size, double interest_rate,
                            double compounding, double num_payments, double extra_amount,

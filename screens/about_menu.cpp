@@ -5,13 +5,15 @@
 #include "screens/session.h"
 #include "toolkit/keyboard.h"
 
-static void general(const menu_screen& s) { show_page(about_general_page, *s.id); }
-static void legal(const menu_screen& s) { show_page(about_legal_page, *s.id); }
-static void shareware(const menu_screen& s) { show_page(about_shareware_page, *s.id); }
-static void contact(const menu_screen& s) { show_page(about_contact_page, *s.id); }
+namespace {
+
+void general(const menu_screen& s, const menu_command&) { show_page(about_general_page, *s.id); }
+void legal(const menu_screen& s, const menu_command&) { show_page(about_legal_page, *s.id); }
+void shareware(const menu_screen& s, const menu_command&) { show_page(about_shareware_page, *s.id); }
+void contact(const menu_screen& s, const menu_command&) { show_page(about_contact_page, *s.id); }
 
 // Keys are taken as they come: one passed with '~' is not upper-cased here.
-static constexpr menu_command commands[] = {
+constexpr menu_command commands[] = {
     command('G', "General Information", general),
     command('L', "Legal Disclaimer - PLEASE READ", legal),
     command('S', "Shareware Agreement - PLEASE READ", shareware),
@@ -19,6 +21,8 @@ static constexpr menu_command commands[] = {
     leave_command('Q', "Quit This Level"),
     leave_command(KEY_ESC_CODE, nullptr),
 };
+
+} // namespace
 
 const menu_screen about_screen = {
     "About Tallymar Menu", commands, &menus.about_menu, nullptr,

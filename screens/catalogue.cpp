@@ -11,17 +11,17 @@
 menu_handles menus;
 menu_id menus_by_name[MENU_COUNT];
 
+namespace {
+
 // The catalogue in creation order.
-static const menu_screen* const catalogue[MENU_COUNT] = {
+const menu_screen* const catalogue[MENU_COUNT] = {
     &main_screen,         &loan_size_screen, &payment_size_screen,
     &interest_rate_screen, &num_payments_screen, &schedule_screen,
     &profile_screen,      &about_screen,     &setup_screen,
 };
 
-const char* menu_name(int index) { return catalogue[index]->name; }
-
 // version_text, "(", the profile's base name, ") " and the menu's name.
-static void make_title(char* title, std::size_t size, const char* base, const menu_screen& entry)
+void make_title(char* title, std::size_t size, const char* base, const menu_screen& entry)
 {
     copy_text(title, size, version_text);
     append_text(title, size, "(");
@@ -30,13 +30,19 @@ static void make_title(char* title, std::size_t size, const char* base, const me
     append_text(title, size, entry.name);
 }
 
+constexpr int base_name_shown = 19;
+
+} // namespace
+
+const char* menu_name(int index) { return catalogue[index]->name; }
+
 void build_menus()
 {
     char title[TITLE_SIZE];
     for (int i = 0; i < MENU_COUNT; ++i) {
         const menu_screen& entry = *catalogue[i];
         make_title(title, sizeof title, "", entry);
-        menu_id id = create_menu(4, title, 0, colors.border_color, colors.menu_outline_fg,
+        menu_id id = create_menu(4, title, false, colors.border_color, colors.menu_outline_fg,
                                  colors.menu_outline_bg, colors.menu_item_fg, colors.menu_item_bg);
         *entry.id = id;
         menus_by_name[i] = id;
@@ -44,7 +50,7 @@ void build_menus()
         for (const menu_command& c : entry.commands) {
             if (!c.label)
                 continue; // reached only with '~'
-            add_menu_item(id, c.key, c.label, c.kind, c.value);
+            add_menu_item(id, c.key, c.label, c.value);
             has_help = has_help || c.key == 'H';
         }
         if (has_help)
@@ -53,16 +59,14 @@ void build_menus()
     }
 }
 
-enum : int { BASE_NAME_SHOWN = 19 };
-
 void retitle_menus(const char* profile_path)
 {
     char base[LONG_PATH_SIZE];
     path_basename(profile_path, base, sizeof base);
     // A longer base name shows its end behind '<', so every title fits its field.
-    char shown[BASE_NAME_SHOWN * UTF8_MAX_BYTES + 1];
-    if (char_count(base, con_encoding()) > BASE_NAME_SHOWN)
-        fit_left(base, shown, BASE_NAME_SHOWN + 1, ' ', con_encoding());
+    char shown[base_name_shown * UTF8_MAX_BYTES + 1];
+    if (char_count(base, con_encoding()) > base_name_shown)
+        fit_left(base, shown, base_name_shown + 1, ' ', con_encoding());
     else
         copy_text(shown, base);
     char title[TITLE_SIZE];

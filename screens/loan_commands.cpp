@@ -5,49 +5,20 @@
 #include "screens/prompts.h"
 #include "toolkit/status_line.h"
 
-static void edit_value(const menu_screen& screen, key_code key, int prompt, double& field)
+void edit_parameter(const menu_screen& s, const menu_command& row)
 {
-    field = enter_number(parameter_prompts[prompt], field);
-    put_menu_item_data(*screen.id, key, KIND_DOUBLE, &field);
+    *row.value.real = enter_number(row.prompt, *row.value.real);
+    put_menu_item_data(*s.id, row.key, row.value);
 }
 
-void edit_loan_size(const menu_screen& s) { edit_value(s, 'L', PROMPT_LOAN, loan.loan_size); }
-
-void edit_payment_size(const menu_screen& s)
+void edit_pay_interval(const menu_screen& s, const menu_command& row)
 {
-    edit_value(s, 'P', PROMPT_PAYMENT, loan.payment_size);
+    enter_pay_interval(loan.interval, *s.id, row.key);
 }
 
-void edit_interest_rate(const menu_screen& s)
-{
-    edit_value(s, 'I', PROMPT_RATE, loan.interest_rate);
-}
+void run_shell(const menu_screen& s, const menu_command&) { dos_shell(*s.id); }
 
-void edit_compounding(const menu_screen& s)
-{
-    edit_value(s, 'C', PROMPT_COMPOUNDING, loan.compounding);
-}
-
-void edit_num_payments(const menu_screen& s)
-{
-    edit_value(s, 'N', PROMPT_NUM_PAYMENTS, loan.num_payments);
-}
-
-void edit_extra_amount(const menu_screen& s)
-{
-    edit_value(s, '$', PROMPT_EXTRA_AMOUNT, loan.extra_amount);
-}
-
-void edit_extra_frequency(const menu_screen& s)
-{
-    edit_value(s, '#', PROMPT_EXTRA_FREQUENCY, loan.extra_frequency);
-}
-
-void edit_pay_interval(const menu_screen& s) { enter_pay_interval(loan.interval, *s.id); }
-
-void run_shell(const menu_screen& s) { dos_shell(*s.id); }
-
-void show_menu_help(const menu_screen& s) { show_help(s.help, *s.id); }
+void show_menu_help(const menu_screen& s, const menu_command&) { show_help(s.help, *s.id); }
 
 void show_solve(solve_for what)
 {

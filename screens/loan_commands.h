@@ -1,46 +1,41 @@
 // The loan parameter commands the solve, schedule and profile menus share:
-// L, P, I, C, N, $, #, T, D and Q, in any case.
+// L, P, I, C, N, $, #, T, D and Q, in any case; and the blocks of rows that
+// several of those menus' tables are made of.
 #ifndef TALLYMAR_SCREENS_LOAN_COMMANDS_H
 #define TALLYMAR_SCREENS_LOAN_COMMANDS_H
-
-#include <span>
 
 #include "core/solve.h"
 #include "screens/session.h"
 #include "toolkit/menu_runner.h"
 
-void edit_loan_size(const menu_screen& screen);
-void edit_payment_size(const menu_screen& screen);
-void edit_interest_rate(const menu_screen& screen);
-void edit_compounding(const menu_screen& screen);
-void edit_num_payments(const menu_screen& screen);
-void edit_extra_amount(const menu_screen& screen);
-void edit_extra_frequency(const menu_screen& screen);
-void edit_pay_interval(const menu_screen& screen);
+// A number typed after the row's prompt into the row's field, drawn beside its item.
+void edit_parameter(const menu_screen& screen, const menu_command& row);
+// The time between payments typed into the loan, drawn beside the row's item.
+void edit_pay_interval(const menu_screen& screen, const menu_command& row);
 // The command shell, back to the menu it was started from.
-void run_shell(const menu_screen& screen);
+void run_shell(const menu_screen& screen, const menu_command& row);
 // The menu's help page through the session's help routine.
-void show_menu_help(const menu_screen& screen);
+void show_menu_help(const menu_screen& screen, const menu_command& row);
 // Solves the loan record and shows the answer, or why it could not be had.
 void show_solve(solve_for what);
 
-constexpr menu_command parameter(key_code key, int16_t kind, const void* value,
-                                 command_action action)
+constexpr menu_command parameter(key_code key, const char* prompt, double* field)
 {
-    return {key, nullptr, kind, value, action, false, false, true};
+    return {key, nullptr, field, prompt, edit_parameter, false, false, true};
 }
 
 inline constexpr menu_command loan_commands[] = {
-    parameter('L', KIND_DOUBLE, &loan.loan_size, edit_loan_size),
-    parameter('P', KIND_DOUBLE, &loan.payment_size, edit_payment_size),
-    parameter('I', KIND_DOUBLE, &loan.interest_rate, edit_interest_rate),
-    parameter('C', KIND_DOUBLE, &loan.compounding, edit_compounding),
-    parameter('N', KIND_DOUBLE, &loan.num_payments, edit_num_payments),
-    parameter('$', KIND_DOUBLE, &loan.extra_amount, edit_extra_amount),
-    parameter('#', KIND_DOUBLE, &loan.extra_frequency, edit_extra_frequency),
-    parameter('T', KIND_TEXT, loan.interval.text, edit_pay_interval),
-    parameter('D', KIND_NONE, nullptr, run_shell),
-    {'Q', nullptr, KIND_NONE, nullptr, nullptr, true, false, true},
+    parameter('L', "Enter Loan Size", &loan.loan_size),
+    parameter('P', "Enter Payment Size", &loan.payment_size),
+    parameter('I', "Enter Interest Rate", &loan.interest_rate),
+    parameter('C', "Enter compounding periods per year", &loan.compounding),
+    parameter('N', "Enter Number of Payments", &loan.num_payments),
+    parameter('$', "Enter additional principal amount", &loan.extra_amount),
+    parameter('#', "Enter additional principal frequency (in number of payments)",
+              &loan.extra_frequency),
+    {'T', nullptr, loan.interval.text, nullptr, edit_pay_interval, false, false, true},
+    {'D', nullptr, {}, nullptr, run_shell, false, false, true},
+    {'Q', nullptr, {}, nullptr, nullptr, true, false, true},
 };
 
 // A row of a loan menu for one of the shared commands, under that menu's label.
@@ -54,5 +49,27 @@ constexpr menu_command loan_item(key_code key, const char* label)
     }
     return spacer(); // no such command: never what a table wants
 }
+
+// The rows the number-of-payments and schedule menus open with: the loan, its
+// interval and its additional principal.
+inline constexpr menu_command loan_and_extra_rows[] = {
+    loan_item('L', "Loan Size (in dollars)"),
+    loan_item('P', "Payment Size (in dollars)"),
+    loan_item('I', "Interest Rate (%)"),
+    loan_item('C', "Compounding Periods Per Year"),
+    loan_item('T', "Time between payments"),
+    spacer(),
+    loan_item('$', "Additional Principal Amount"),
+    loan_item('#', "Additional Principal Frequency"),
+    spacer(),
+};
+
+// The rows every loan menu closes with: a space, the shell, help and the way back.
+inline constexpr menu_command closing_rows[] = {
+    spacer(),
+    loan_item('D', "DOS Shell"),
+    command('H', "Help", show_menu_help),
+    loan_item('Q', "Quit This Level"),
+};
 
 #endif

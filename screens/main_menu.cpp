@@ -7,13 +7,15 @@
 #include "screens/session.h"
 #include "toolkit/status_line.h"
 
-static void toggle_debug_mode(const menu_screen&)
+namespace {
+
+void toggle_debug_mode(const menu_screen&, const menu_command&)
 {
     debug_mode = !debug_mode;
     show_message(debug_mode ? "Mode is now Debug" : "Mode is now Normal");
 }
 
-static void toggle_rude_help(const menu_screen&)
+void toggle_rude_help(const menu_screen&, const menu_command&)
 {
     rude_help_mode = !rude_help_mode;
     if (rude_help_mode) {
@@ -25,16 +27,16 @@ static void toggle_rude_help(const menu_screen&)
     }
 }
 
-static void loan_size(const menu_screen&) { run_loan_size_menu(); }
-static void payment_size(const menu_screen&) { run_payment_size_menu(); }
-static void interest_rate(const menu_screen&) { run_interest_rate_menu(); }
-static void num_payments(const menu_screen&) { run_num_payments_menu(); }
-static void schedule(const menu_screen&) { run_schedule_menu(); }
-static void profile(const menu_screen&) { run_profile_menu(); }
-static void about(const menu_screen&) { run_about_menu(); }
+void loan_size(const menu_screen&, const menu_command&) { run_loan_size_menu(); }
+void payment_size(const menu_screen&, const menu_command&) { run_payment_size_menu(); }
+void interest_rate(const menu_screen&, const menu_command&) { run_interest_rate_menu(); }
+void num_payments(const menu_screen&, const menu_command&) { run_num_payments_menu(); }
+void schedule(const menu_screen&, const menu_command&) { run_schedule_menu(); }
+void profile(const menu_screen&, const menu_command&) { run_profile_menu(); }
+void about(const menu_screen&, const menu_command&) { run_about_menu(); }
 
 // A submenu leaves the main menu to be drawn again when it returns.
-static constexpr menu_command commands[] = {
+constexpr menu_command commands[] = {
     command('L', "Compute Loan Size", loan_size, true),
     command('P', "Compute Payment Size", payment_size, true),
     command('I', "Compute Interest Rate", interest_rate, true),
@@ -51,6 +53,8 @@ static constexpr menu_command commands[] = {
     hidden_command('M', toggle_debug_mode),
     hidden_command('R', toggle_rude_help),
 };
+
+} // namespace
 
 const menu_screen main_screen = {
     "Main Menu", commands, &menus.main_menu, main_help_page,

@@ -143,10 +143,8 @@ void view_file(const char* name, menu_id menu)
         con_put_text(prompt);
         key = read_key();
     }
-    if (key == KEY_CTRL_C) {
-        restore_screen();
-        std::exit(1);
-    }
+    if (key == KEY_CTRL_C)
+        restore_screen_and_exit();
     show_menu(menu);
     if (result != 0)
         show_message("DOS error while attempting to view file");

@@ -8,47 +8,51 @@
 #include "screens/result_popups.h"
 #include "toolkit/status_line.h"
 
-static void enter_profile_name(const menu_screen& s)
+namespace {
+
+// The row of the profile file's name, which erasing the profile draws again.
+constexpr key_code profile_file_key = 'F';
+
+void enter_profile_name(const menu_screen& s, const menu_command& row)
 {
-    enter_name(parameter_prompts[PROMPT_FILE_NAME], "Not a valid filename", loan.profile_file,
-               sizeof loan.profile_file, *s.id, 'F');
+    enter_name(row, "Not a valid filename", *s.id);
 }
 
-static void erase_profile(const menu_screen& s)
+void erase_profile(const menu_screen& s, const menu_command&)
 {
     reset_loan_profile(loan);
-    put_menu_item_data(*s.id, 'F', KIND_TEXT, loan.profile_file);
+    put_menu_item_data(*s.id, profile_file_key, loan.profile_file);
     retitle_menus("");
     show_message("Loan profile reset to default values");
 }
 
-static void read_profile(const menu_screen&)
+void read_profile(const menu_screen&, const menu_command&)
 {
     if (load_profile_file(loan.profile_file))
         retitle_menus(loan.profile_file);
 }
 
-static void write_profile(const menu_screen&)
+void write_profile(const menu_screen&, const menu_command&)
 {
     save_profile_file(loan.profile_file);
     retitle_menus(loan.profile_file);
 }
 
-static void view_profile(const menu_screen& s) { show_profile(*s.id); }
+void view_profile(const menu_screen& s, const menu_command&) { show_profile(*s.id); }
 
-static constexpr menu_command commands[] = {
-    value_command('F', "Filename to Read From/Write To", KIND_TEXT, loan.profile_file,
-                  enter_profile_name),
+constexpr menu_command profile_rows[] = {
+    value_command(profile_file_key, "Filename to Read From/Write To", loan.profile_file,
+                  file_name_prompt, enter_profile_name),
     command('E', "Erase Loan Profile", erase_profile),
     spacer(),
     command('R', "Read loan profile", read_profile),
     command('W', "Write loan profile", write_profile),
     command('V', "View loan profile", view_profile),
-    spacer(),
-    loan_item('D', "DOS Shell"),
-    command('H', "Help", show_menu_help),
-    loan_item('Q', "Quit This Level"),
 };
+
+constexpr auto commands = join_rows(profile_rows, closing_rows);
+
+} // namespace
 
 const menu_screen profile_screen = {
     "Profile Menu", commands, &menus.profile_menu, profile_help_page,

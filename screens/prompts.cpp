@@ -6,21 +6,12 @@
 #include "toolkit/keyboard.h"
 #include "toolkit/status_line.h"
 
-const char* const parameter_prompts[PROMPT_COUNT] = {
-    "Enter Payment Size",
-    "Enter Loan Size",
-    "Enter Number of Payments",
-    "Enter Interest Rate",
-    "Enter compounding periods per year",
-    "Enter File Name",
-    "Enter additional principal amount",
-    "Enter additional principal frequency (in number of payments)",
-};
-
 static_assert(int{REPLY_SIZE} == int{REPLY_TEXT_SIZE}, "the parsers read whole replies");
 
+namespace {
+
 // The reply to prompt in at most room bytes, with the prompt cleared again.
-static int16_t ask(const char* prompt, char (&reply)[REPLY_SIZE], std::size_t room = REPLY_SIZE)
+int16_t ask(const char* prompt, char (&reply)[REPLY_SIZE], std::size_t room = REPLY_SIZE)
 {
     show_message(prompt);
     int16_t length = read_response(reply, room);
@@ -28,10 +19,9 @@ static int16_t ask(const char* prompt, char (&reply)[REPLY_SIZE], std::size_t ro
     return length;
 }
 
-static void show_refusal(reply_problem problem)
-{
-    show_message(reply_text(problem));
-}
+void show_refusal(reply_problem problem) { show_message(reply_text(problem)); }
+
+} // namespace
 
 double enter_number(const char* prompt, double fallback)
 {
@@ -49,7 +39,7 @@ double enter_number(const char* prompt, double fallback)
 }
 
 void enter_start_date(int16_t& start_month, int16_t& start_year,
-                      char (&start_date_text)[DATE_TEXT_SIZE], menu_id menu)
+                      char (&start_date_text)[DATE_TEXT_SIZE], menu_id menu, key_code item)
 {
     char reply[REPLY_SIZE];
     ask("Enter starting Month/Year (mmm yy)", reply);
@@ -58,10 +48,10 @@ void enter_start_date(int16_t& start_month, int16_t& start_year,
         show_refusal(problem);
         return;
     }
-    put_menu_item_data(menu, 'D', KIND_TEXT, start_date_text);
+    put_menu_item_data(menu, item, start_date_text);
 }
 
-void enter_pay_interval(pay_interval& interval, menu_id menu)
+void enter_pay_interval(pay_interval& interval, menu_id menu, key_code item)
 {
     char reply[REPLY_SIZE];
     ask("Enter payment interval in form 'n [Weeks|Months]'", reply);
@@ -70,18 +60,17 @@ void enter_pay_interval(pay_interval& interval, menu_id menu)
         show_refusal(problem);
         return;
     }
-    put_menu_item_data(menu, 'T', KIND_TEXT, interval.text);
+    put_menu_item_data(menu, item, interval.text);
 }
 
-void enter_name(const char* prompt, const char* refused, char* field, std::size_t size,
-                menu_id menu, key_code item)
+void enter_name(const menu_command& row, const char* refused, menu_id menu)
 {
     // Typing stops at what the field holds, so the name is kept as typed, never cut.
     char reply[REPLY_SIZE];
-    if (ask(prompt, reply, size) == 0) {
+    if (ask(row.prompt, reply, row.value.text_size) == 0) {
         show_message(refused);
         return;
     }
-    copy_text(field, size, reply);
-    put_menu_item_data(menu, item, KIND_TEXT, field);
+    copy_text(row.value.text, row.value.text_size, reply);
+    put_menu_item_data(menu, row.key, row.value);
 }

@@ -7,31 +7,19 @@
 
 #include "core/loan_record.h"
 #include "toolkit/menu.h"
+#include "toolkit/menu_runner.h"
 
-enum : int {
-    PROMPT_PAYMENT,
-    PROMPT_LOAN,
-    PROMPT_NUM_PAYMENTS,
-    PROMPT_RATE,
-    PROMPT_COMPOUNDING,
-    PROMPT_FILE_NAME,
-    PROMPT_EXTRA_AMOUNT,
-    PROMPT_EXTRA_FREQUENCY,
-    PROMPT_COUNT
-};
-
-extern const char* const parameter_prompts[PROMPT_COUNT];
+inline constexpr char file_name_prompt[] = "Enter File Name";
 
 // The number typed after the prompt, or fallback when the reply is refused.
 double enter_number(const char* prompt, double fallback);
-// The date of the first payment, shown beside item 'D' of menu.
+// The date of the first payment, shown beside item of menu.
 void enter_start_date(int16_t& start_month, int16_t& start_year,
-                      char (&start_date_text)[DATE_TEXT_SIZE], menu_id menu);
-// The time between payments, shown beside item 'T' of menu.
-void enter_pay_interval(pay_interval& interval, menu_id menu);
-// A name typed after prompt into field, shown beside item of menu; an empty
-// reply shows refused and keeps the old name.
-void enter_name(const char* prompt, const char* refused, char* field, std::size_t size,
-                menu_id menu, key_code item);
+                      char (&start_date_text)[DATE_TEXT_SIZE], menu_id menu, key_code item);
+// The time between payments, shown beside item of menu.
+void enter_pay_interval(pay_interval& interval, menu_id menu, key_code item);
+// A name typed after the row's prompt into the row's text field, shown beside
+// its item of menu; an empty reply shows refused and keeps the old name.
+void enter_name(const menu_command& row, const char* refused, menu_id menu);
 
 #endif

@@ -14,14 +14,16 @@
 #include "screens/result_popups.h"
 #include "toolkit/status_line.h"
 
+namespace {
+
 // The payout summary stays over the menu until the next parameter command.
-static bool summary_shown;
+bool summary_shown;
 
 // The run goes straight into a temporary file: the same run that finds whether
 // the loan can end writes the rows, and a refused loan leaves only the
 // temporary file behind, which is dropped. The question about an existing file
 // comes after the refusals, as it always has.
-static bool generate_schedule()
+bool generate_schedule()
 {
     double rate = 0;
     loan_problem problem = check_loan_schedule(loan, rate);
@@ -40,7 +42,7 @@ static bool generate_schedule()
     }
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (opened)
-        write_payout_summary(summary, text.page, text.file);
+        write_payout_summary(text, summary);
     if (!may_replace(loan.schedule_file) || !opened) {
         show_file_message("Cannot open", loan.schedule_file);
         return false;
@@ -55,21 +57,21 @@ static bool generate_schedule()
     return true;
 }
 
-static void generate(const menu_screen&)
+void generate(const menu_screen&, const menu_command&)
 {
     if (generate_schedule())
         summary_shown = true;
 }
 
-static void file_setup(const menu_screen& s)
+void file_setup(const menu_screen& s, const menu_command&)
 {
     run_setup_menu();
     show_menu(*s.id);
 }
 
-static void view(const menu_screen& s) { view_file(loan.schedule_file, *s.id); }
+void view(const menu_screen& s, const menu_command&) { view_file(loan.schedule_file, *s.id); }
 
-static void drop_summary(const menu_screen& s)
+void drop_summary(const menu_screen& s)
 {
     if (summary_shown) {
         show_menu(*s.id);
@@ -77,24 +79,15 @@ static void drop_summary(const menu_screen& s)
     }
 }
 
-static constexpr menu_command commands[] = {
-    loan_item('L', "Loan Size (in dollars)"),
-    loan_item('P', "Payment Size (in dollars)"),
-    loan_item('I', "Interest Rate (%)"),
-    loan_item('C', "Compounding Periods Per Year"),
-    loan_item('T', "Time between payments"),
-    spacer(),
-    loan_item('$', "Additional Principal Amount"),
-    loan_item('#', "Additional Principal Frequency"),
-    spacer(),
+constexpr menu_command file_rows[] = {
     command('F', "Amortization File Setup", file_setup),
     command('S', "Generate Amortization Schedule", generate),
     command('V', "View Amortization Schedule", view),
-    spacer(),
-    loan_item('D', "DOS Shell"),
-    command('H', "Help", show_menu_help),
-    loan_item('Q', "Quit This Level"),
 };
+
+constexpr auto commands = join_rows(loan_and_extra_rows, file_rows, closing_rows);
+
+} // namespace
 
 const menu_screen schedule_screen = {
     "Amortization Schedule Menu", commands, &menus.schedule_menu, schedule_help_page,

@@ -8,44 +8,48 @@
 #include "screens/session.h"
 #include "toolkit/status_line.h"
 
-static const double default_lines_per_page = 55;
+namespace {
 
-static void enter_loan_name(const menu_screen& s)
+constexpr double default_lines_per_page = 55;
+
+void enter_loan_name(const menu_screen& s, const menu_command& row)
 {
-    enter_name("Enter loan name", "Not a name", loan.loan_name, sizeof loan.loan_name, *s.id, 'N');
+    enter_name(row, "Not a name", *s.id);
 }
 
-static void enter_schedule_file(const menu_screen& s)
+void enter_schedule_file(const menu_screen& s, const menu_command& row)
 {
-    enter_name(parameter_prompts[PROMPT_FILE_NAME], "Not a valid filename", loan.schedule_file,
-               sizeof loan.schedule_file, *s.id, 'F');
+    enter_name(row, "Not a valid filename", *s.id);
 }
 
-static void enter_first_date(const menu_screen& s)
+void enter_first_date(const menu_screen& s, const menu_command& row)
 {
-    enter_start_date(loan.start_month, loan.start_year, loan.start_date, *s.id);
+    enter_start_date(loan.start_month, loan.start_year, loan.start_date, *s.id, row.key);
 }
 
-static void enter_lines_per_page(const menu_screen&)
+void enter_lines_per_page(const menu_screen&, const menu_command& row)
 {
-    double lines = enter_number("Enter number of lines per page", default_lines_per_page);
+    double lines = enter_number(row.prompt, default_lines_per_page);
     reply_problem problem = check_lines_per_page(lines, loan.lines_per_page);
     if (problem != reply_problem::none)
         show_message(reply_text(problem));
 }
 
 // Shown as it is even in rude help mode.
-static void setup_help(const menu_screen& s) { show_page(s.help, *s.id); }
+void setup_help(const menu_screen& s, const menu_command&) { show_page(s.help, *s.id); }
 
-static constexpr menu_command commands[] = {
-    value_command('N', "Name of Loan", KIND_TEXT, loan.loan_name, enter_loan_name),
-    value_command('F', "Filename for amortization file", KIND_TEXT, loan.schedule_file,
+constexpr menu_command commands[] = {
+    value_command('N', "Name of Loan", loan.loan_name, "Enter loan name", enter_loan_name),
+    value_command('F', "Filename for amortization file", loan.schedule_file, file_name_prompt,
                   enter_schedule_file),
-    value_command('D', "Date of first payment", KIND_TEXT, loan.start_date, enter_first_date),
-    value_command('L', "Lines per Page", KIND_INT16, &loan.lines_per_page, enter_lines_per_page),
+    value_command('D', "Date of first payment", loan.start_date, nullptr, enter_first_date),
+    value_command('L', "Lines per Page", &loan.lines_per_page, "Enter number of lines per page",
+                  enter_lines_per_page),
     command('H', "Help", setup_help),
     leave_command('Q', "Quit This Level"),
 };
+
+} // namespace
 
 const menu_screen setup_screen = {
     "Amortization File Setup Menu", commands, &menus.setup_menu, setup_help_page,

@@ -21,10 +21,8 @@ key_code read_key()
             extended = 1;
             continue;
         }
-        if (byte == KEY_CTRL_C) {
-            restore_screen();
-            std::exit(1);
-        }
+        if (byte == KEY_CTRL_C)
+            restore_screen_and_exit();
         if (byte == KEY_REDRAW) {
             // Under a page or a pop-up the grid stands as it is; either way every cell goes out again.
             if (at_menu_selection)
@@ -57,7 +55,7 @@ key_code get_menu_selection(menu_id menu)
     const menu_def& m = menu_store[menu];
     for (;;) {
         clear_command_line();
-        con_goto(command_label_length + 1, 24);
+        con_goto(command_label_length + 1, COMMAND_ROW);
         at_menu_selection = true;
         key_code key = read_key();
         at_menu_selection = false;
@@ -138,7 +136,7 @@ struct reply_line {
 int16_t read_response(char* buffer, std::size_t size)
 {
     clear_command_line();
-    con_goto(command_label_length + 1, 24);
+    con_goto(command_label_length + 1, COMMAND_ROW);
     std::size_t usable = size < std::size_t{REPLY_SIZE} ? size : std::size_t{REPLY_SIZE};
     reply_line line{buffer, usable > 0 ? usable - 1 : 0, con_encoding()};
     for (;;) {

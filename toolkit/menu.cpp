@@ -10,18 +10,35 @@
 menu_def menu_store[MAX_MENUS];
 menu_id current_menu = NO_MENU;
 
-static int valid_menu(menu_id menu) { return menu >= 0 && menu < MAX_MENUS; }
+namespace {
+
+bool valid_menu(menu_id menu) { return menu >= 0 && menu < MAX_MENUS; }
+
+void draw_title(const menu_def& m)
+{
+    clear_row(1, m.outline_fg, m.outline_bg);
+    int column = (SCREEN_COLS - static_cast<int>(char_count(m.title, con_encoding()))) / 2;
+    con_goto(column < 1 ? 1 : column, 1);
+    con_put_text(m.title);
+}
+
+int value_column(const menu_item& item, value_kind kind)
+{
+    return kind == value_kind::text ? static_cast<int>(std::strlen(item.label)) + 13 : 60;
+}
+
+} // namespace
 
 key_code upper_key(key_code key) { return upper_char(key); }
 
-menu_id create_menu(int16_t first_row, const char* title, int16_t keep_case, int16_t border,
+menu_id create_menu(int16_t first_row, const char* title, bool keep_case, int16_t border,
                     int16_t outline_fg, int16_t outline_bg, int16_t item_fg, int16_t item_bg)
 {
     for (menu_id id = 0; id < MAX_MENUS; ++id) {
         menu_def& m = menu_store[id];
         if (m.in_use)
             continue;
-        m.in_use = 1;
+        m.in_use = true;
         m.item_count = 0;
         m.first_row = first_row;
         m.keep_case = keep_case;
@@ -36,23 +53,22 @@ menu_id create_menu(int16_t first_row, const char* title, int16_t keep_case, int
     return NO_MENU;
 }
 
-void add_menu_item(menu_id menu, key_code key, const char* label, int16_t kind, const void* value)
+void add_menu_item(menu_id menu, key_code key, const char* label, const menu_value& value)
 {
     if (!valid_menu(menu))
         return;
     menu_def& m = menu_store[menu];
     if (m.item_count >= MAX_MENU_ITEMS) {
-        m.overflow = 1;
+        m.overflow = true;
         return;
     }
     menu_item& item = m.items[m.item_count++];
-    if (m.keep_case == 0)
+    if (!m.keep_case)
         key = upper_key(key);
     item.key = key;
     item.keys[0] = key;
     item.key_count = 1;
     copy_text(item.label, label);
-    item.kind = kind;
     item.value = value;
 }
 
@@ -71,14 +87,6 @@ int add_item_key(menu_id menu, key_code key, key_code extra_key)
     return -1;
 }
 
-static void draw_title(const menu_def& m)
-{
-    clear_row(1, m.outline_fg, m.outline_bg);
-    int column = (SCREEN_COLS - static_cast<int>(char_count(m.title, con_encoding()))) / 2;
-    con_goto(column < 1 ? 1 : column, 1);
-    con_put_text(m.title);
-}
-
 void set_menu_title(menu_id menu, const char* title)
 {
     if (!valid_menu(menu))
@@ -86,11 +94,6 @@ void set_menu_title(menu_id menu, const char* title)
     copy_text(menu_store[menu].title, title);
     if (menu == current_menu)
         draw_title(menu_store[menu]);
-}
-
-static int value_column(const menu_item& item, int16_t kind)
-{
-    return kind == KIND_TEXT ? static_cast<int>(std::strlen(item.label)) + 13 : 60;
 }
 
 void show_menu(menu_id menu)
@@ -101,7 +104,7 @@ void show_menu(menu_id menu)
     con_set_fg(m.item_fg);
     con_set_bg(m.item_bg);
     con_clear_window();
-    int spacing = m.item_count > 0 ? (19 - m.first_row) / m.item_count : 1;
+    int spacing = m.item_count > 0 ? (LAST_MENU_ROW - m.first_row) / m.item_count : 1;
     if (spacing == 0)
         spacing = 1;
     int row = m.first_row;
@@ -114,34 +117,34 @@ void show_menu(menu_id menu)
             con_put_text(" - ");
             con_goto(8, row);
             con_put_text(item.label);
-            draw_item_value(value_column(item, item.kind), row, item.kind, item.value);
+            draw_item_value(value_column(item, item.value.kind), row, item.value);
         }
         row += spacing;
     }
     draw_title(m);
-    clear_row(24, m.outline_fg, m.outline_bg);
-    con_goto(1, 24);
+    clear_row(COMMAND_ROW, m.outline_fg, m.outline_bg);
+    con_goto(1, COMMAND_ROW);
     con_put_text(command_label);
-    clear_row(25, m.outline_fg, m.outline_bg);
-    con_goto(1, 25);
+    clear_row(MESSAGE_ROW, m.outline_fg, m.outline_bg);
+    con_goto(1, MESSAGE_ROW);
     con_put_text(message_label);
     if (m.overflow) {
-        con_goto(message_label_length + 1, 25);
+        con_goto(message_label_length + 1, MESSAGE_ROW);
         con_put_text("Too many selections defined for available space");
     }
     con_set_border(m.border);
     current_menu = menu;
 }
 
-void draw_item_value(int column, int row, int16_t kind, const void* value)
+void draw_item_value(int column, int row, const menu_value& value)
 {
     con_goto(column, row);
     con_clear_eol();
-    switch (kind) {
-    case KIND_NONE:
+    switch (value.kind) {
+    case value_kind::none:
         return;
-    case KIND_TEXT: {
-        const char* text = static_cast<const char*>(value);
+    case value_kind::text: {
+        const char* text = value.text;
         text_encoding encoding = con_encoding();
         int n = static_cast<int>(char_count(text, encoding));
         int room = SCREEN_COLS - column;
@@ -154,36 +157,35 @@ void draw_item_value(int column, int row, int16_t kind, const void* value)
         }
         return;
     }
-    case KIND_INT16:
-        con_printf("%20d", *static_cast<const int16_t*>(value));
+    case value_kind::int16:
+        con_printf("%20d", *value.int16);
         return;
-    case KIND_FLOAT:
-        con_printf("%20.2f", static_cast<double>(*static_cast<const float*>(value)));
+    case value_kind::float32:
+        con_printf("%20.2f", static_cast<double>(*value.float32));
         return;
-    case KIND_DOUBLE:
-        con_printf("%20.2f", *static_cast<const double*>(value));
+    case value_kind::real:
+        con_printf("%20.2f", *value.real);
         return;
-    default:
+    default: // a kind no value is made with
         con_put_text("Data Error!");
         return;
     }
 }
 
-void put_menu_item_data(menu_id menu, key_code key, int16_t kind, const void* value)
+void put_menu_item_data(menu_id menu, key_code key, const menu_value& value)
 {
     if (!valid_menu(menu))
         return;
     menu_def& m = menu_store[menu];
     con_set_fg(m.item_fg);
     con_set_bg(m.item_bg);
-    int found = 0;
+    bool found = false;
     for (menu_item& item : m.items) {
         if (item.key != key)
             continue;
-        item.kind = kind;
         item.value = value;
-        draw_item_value(value_column(item, kind), item.row, kind, value);
-        found = 1;
+        draw_item_value(value_column(item, value.kind), item.row, value);
+        found = true;
         break;
     }
     con_set_fg(m.outline_fg);

@@ -2,12 +2,13 @@
 #ifndef TALLYMAR_TOOLKIT_MENU_H
 #define TALLYMAR_TOOLKIT_MENU_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/utf8_text.h"
 
-typedef int16_t menu_id;
-typedef unsigned char key_code;
+using menu_id = int16_t;
+using key_code = unsigned char;
 
 enum : int {
     MAX_MENUS = 16,
@@ -19,12 +20,29 @@ enum : int {
 enum : menu_id { NO_MENU = 255 };
 
 // How a menu item shows its value.
-enum item_kind : int16_t {
-    KIND_NONE = 0,
-    KIND_TEXT = 1,
-    KIND_INT16 = 2,
-    KIND_FLOAT = 3,
-    KIND_DOUBLE = 4,
+enum class value_kind : int16_t { none, text, int16, float32, real };
+
+// The value an item shows beside its label, which is also the field its
+// command edits: one pointer, its kind following its type. A text is a fixed
+// field and knows its size, terminator included.
+struct menu_value {
+    value_kind kind;
+    union {
+        char* text;
+        int16_t* int16;
+        float* float32;
+        double* real;
+    };
+    std::size_t text_size;
+
+    constexpr menu_value() : kind(value_kind::none), text(nullptr), text_size(0) {}
+    template <std::size_t N>
+    constexpr menu_value(char (&field)[N]) : kind(value_kind::text), text(field), text_size(N)
+    {
+    }
+    constexpr menu_value(int16_t* field) : kind(value_kind::int16), int16(field), text_size(0) {}
+    constexpr menu_value(float* field) : kind(value_kind::float32), float32(field), text_size(0) {}
+    constexpr menu_value(double* field) : kind(value_kind::real), real(field), text_size(0) {}
 };
 
 struct menu_item {
@@ -33,16 +51,15 @@ struct menu_item {
     key_code keys[MAX_ITEM_KEYS];
     char label[LABEL_SIZE];
     int16_t row;
-    int16_t kind;
-    const void* value;
+    menu_value value;
 };
 
 struct menu_def {
-    int16_t in_use;
+    bool in_use;
     int16_t item_count;
-    int16_t overflow;
+    bool overflow; // more items were added than the menu holds
     int16_t first_row;
-    int16_t keep_case;
+    bool keep_case;
     int16_t border;
     int16_t item_fg;
     int16_t item_bg;
@@ -62,14 +79,14 @@ extern int command_label_length;
 extern int message_label_length;
 extern int message_width;
 
-menu_id create_menu(int16_t first_row, const char* title, int16_t keep_case, int16_t border,
+menu_id create_menu(int16_t first_row, const char* title, bool keep_case, int16_t border,
                     int16_t outline_fg, int16_t outline_bg, int16_t item_fg, int16_t item_bg);
-void add_menu_item(menu_id menu, key_code key, const char* label, int16_t kind, const void* value);
+void add_menu_item(menu_id menu, key_code key, const char* label, const menu_value& value = {});
 int add_item_key(menu_id menu, key_code key, key_code extra_key);
 void set_menu_title(menu_id menu, const char* title);
 void show_menu(menu_id menu);
-void put_menu_item_data(menu_id menu, key_code key, int16_t kind, const void* value);
-void draw_item_value(int column, int row, int16_t kind, const void* value);
+void put_menu_item_data(menu_id menu, key_code key, const menu_value& value);
+void draw_item_value(int column, int row, const menu_value& value);
 void clear_row(int row, int fg, int bg);
 key_code upper_key(key_code key); // 'a'-'z' only
 

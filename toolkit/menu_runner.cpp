@@ -30,7 +30,7 @@ void menu_loop(const menu_screen& screen)
         }
         if (c->leaves)
             return;
-        c->action(screen);
+        c->action(screen, *c);
         if (c->parameter && screen.after_parameter)
             screen.after_parameter(screen);
         if (c->redraw)

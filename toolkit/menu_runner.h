@@ -3,43 +3,59 @@
 #ifndef TALLYMAR_TOOLKIT_MENU_RUNNER_H
 #define TALLYMAR_TOOLKIT_MENU_RUNNER_H
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "toolkit/menu.h"
 #include "toolkit/text_page.h"
 
 struct menu_screen;
-typedef void (*command_action)(const menu_screen& screen);
+struct menu_command;
+// What a key does: the action is given the menu it was pressed in and its own
+// row of the table, so one action serves every row that differs only in its data.
+using command_action = void (*)(const menu_screen& screen, const menu_command& row);
 
 struct menu_command {
     key_code key;       // 0 for an empty row
     const char* label;  // nullptr for a command no row shows, reached with '~'
-    int16_t kind;       // how the row shows value
-    const void* value;
+    menu_value value;   // what the row shows, and the field its action edits
+    const char* prompt; // the question the action asks, if it asks one
     command_action action;
     bool leaves;    // the command ends the menu's loop
     bool redraw;    // the menu is drawn again after the action
     bool parameter; // one of the loan parameter commands the loan menus share
 };
 
-constexpr menu_command spacer() { return {0, "", KIND_NONE, nullptr, nullptr, false, false, false}; }
+constexpr menu_command spacer() { return {0, "", {}, nullptr, nullptr, false, false, false}; }
 constexpr menu_command command(key_code key, const char* label, command_action action,
                                bool redraw = false)
 {
-    return {key, label, KIND_NONE, nullptr, action, false, redraw, false};
+    return {key, label, {}, nullptr, action, false, redraw, false};
 }
 constexpr menu_command hidden_command(key_code key, command_action action)
 {
-    return {key, nullptr, KIND_NONE, nullptr, action, false, false, false};
+    return {key, nullptr, {}, nullptr, action, false, false, false};
 }
-constexpr menu_command value_command(key_code key, const char* label, int16_t kind,
-                                     const void* value, command_action action)
+constexpr menu_command value_command(key_code key, const char* label, menu_value value,
+                                     const char* prompt, command_action action)
 {
-    return {key, label, kind, value, action, false, false, false};
+    return {key, label, value, prompt, action, false, false, false};
 }
 constexpr menu_command leave_command(key_code key, const char* label)
 {
-    return {key, label, KIND_NONE, nullptr, nullptr, true, false, false};
+    return {key, label, {}, nullptr, nullptr, true, false, false};
+}
+
+// One table made of blocks of rows that several tables share, in their order.
+template <std::size_t... N>
+constexpr std::array<menu_command, (N + ...)> join_rows(const menu_command (&... blocks)[N])
+{
+    std::array<menu_command, (N + ...)> rows{};
+    std::size_t at = 0;
+    ((std::copy(blocks, blocks + N, rows.begin() + at), at += N), ...);
+    return rows;
 }
 
 struct menu_screen {

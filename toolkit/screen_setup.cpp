@@ -11,13 +11,18 @@ int command_label_length;
 int message_label_length;
 int message_width;
 
-static int startup_mode;
-static unsigned char startup_colors;
-static int startup_border;
+namespace {
+
+int startup_mode;
+unsigned char startup_colors;
+int startup_border;
+
+} // namespace
 
 int init_screen()
 {
-    std::memset(menu_store, 0, sizeof menu_store);
+    for (menu_def& m : menu_store)
+        m = menu_def{};
     con_start();
     startup_border = con_border();
     startup_mode = con_text_mode();
@@ -37,4 +42,10 @@ void restore_screen()
     con_clear_window();
     con_set_border(startup_border);
     con_stop();
+}
+
+void restore_screen_and_exit()
+{
+    restore_screen();
+    con_exit_failure();
 }

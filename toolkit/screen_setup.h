@@ -6,5 +6,7 @@
 int init_screen();
 // The display as it was found: mode, colours and border.
 void restore_screen();
+// restore_screen, then the program ends with status 1 (con_exit_failure).
+[[noreturn]] void restore_screen_and_exit();
 
 #endif

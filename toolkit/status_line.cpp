@@ -1,4 +1,4 @@
-// The two status lines: messages on row 25, the command field on row 24.
+// The two status lines at the screen's foot: messages on MESSAGE_ROW, the command field on COMMAND_ROW.
 #include "toolkit/status_line.h"
 
 #include <cstring>
@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "toolkit/menu.h"
 #include "core/fixed_text.h"
+#include "core/messages.h"
 
 void show_message(const char* text)
 {
@@ -22,27 +23,23 @@ void show_message(const char* text)
         copy_text(shown, text);
     }
     clear_message_line();
-    con_goto(message_label_length + 1, 25);
+    con_goto(message_label_length + 1, MESSAGE_ROW);
     con_put_text(shown);
 }
 
 void show_file_message(const char* text, const char* name)
 {
-    char message[SCREEN_COLS * 2];
-    copy_text(message, text);
-    append_text(message, " ");
-    append_text(message, name);
-    show_message(message);
+    show_message(file_message(text, name).c_str());
 }
 
 void clear_message_line()
 {
-    con_goto(message_label_length, 25);
+    con_goto(message_label_length, MESSAGE_ROW);
     con_clear_eol();
 }
 
 void clear_command_line()
 {
-    con_goto(command_label_length, 24);
+    con_goto(command_label_length, COMMAND_ROW);
     con_clear_eol();
 }

@@ -1,7 +1,8 @@
 /* The floor of a screen update: the bytes a program sent for it, in one write.
  *   replay_bytes FILE...
  * In a terminal (raw, no output processing): for each key read, the bytes of the
- * next FILE with one write; then it waits for keys until its input ends. */
+ * next FILE with one write; the key after the last FILE's answer ends it (status 0),
+ * as does the end of its input. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -28,12 +29,10 @@ int main(int argc, char **argv)
     cfmakeraw(&t);
     tcsetattr(0, TCSANOW, &t);
     char key;
-    for (int i = 0; read(0, &key, 1) == 1;)
-        if (i < count) {
-            ssize_t n = write(1, bytes[i], sizes[i]);
-            if (n < 0 || (size_t)n != sizes[i])
-                return 1;
-            ++i;
-        }
+    for (int i = 0; read(0, &key, 1) == 1 && i < count; ++i) {
+        ssize_t n = write(1, bytes[i], sizes[i]);
+        if (n < 0 || (size_t)n != sizes[i])
+            return 1;
+    }
     return 0;
 }

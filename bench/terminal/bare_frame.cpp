@@ -1,5 +1,7 @@
 // The floor for the first frame: the least a curses program does to show the
-// main menu's 80x25 picture (same texts, same colours) and wait for a key.
+// main menu's 80x25 picture (same texts, same colours) and wait for a key. It takes
+// the locale's character set first, as any program showing typed text must.
+#include <clocale>
 #include <curses.h>
 #include <initializer_list>
 
@@ -15,6 +17,7 @@ static const char* const items[] = {
 
 int main()
 {
+    std::setlocale(LC_CTYPE, "");
     if (!newterm(nullptr, stdout, stdin))
         return 1;
     start_color();

@@ -57,7 +57,7 @@ void print_pairs(const char* name, const std::vector<double>& program,
             std::printf(" %.0f/%.0f", program[i], floor[i]);
         std::printf("\n");
     }
-    std::printf("%-48s %9.1f %-2s floor %9.1f %-2s ratio %6.3f", name, median_of(program), unit,
+    std::printf("%-62s %9.1f %-2s floor %9.1f %-2s ratio %6.3f", name, median_of(program), unit,
                 median_of(floor), unit, r.median);
     // Counts that come out the same in every run have no spread to show.
     if (r.p10 == r.p90)
@@ -69,6 +69,25 @@ void print_pairs(const char* name, const std::vector<double>& program,
         std::printf("  target <= %.2f %s", target, r.median <= target ? "met" : "missed");
     std::printf("\n");
     std::fflush(stdout);
+}
+
+void print_sides(const std::string& name, const std::vector<std::string>& labels,
+                 const std::vector<std::vector<double>>& sides, const char* unit, double target,
+                 double between_target)
+{
+    for (std::size_t k = 1; k < sides.size(); ++k)
+        print_pairs((name + ": " + labels[k]).c_str(), sides[k], sides[0], unit, target);
+    for (std::size_t k = 2; k < sides.size(); ++k)
+        print_pairs((name + ": " + labels[k] + " vs " + labels[1]).c_str(), sides[k], sides[1], unit,
+                    between_target);
+}
+
+std::vector<std::size_t> round_order(std::size_t sides, int round)
+{
+    std::vector<std::size_t> order;
+    for (std::size_t k = 0; k < sides; ++k)
+        order.push_back((k + static_cast<std::size_t>(round)) % sides);
+    return order;
 }
 
 int terminal_master()

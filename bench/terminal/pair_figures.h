@@ -23,6 +23,17 @@ double median_of(std::vector<double> values);
 void print_pairs(const char* name, const std::vector<double>& program,
                  const std::vector<double>& floor, const char* unit, double target = 0);
 
+// The figure for each program against the floor (floor[0] is the floor's times, programs[k]
+// the k-th program's, measured in the same rounds), then each further program against the
+// first: "tallymar87 vs tallymar".
+void print_sides(const std::string& name, const std::vector<std::string>& labels,
+                 const std::vector<std::vector<double>>& sides, const char* unit, double target = 0,
+                 double between_target = 1.15);
+
+// The order of the sides in round i of n sides: each side in turn first, so that a busy
+// moment of the machine weighs on all alike.
+std::vector<std::size_t> round_order(std::size_t sides, int round);
+
 // The master side of the one pseudo-terminal the harness has open (-1 when there is not
 // exactly one), so that the waits below sleep until the program writes rather than spin.
 int terminal_master();

@@ -1,16 +1,21 @@
-// The program on an 80x25 terminal against its floors, each as a ratio with its spread:
+// The programs on an 80x25 terminal against their floors, each as a ratio with its spread:
 // start-up to the first frame and system calls to the first key wait, against a bare
-// curses program drawing the same frame; a menu change from the key to the last byte,
-// against one write of the same bytes; and the bytes of a menu change, of a changed
-// message line and of a changed value, against a bare curses program shown the same pictures.
-// Usage: pty_frames PROGRAM BARE_FRAME BARE_PICTURES REPLAY_BYTES [runs] [startup]
-// ("startup": only the first frame, for comparing any two programs)
+// curses program drawing the same frame (dynamically linked, taking the locale's character
+// set); a menu change from the key written to the pty's master to the last byte read there,
+// against a program that answers the key with one write of the same bytes, with the
+// instructions per change (valgrind callgrind) beside it; and the bytes of a menu change, of a
+// changed message line and of a changed value, against a bare curses program shown the same
+// pictures. The timed figures run the floor and every program in the same rounds, each in turn
+// first; a second program is also compared with the first ("tallymar87 vs tallymar").
+// Usage: pty_frames BARE_FRAME BARE_PICTURES REPLAY_BYTES runs [startup] PROGRAM...
+// ("startup": only the first frame, for comparing any programs)
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,10 +24,18 @@
 #include "harness.h"
 #include "pair_figures.h"
 #include "screen_picture.h"
+#include "test_files.h"
 
 namespace {
 
 std::string folder;
+
+std::string base_name(const char* path)
+{
+    std::string p = path;
+    std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
 
 [[noreturn]] void fail(const std::string& why)
 {
@@ -59,19 +72,20 @@ void first_frame(const char* program, std::vector<double>& us, std::vector<doubl
     e2e_end(s);
 }
 
-void startup_figures(const char* program, const char* bare, int runs)
+void startup_figures(const std::vector<const char*>& programs, const char* bare, int runs)
 {
-    std::vector<double> program_us, bare_us, program_bytes, bare_bytes;
-    for (int i = 0; i < runs; ++i) {
-        // Interleaved, and in turn first, so that a busy moment of the machine weighs on both alike.
-        if (i % 2 == 0)
-            first_frame(bare, bare_us, bare_bytes);
-        first_frame(program, program_us, program_bytes);
-        if (i % 2 == 1)
-            first_frame(bare, bare_us, bare_bytes);
-    }
-    print_pairs("start-up to the first full frame", program_us, bare_us, "us");
-    print_pairs("bytes of the first frame", program_bytes, bare_bytes, "B");
+    std::vector<const char*> sides = {bare};
+    sides.insert(sides.end(), programs.begin(), programs.end());
+    std::vector<std::vector<double>> us(sides.size()), bytes(sides.size());
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t side : round_order(sides.size(), i))
+            first_frame(sides[side], us[side], bytes[side]);
+    std::vector<std::string> labels = {"bare"};
+    for (const char* p : programs)
+        labels.push_back(base_name(p));
+    print_sides("start-up to the first full frame", labels, us, "us", 0.9);
+    std::vector<std::vector<double>> first_bytes = {bytes[0], bytes[1]};
+    print_pairs(("bytes of the first frame: " + labels[1]).c_str(), bytes[1], bytes[0], "B");
 }
 
 // System calls from the program's start to its first wait for a key, counted with strace; empty
@@ -264,51 +278,6 @@ void bytes_figure(const char* program, const char* bare, const screen_change& ch
         print_pairs(name.c_str(), program_bytes, floor_bytes, "B", max_ratio);
 }
 
-// Microseconds from the key to the last byte of the answer taken in by the harness.
-double key_to_last_byte(e2e_session* s, const char* key, std::size_t expected)
-{
-    std::size_t before = e2e_output_bytes(s);
-    int master = terminal_master();
-    if (master < 0)
-        fail("no terminal to wait on");
-    long long start = press_keys(s, master, key);
-    if (start < 0 || !wait_for_bytes(s, master, before + expected, E2E_TIMEOUT_MS))
-        fail(std::string("no answer to ") + key);
-    return static_cast<double>(clock_us() - start);
-}
-
-// The program against a process that, idle in an identical terminal read by the same harness,
-// answers the key with one write of the bytes the program sent.
-void menu_change_figure(const char* program, const char* replay, const screen_change& change,
-                        int pairs)
-{
-    recorded_change r = record(program, change);
-    std::string bytes_path = folder + "/answer.bytes";
-    write_file(bytes_path, r.bytes);
-    const char* const replay_args[] = {bytes_path.c_str(), nullptr};
-    std::vector<double> program_us, floor_us;
-    int answers_differing = 0;
-    for (int i = 0; i < pairs; ++i)
-        for (int turn = 0; turn < 2; ++turn) {
-            bool floor_turn = (turn == 0) == (i % 2 == 0);
-            e2e_session* s = floor_turn ? start(replay, replay_args) : start(program);
-            wait_idle(s, "the first frame");
-            std::size_t before = e2e_output_bytes(s);
-            double us = key_to_last_byte(s, change.key, r.bytes.size());
-            wait_idle(s, change.key);
-            if (output_since(s, before) != r.bytes)
-                ++answers_differing;
-            e2e_end(s);
-            (floor_turn ? floor_us : program_us).push_back(us);
-        }
-    unlink(bytes_path.c_str());
-    std::string name = std::string(change.name) + ", key to last byte";
-    print_pairs(name.c_str(), program_us, floor_us, "us");
-    if (answers_differing)
-        std::printf("  (the answer's bytes differed from the recorded ones in %d runs)\n",
-                    answers_differing);
-}
-
 // The backquote repairs the screen: every cell sent again, against bare curses repainting the same picture.
 const screen_change redraw = {"a backquote repaint, unchanged menu", {nullptr, nullptr}, "`", true};
 const screen_change redraw_again = {"a second backquote repaint", {"`", nullptr}, "`", true};
@@ -319,39 +288,199 @@ const screen_change message_change = {"one changed message line", {"~x", nullptr
 const screen_change value_change = {
     "one changed value", {"lp111111111111.11\r", "p999999999999.99"}, "\r"};
 
+// Microseconds from the key written to the pty's master to the last byte of the answer read
+// there: the master read directly, nothing of the harness's own work (the terminal emulation)
+// between the reads; the bytes read, in got.
+double key_to_last_byte(e2e_session* s, const char* key, std::size_t expected, std::string& got)
+{
+    int master = terminal_master();
+    if (master < 0)
+        fail("no terminal to wait on");
+    e2e_output_bytes(s); // whatever came before is taken in first
+    got.clear();
+    std::size_t count = std::strlen(key);
+    long long start = clock_us();
+    if (write(master, key, count) != static_cast<ssize_t>(count))
+        fail("cannot press a key");
+    long long last = start, deadline = start + 1000LL * E2E_TIMEOUT_MS;
+    char buffer[65536];
+    while (got.size() < expected) {
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0) {
+            last = clock_us();
+            got.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (clock_us() > deadline)
+            fail(std::string("no answer to ") + key);
+        pollfd p{master, POLLIN, 0};
+        poll(&p, 1, 100);
+    }
+    return static_cast<double>(last - start);
+}
+
+// The programs against a process that, idle in an identical terminal read by the same harness,
+// answers the key with one write of the bytes the (first) program sent.
+void menu_change_figure(const std::vector<const char*>& programs, const char* replay,
+                        const screen_change& change, int pairs)
+{
+    recorded_change r = record(programs[0], change);
+    std::string bytes_path = folder + "/answer.bytes";
+    write_file(bytes_path, r.bytes);
+    const char* const replay_args[] = {bytes_path.c_str(), nullptr};
+    std::vector<const char*> sides = {replay};
+    sides.insert(sides.end(), programs.begin(), programs.end());
+    std::vector<std::vector<double>> us(sides.size());
+    int answers_differing = 0;
+    for (int i = 0; i < pairs; ++i)
+        for (std::size_t side : round_order(sides.size(), i)) {
+            e2e_session* s = side == 0 ? start(replay, replay_args) : start(sides[side]);
+            wait_idle(s, "the first frame");
+            std::string got;
+            us[side].push_back(key_to_last_byte(s, change.key, r.bytes.size(), got));
+            if (got != r.bytes)
+                ++answers_differing;
+            e2e_end(s);
+        }
+    unlink(bytes_path.c_str());
+    std::vector<std::string> labels = {"one write"};
+    for (const char* p : programs)
+        labels.push_back(base_name(p));
+    print_sides(std::string(change.name) + ", key to last byte", labels, us, "us", 1.3);
+    if (answers_differing)
+        std::printf("  (the answer's bytes differed from the recorded ones in %d runs)\n",
+                    answers_differing);
+}
+
+// Instructions of a session under valgrind's callgrind: the keys typed one at a time, each
+// answered before the next, then quit; -1 when valgrind is missing or the run failed.
+double session_instructions(const char* program, const std::vector<std::string>& args,
+                            const std::vector<std::string>& keys, const char* quit)
+{
+    const char* valgrind = "/usr/bin/valgrind";
+    if (access(valgrind, X_OK) != 0)
+        return -1;
+    std::string log = folder + "/valgrind.log", out = folder + "/callgrind.out";
+    char path[PATH_MAX];
+    if (!realpath(program, path))
+        return -1;
+    std::vector<std::string> all = {"--tool=callgrind", "--log-file=" + log,
+                                    "--callgrind-out-file=" + out, path};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<const char*> argv;
+    for (const std::string& a : all)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    e2e_options o = e2e_default_options(valgrind);
+    o.cwd = folder.c_str();
+    o.args = argv.data();
+    e2e_session* s = e2e_start(&o);
+    if (!s)
+        return -1;
+    const int slow = 60000;
+    bool ok = e2e_wait_idle(s, slow);
+    for (const std::string& k : keys)
+        if (ok) {
+            e2e_type(s, k.c_str());
+            ok = e2e_wait_idle(s, slow);
+        }
+    if (ok) {
+        e2e_type(s, quit);
+        ok = e2e_wait_exit(s, slow).ended;
+    }
+    e2e_end(s);
+    std::string text = read_whole_file(log);
+    unlink(log.c_str());
+    unlink(out.c_str());
+    std::size_t at = text.find("Collected : ");
+    return ok && at != std::string::npos ? std::atof(text.c_str() + at + 12) : -1;
+}
+
+// Instructions per menu change: P into the payment size menu and Q back, count times, less the
+// same session without them, over the changes; for the floor, the replayed answers of the same
+// keys less one answer.
+void menu_instructions_figure(const std::vector<const char*>& programs, const char* replay)
+{
+    if (access("/usr/bin/valgrind", X_OK) != 0) {
+        std::printf("instructions per menu change: no valgrind\n");
+        return;
+    }
+    const int count = 10;
+    std::vector<std::string> changes;
+    for (int i = 0; i < count; ++i) {
+        changes.push_back("P");
+        changes.push_back("Q");
+    }
+    double changes_made = 2.0 * count;
+    std::vector<double> per_change;
+    // The floor: the recorded answers of P and of Q.
+    recorded_change p = record(programs[0], menu_change);
+    recorded_change q = record(programs[0], {"payment size menu Q", {"P", nullptr}, "Q"});
+    std::string p_path = folder + "/p.bytes", q_path = folder + "/q.bytes";
+    write_file(p_path, p.bytes);
+    write_file(q_path, q.bytes);
+    std::vector<std::string> all_files, one_file = {p_path};
+    for (int i = 0; i < count; ++i) {
+        // replay_bytes is started from the folder: the files by their full names.
+        all_files.push_back(p_path);
+        all_files.push_back(q_path);
+    }
+    double floor_all = session_instructions(replay, all_files, changes, "x");
+    double floor_one = session_instructions(replay, one_file, {"P"}, "x");
+    per_change.push_back(floor_all < 0 || floor_one < 0 ? -1 : (floor_all - floor_one) / (changes_made - 1));
+    unlink(p_path.c_str());
+    unlink(q_path.c_str());
+    for (const char* program : programs) {
+        double with = session_instructions(program, {}, changes, "Q");
+        double without = session_instructions(program, {}, {}, "Q");
+        per_change.push_back(with < 0 || without < 0 ? -1 : (with - without) / changes_made);
+    }
+    std::printf("%-62s  one write %.0f", "instructions per menu change (P and Q, callgrind)", per_change[0]);
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        std::printf("  %s %.0f", base_name(programs[k]).c_str(), per_change[k + 1]);
+    std::printf("  target <= 30000\n");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s program bare-frame bare-pictures replay-bytes [runs] [startup]\n",
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s bare-frame bare-pictures replay-bytes runs [startup] program...\n",
                      argv[0]);
         return 2;
     }
-    const char* program = argv[1];
-    const char* bare_frame = argv[2];
-    const char* bare_pictures = argv[3];
-    const char* replay = argv[4];
-    int runs = argc > 5 ? std::atoi(argv[5]) : 200;
+    const char* bare_frame = argv[1];
+    const char* bare_pictures = argv[2];
+    const char* replay = argv[3];
+    int runs = std::atoi(argv[4]);
     if (runs < 2)
         runs = 2;
-    bool startup_only = argc > 6 && std::strcmp(argv[6], "startup") == 0;
+    int first = 5;
+    bool startup_only = std::strcmp(argv[5], "startup") == 0;
+    if (startup_only)
+        ++first;
+    std::vector<const char*> programs(argv + first, argv + argc);
+    if (programs.empty())
+        return 2;
     char name[] = "/tmp/tallymar-frames.XXXXXX";
     if (!mkdtemp(name))
         fail("no temporary folder");
     folder = name;
 
     std::printf("Terminal figures, 80x25 pty, TERM=xterm-256color; each ratio is the median of "
-                "program/floor over interleaved pairs, with its IQR and p10-p90:\n");
-    startup_figures(program, bare_frame, runs);
+                "program/floor over interleaved rounds, with its IQR and p10-p90:\n");
+    startup_figures(programs, bare_frame, runs);
     if (!startup_only) {
-        system_call_figure(program, bare_frame);
-        menu_change_figure(program, replay, menu_change, std::max(5, runs / 2));
-        bytes_figure(program, bare_pictures, menu_change, 1.05);
-        bytes_figure(program, bare_pictures, redraw);
-        bytes_figure(program, bare_pictures, redraw_again);
-        bytes_figure(program, bare_pictures, message_change);
-        bytes_figure(program, bare_pictures, value_change);
+        system_call_figure(programs[0], bare_frame);
+        menu_change_figure(programs, replay, menu_change, std::max(5, runs / 2));
+        menu_instructions_figure(programs, replay);
+        bytes_figure(programs[0], bare_pictures, menu_change, 1.05);
+        bytes_figure(programs[0], bare_pictures, redraw);
+        bytes_figure(programs[0], bare_pictures, redraw_again);
+        bytes_figure(programs[0], bare_pictures, message_change);
+        bytes_figure(programs[0], bare_pictures, value_change);
     }
     rmdir(folder.c_str());
     return 0;

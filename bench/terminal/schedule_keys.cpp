@@ -1,7 +1,15 @@
-// The schedule as the user meets it, against the plain C floor writing the same bytes.
-//   schedule_keys PROGRAM FLOOR [pairs]          the S key, from the key to the message on the screen
-//   schedule_keys --batch PROGRAM FLOOR [pairs]  the batch run of 32,767 payments, as whole processes
-//   schedule_keys --check PROGRAM FLOOR...       the floor's files equal the program's, byte for byte
+// The schedule as the user meets it, against the optimised C floor writing the same bytes
+// (bench/floor/schedule_floor.c); every figure is taken in rounds that run the floor and each
+// program once, each in turn first, and every run's bytes are checked against the program's.
+//   schedule_keys --keys FLOOR PROGRAM...         the S key, from the key to the message on the screen
+//   schedule_keys --batch FLOOR PROGRAM...        --schedule of 12 to 32,767 rows, whole processes
+//   schedule_keys --formats PROGRAM...            CSV and JSON of 32,767 rows against the text format
+//   schedule_keys --solve FLOOR PROGRAM...        one --solve=P, whole process, against a static C program
+//   schedule_keys --instructions SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
+//                                                 instructions (valgrind callgrind) per row and per solve
+//   schedule_keys --check SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
+//                                                 the floors' bytes equal each program's (S key, batch, solve)
+// TALLYMAR_BENCH_PAIRS_N sets the rounds (30).
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -38,10 +46,10 @@ struct bench_loan {
 // Monthly loans repaid in the given number of rows; the level payment makes the program's
 // own count come out at exactly that many.
 const bench_loan timed_loans[] = {
-    {"12 rows", 12, 1000, 12},
-    {"360 rows", 360, 100000, 9.5, 1.5},
+    {"12 rows", 12, 1000, 12, 1.2},
+    {"360 rows", 360, 100000, 9.5},
     {"3,600 rows", 3600, 100000, 2},
-    {"32,767 rows", 32767, 1000000, 0.1, 2.0},
+    {"32,767 rows", 32767, 1000000, 0.1, 1.15},
 };
 
 // Besides those, pages of 20 lines from a December start, and payments every two weeks.
@@ -141,94 +149,21 @@ double time_s_key(e2e_session* s)
     return took;
 }
 
-// The S key of one loan: pairs of the program and the floor, each from its own start.
-// The floor is a process like the program, idle in an identical terminal and read by the same
-// harness; on the key it computes the rows, writes the file with one write, then sends the
-// program's screen update for the S key with one write. Its time covers the same span: the key's
-// way in, all of its work, and the screen update's way out to the same message.
-bool s_key_figure(const char* program, const char* floor, const bench_loan& l, int pairs)
-{
-    std::string root = temp_folder();
-    std::string sides[2] = {root + "/program", root + "/floor"};
-    for (const std::string& side : sides)
-        if (mkdir(side.c_str(), 0700) != 0 || !write_file(side + "/" + profile_name, bench_profile(l)))
-            fail("cannot set up " + side);
-    const char* const program_args[] = {profile_name, nullptr};
-    std::string screen_path = root + "/screen.bytes";
-    const char* const floor_args[] = {"--key", profile_name, screen_path.c_str(), nullptr};
-
-    // A first run of the program gives the file's bytes and the screen update to replay.
-    e2e_session* s = start_idle(program, sides[0], program_args, true);
-    std::size_t before = e2e_output_bytes(s);
-    time_s_key(s);
-    std::string screen = output_since(s, before);
-    e2e_end(s);
-    std::string program_file = sides[0] + "/" + schedule_name;
-    std::string floor_file = sides[1] + "/" + schedule_name;
-    std::string expected = whole_file(program_file);
-    write_file(screen_path, screen);
-    std::string rows_fault = schedule_fault(expected);
-    char payments[64];
-    std::snprintf(payments, sizeof payments, "# Payments:%12.2f", static_cast<double>(l.rows));
-    if (rows_fault.empty() && expected.find(payments) == std::string::npos)
-        rows_fault = std::string("its payout summary does not read \"") + payments + "\"";
-    bool ok = rows_fault.empty() && !screen.empty();
-
-    std::vector<double> program_us, floor_us;
-    int screens_differing = 0;
-    for (int i = 0; ok && i < pairs; ++i) {
-        for (int turn = 0; turn < 2; ++turn) {
-            bool floor_turn = (turn == 0) == (i % 2 == 0);
-            const std::string& file = floor_turn ? floor_file : program_file;
-            unlink(file.c_str());
-            s = floor_turn ? start_idle(floor, sides[1], floor_args, false)
-                           : start_idle(program, sides[0], program_args, true);
-            before = e2e_output_bytes(s);
-            double us = time_s_key(s);
-            if (!floor_turn && output_since(s, before) != screen)
-                ++screens_differing;
-            e2e_end(s);
-            std::string fault = difference(expected, whole_file(file));
-            if (!fault.empty()) {
-                std::printf("S key, %s: %s's %s\n", l.label, floor_turn ? "the floor" : "the program",
-                            fault.c_str());
-                ok = false;
-                break;
-            }
-            (floor_turn ? floor_us : program_us).push_back(us);
-        }
-    }
-    if (!rows_fault.empty())
-        std::printf("S key, %s: the program's schedule is not well formed: %s\n", l.label,
-                    rows_fault.c_str());
-    if (ok) {
-        std::string name = "S key to message, " + std::string(l.label);
-        print_pairs(name.c_str(), program_us, floor_us, "us", l.target);
-        if (screens_differing)
-            std::printf("  (the program's screen update differed from the replayed one in %d runs)\n",
-                        screens_differing);
-    }
-    unlink(program_file.c_str());
-    unlink(floor_file.c_str());
-    unlink(screen_path.c_str());
-    for (const std::string& side : sides) {
-        unlink((side + "/" + profile_name).c_str());
-        rmdir(side.c_str());
-    }
-    rmdir(root.c_str());
-    return ok;
-}
-
 // Runs a program to its end in folder, without a terminal; its exit code, or -1 when it did not
 // end within timeout_ms (it is then killed). us gets the time from its fork to its end.
 int run_process(const char* program, const std::vector<std::string>& args, const std::string& folder,
-                int timeout_ms, double* us)
+                int timeout_ms, double* us, const char* stdout_path = nullptr,
+                const std::vector<std::string>& before = {})
 {
     // A relative program path names a file from here, not from folder.
     char path[PATH_MAX];
     if (!realpath(program, path))
         return -1;
     std::vector<char*> argv;
+    // A tool the program runs under (valgrind) comes first.
+    for (const std::string& b : before)
+        argv.push_back(const_cast<char*>(b.c_str()));
+    const char* exec_path = before.empty() ? path : before[0].c_str();
     argv.push_back(path);
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -238,18 +173,19 @@ int run_process(const char* program, const std::vector<std::string>& args, const
     if (pid == 0) {
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
-        dup2(null, 1);
         dup2(null, 2);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        execv(path, argv.data());
+        int out = stdout_path ? open(stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0600) : null;
+        dup2(out < 0 ? null : out, 1);
+        execv(exec_path, argv.data());
         _exit(127);
     }
     if (pid < 0)
         return -1;
     int status = 0;
     long long deadline = start + 1000LL * timeout_ms;
-    while (waitpid(pid, &status, timeout_ms > 0 ? WNOHANG : 0) == 0) {
+    while (waitpid(pid, &status, timeout_ms > 0 ? WNOHANG : 0) == 0 && timeout_ms > 0) {
         if (clock_us() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -261,59 +197,114 @@ int run_process(const char* program, const std::vector<std::string>& args, const
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The batch run of the 32,767-payment loan against the floor computing the same rows and
-// writing them with one write, both as whole processes from fork to exit.
-bool batch_figure(const char* program, const char* floor, int pairs)
+int rounds()
 {
-    const bench_loan& l = timed_loans[3];
-    char payment[64];
-    std::snprintf(payment, sizeof payment, "--payment=%.17g", level_payment(l));
-    char loan_size[64];
-    std::snprintf(loan_size, sizeof loan_size, "--loan=%.17g", l.loan_size);
-    char rate[64];
-    std::snprintf(rate, sizeof rate, "--rate=%.17g", l.rate);
-    std::vector<std::string> args = {"--schedule", loan_size, payment, rate,
-                                     "--payments=" + std::to_string(l.rows), "--output=batch.sch"};
+    const char* v = std::getenv("TALLYMAR_BENCH_PAIRS_N");
+    int n = v && *v ? std::atoi(v) : 30;
+    return n < 3 ? 3 : n;
+}
+
+std::string base_name(const char* path)
+{
+    std::string p = path;
+    std::size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::vector<std::string> labels_of(const std::vector<const char*>& programs)
+{
+    std::vector<std::string> labels = {"floor"};
+    for (const char* p : programs)
+        labels.push_back(base_name(p));
+    return labels;
+}
+
+// The S key of one loan: rounds of the floor and each program, each from its own start.
+// The floor is a process like the program, idle in an identical terminal and read by the same
+// harness; on the key it computes the rows, writes the file with one write, then sends the
+// program's screen update for the S key with one write. Its time covers the same span: the key's
+// way in, all of its work, and the screen update's way out to the same message.
+bool s_key_figure(const char* floor, const std::vector<const char*>& programs, const bench_loan& l,
+                  int pairs)
+{
     std::string root = temp_folder();
-    std::string file = root + "/batch.sch";
-    double us = 0;
-    bool wrote = run_process(program, args, root, 5000, &us) == 0 && !whole_file(file).empty();
-    std::string program_bytes = whole_file(file);
-    unlink(file.c_str());
-    bool ok = true;
-    if (!wrote) {
-        std::printf("batch figure: the program's --schedule wrote no schedule\n");
-        ok = false;
-    } else if (run_process(floor, args, root, 0, &us) != 0) {
-        std::printf("batch figure: the floor did not write the schedule\n");
-        ok = false;
-    } else {
-        std::string floor_bytes = whole_file(file);
-        unlink(file.c_str());
-        if (floor_bytes.size() != program_bytes.size()) {
-            std::printf("batch figure: no floor, the sizes differ: %s\n",
-                        difference(program_bytes, floor_bytes).c_str());
-            ok = false;
-        } else {
-            std::vector<double> program_us, floor_us;
-            for (int i = 0; i < pairs; ++i) {
-                for (int turn = 0; turn < 2; ++turn) {
-                    bool floor_turn = (turn == 0) == (i % 2 == 0);
-                    if (run_process(floor_turn ? floor : program, args, root, 0, &us) != 0)
-                        fail("a batch run failed");
-                    (floor_turn ? floor_us : program_us).push_back(us);
-                    unlink(file.c_str());
-                }
+    std::vector<std::string> sides = {root + "/floor"};
+    for (std::size_t k = 0; k < programs.size(); ++k)
+        sides.push_back(root + "/program" + std::to_string(k));
+    for (const std::string& side : sides)
+        if (mkdir(side.c_str(), 0700) != 0 || !write_file(side + "/" + profile_name, bench_profile(l)))
+            fail("cannot set up " + side);
+    const char* const program_args[] = {profile_name, nullptr};
+    std::string screen_path = root + "/screen.bytes";
+    const char* const floor_args[] = {"--key", profile_name, screen_path.c_str(), nullptr};
+
+    // A first run of the (first) program gives the file's bytes and the screen update to replay.
+    e2e_session* s = start_idle(programs[0], sides[1], program_args, true);
+    std::size_t before = e2e_output_bytes(s);
+    time_s_key(s);
+    std::string screen = output_since(s, before);
+    e2e_end(s);
+    std::string expected = whole_file(sides[1] + "/" + schedule_name);
+    write_file(screen_path, screen);
+    std::string rows_fault = schedule_fault(expected);
+    char payments[64];
+    std::snprintf(payments, sizeof payments, "# Payments:%12.2f", static_cast<double>(l.rows));
+    if (rows_fault.empty() && expected.find(payments) == std::string::npos)
+        rows_fault = std::string("its payout summary does not read \"") + payments + "\"";
+    bool ok = rows_fault.empty() && !screen.empty();
+
+    std::vector<std::vector<double>> times(sides.size());
+    int screens_differing = 0;
+    for (int i = 0; ok && i < pairs; ++i) {
+        for (std::size_t side : round_order(sides.size(), i)) {
+            bool floor_turn = side == 0;
+            std::string file = sides[side] + "/" + schedule_name;
+            unlink(file.c_str());
+            s = floor_turn ? start_idle(floor, sides[0], floor_args, false)
+                           : start_idle(programs[side - 1], sides[side], program_args, true);
+            before = e2e_output_bytes(s);
+            double us = time_s_key(s);
+            if (!floor_turn && output_since(s, before) != screen)
+                ++screens_differing;
+            e2e_end(s);
+            std::string fault = difference(expected, whole_file(file));
+            if (!fault.empty()) {
+                std::printf("S key, %s: %s's %s\n", l.label,
+                            floor_turn ? "the floor" : programs[side - 1], fault.c_str());
+                ok = false;
+                break;
             }
-            print_pairs("batch schedule, 32,767 rows, whole process", program_us, floor_us, "us", 2.0);
-            if (floor_bytes != program_bytes)
-                std::printf("  (same size, other bytes: %s)\n",
-                            difference(program_bytes, floor_bytes).c_str());
+            times[side].push_back(us);
         }
     }
-    unlink(file.c_str());
+    if (!rows_fault.empty())
+        std::printf("S key, %s: the program's schedule is not well formed: %s\n", l.label,
+                    rows_fault.c_str());
+    if (ok) {
+        print_sides("S key to message, " + std::string(l.label), labels_of(programs), times, "us",
+                    l.target);
+        if (screens_differing)
+            std::printf("  (the programs' screen update differed from the replayed one in %d runs)\n",
+                        screens_differing);
+    }
+    for (const std::string& side : sides) {
+        unlink((side + "/" + profile_name).c_str());
+        unlink((side + "/" + schedule_name).c_str());
+        rmdir(side.c_str());
+    }
+    unlink(screen_path.c_str());
     rmdir(root.c_str());
     return ok;
+}
+
+// The batch options of a bench loan, without the output.
+std::vector<std::string> batch_args(const bench_loan& l)
+{
+    char payment[64], loan_size[64], rate[64];
+    std::snprintf(payment, sizeof payment, "--payment=%.17g", level_payment(l));
+    std::snprintf(loan_size, sizeof loan_size, "--loan=%.17g", l.loan_size);
+    std::snprintf(rate, sizeof rate, "--rate=%.17g", l.rate);
+    return {"--schedule", loan_size, payment, rate, "--payments=" + std::to_string(l.rows)};
 }
 
 // The floor's file for each loan, written from the same profile, against the program's
@@ -346,33 +337,335 @@ bool check_floor(const char* program, const char* floor)
         }
         std::printf("%s, %s: %zu bytes, the same\n", program, l.label, program_bytes.size());
     }
+    // The batch runs of the timed loans: the floor's --schedule against the program's.
+    for (const bench_loan& l : timed_loans) {
+        std::string folder = temp_folder();
+        std::vector<std::string> args = batch_args(l);
+        args.push_back("--output=out.sch");
+        double us = 0;
+        int program_code = run_process(program, args, folder, 30000, &us);
+        std::string program_bytes = whole_file(folder + "/out.sch");
+        unlink((folder + "/out.sch").c_str());
+        int floor_code = run_process(floor, args, folder, 30000, &us);
+        std::string floor_bytes = whole_file(folder + "/out.sch");
+        unlink((folder + "/out.sch").c_str());
+        rmdir(folder.c_str());
+        std::string fault = program_code != 0 ? "the program failed"
+                            : floor_code != 0 ? "the floor failed"
+                                              : difference(program_bytes, floor_bytes);
+        if (!fault.empty()) {
+            std::printf("%s --schedule, %s: %s\n", program, l.label, fault.c_str());
+            return false;
+        }
+        std::printf("%s --schedule, %s: %zu bytes, the same\n", program, l.label, program_bytes.size());
+    }
     return true;
+}
+
+const std::vector<std::string> solve_args = {"--solve=P", "--loan=100000", "--rate=9.5",
+                                             "--payments=360"};
+
+// The solve floor's line against the program's.
+bool check_solve_floor(const char* program, const char* floor)
+{
+    std::string folder = temp_folder();
+    std::string out = folder + "/solve.out";
+    double us = 0;
+    int program_code = run_process(program, solve_args, folder, 30000, &us, out.c_str());
+    std::string program_bytes = whole_file(out);
+    int floor_code = run_process(floor, solve_args, folder, 30000, &us, out.c_str());
+    std::string floor_bytes = whole_file(out);
+    unlink(out.c_str());
+    rmdir(folder.c_str());
+    bool same = program_code == 0 && floor_code == 0 && program_bytes == floor_bytes && !floor_bytes.empty();
+    std::printf("%s --solve=P: %s\n", program,
+                same ? ("\"" + program_bytes.substr(0, program_bytes.size() - 1) + "\", the same").c_str()
+                     : ("differs: \"" + program_bytes + "\" against \"" + floor_bytes + "\"").c_str());
+    return same;
+}
+
+
+// Whole processes from fork to exit, in rounds over the sides, each run's output file checked
+// against expected; false (with the fault printed) when one differs or fails.
+bool timed_runs(const std::string& name, const std::vector<std::string>& labels,
+                const std::vector<const char*>& sides, const std::vector<std::vector<std::string>>& args,
+                const std::string& folder, const std::string& file, const std::string& expected,
+                int pairs, double target, bool stdout_file = false)
+{
+    std::vector<std::vector<double>> times(sides.size());
+    for (int i = 0; i < pairs; ++i)
+        for (std::size_t side : round_order(sides.size(), i)) {
+            unlink(file.c_str());
+            double us = 0;
+            int code = run_process(sides[side], args[side], folder, 0, &us,
+                                   stdout_file ? file.c_str() : nullptr);
+            std::string fault = code != 0 ? "it failed" : difference(expected, whole_file(file));
+            if (!fault.empty()) {
+                std::printf("%s: %s: %s\n", name.c_str(), labels[side].c_str(), fault.c_str());
+                unlink(file.c_str());
+                return false;
+            }
+            times[side].push_back(us);
+        }
+    unlink(file.c_str());
+    print_sides(name, labels, times, "us", target);
+    return true;
+}
+
+// --schedule of each timed loan against the floor computing the same rows and writing them with
+// one write, all as whole processes from fork to exit.
+bool batch_figures(const char* floor, const std::vector<const char*>& programs, int pairs)
+{
+    static const double targets[] = {1.2, 0, 0, 1.15};
+    std::string root = temp_folder();
+    std::string file = root + "/batch.sch";
+    bool ok = true;
+    std::vector<const char*> sides = {floor};
+    sides.insert(sides.end(), programs.begin(), programs.end());
+    int index = 0;
+    for (const bench_loan& l : timed_loans) {
+        std::vector<std::string> args = batch_args(l);
+        args.push_back("--output=batch.sch");
+        double us = 0;
+        unlink(file.c_str());
+        if (run_process(programs[0], args, root, 10000, &us) != 0) {
+            std::printf("batch, %s: the program's --schedule failed\n", l.label);
+            ok = false;
+            continue;
+        }
+        std::string expected = whole_file(file);
+        std::vector<std::vector<std::string>> side_args(sides.size(), args);
+        ok = timed_runs("--schedule " + std::string(l.label) + ", whole process", labels_of(programs),
+                        sides, side_args, root, file, expected, pairs, targets[index++]) &&
+             ok;
+    }
+    rmdir(root.c_str());
+    return ok;
+}
+
+// CSV and JSON of the 32,767 rows against the text format of the same rows, each program
+// against itself, whole processes; then each format of tallymar87 against tallymar's.
+bool format_figures(const std::vector<const char*>& programs, int pairs)
+{
+    const bench_loan& l = timed_loans[3];
+    std::string root = temp_folder();
+    std::string file = root + "/batch.out";
+    const char* formats[] = {"text", "csv", "json"};
+    const double targets[] = {0, 1.1, 1.3};
+    // sides: for each program the three formats.
+    std::vector<const char*> sides;
+    std::vector<std::vector<std::string>> args;
+    std::vector<std::string> expected;
+    for (const char* program : programs)
+        for (const char* format : formats) {
+            std::vector<std::string> a = batch_args(l);
+            a.push_back(std::string("--format=") + format);
+            a.push_back("--output=batch.out");
+            double us = 0;
+            unlink(file.c_str());
+            if (run_process(program, a, root, 10000, &us) != 0) {
+                std::printf("%s --format=%s failed\n", program, format);
+                rmdir(root.c_str());
+                return false;
+            }
+            expected.push_back(whole_file(file));
+            sides.push_back(program);
+            args.push_back(a);
+        }
+    for (std::size_t k = 3; k < expected.size(); ++k)
+        if (expected[k] != expected[k % 3]) {
+            std::printf("--format=%s: %s's bytes differ from %s's: %s\n", formats[k % 3],
+                        sides[k], sides[0], difference(expected[k % 3], expected[k]).c_str());
+            rmdir(root.c_str());
+            return false;
+        }
+    std::vector<std::vector<double>> times(sides.size());
+    for (int i = 0; i < pairs; ++i)
+        for (std::size_t side : round_order(sides.size(), i)) {
+            unlink(file.c_str());
+            double us = 0;
+            if (run_process(sides[side], args[side], root, 0, &us) != 0 ||
+                whole_file(file) != expected[side]) {
+                std::printf("--format=%s: %s's bytes changed\n", formats[side % 3], sides[side]);
+                unlink(file.c_str());
+                rmdir(root.c_str());
+                return false;
+            }
+            times[side].push_back(us);
+        }
+    unlink(file.c_str());
+    rmdir(root.c_str());
+    for (std::size_t p = 0; p < programs.size(); ++p)
+        for (std::size_t f = 1; f < 3; ++f) {
+            std::string name = std::string(formats[f]) + " of 32,767 rows against the text format: " +
+                               base_name(programs[p]);
+            print_pairs(name.c_str(), times[3 * p + f], times[3 * p], "us", targets[f]);
+        }
+    for (std::size_t p = 1; p < programs.size(); ++p)
+        for (std::size_t f = 0; f < 3; ++f) {
+            std::string name = std::string(formats[f]) + " of 32,767 rows: " + base_name(programs[p]) +
+                               " vs " + base_name(programs[0]);
+            print_pairs(name.c_str(), times[3 * p + f], times[f], "us", 1.15);
+        }
+    return true;
+}
+
+
+bool solve_figure(const char* floor, const std::vector<const char*>& programs, int pairs)
+{
+    std::string root = temp_folder();
+    std::string file = root + "/solve.out";
+    double us = 0;
+    if (run_process(programs[0], solve_args, root, 10000, &us, file.c_str()) != 0) {
+        std::printf("--solve: the program failed\n");
+        return false;
+    }
+    std::string expected = whole_file(file);
+    std::vector<const char*> sides = {floor};
+    sides.insert(sides.end(), programs.begin(), programs.end());
+    std::vector<std::vector<std::string>> args(sides.size(), solve_args);
+    bool ok = timed_runs("one --solve=P, whole process (\"" + expected.substr(0, expected.size() - 1) +
+                             "\")",
+                         labels_of(programs), sides, args, root, file, expected, pairs, 1.1, true);
+    rmdir(root.c_str());
+    return ok;
+}
+
+// Instructions of one run under valgrind's callgrind ("Collected : N" on its standard error); -1
+// when valgrind is missing or the run failed.
+double instructions(const char* program, const std::vector<std::string>& args, const std::string& folder)
+{
+    const char* valgrind = "/usr/bin/valgrind";
+    if (access(valgrind, X_OK) != 0)
+        return -1;
+    std::string log = folder + "/valgrind.log", out = folder + "/callgrind.out";
+    std::vector<std::string> before = {valgrind, "--tool=callgrind", "--log-file=" + log,
+                                       "--callgrind-out-file=" + out};
+    double us = 0;
+    if (run_process(program, args, folder, 0, &us, nullptr, before) != 0)
+        return -1;
+    std::string text = whole_file(log);
+    unlink(log.c_str());
+    unlink(out.c_str());
+    std::size_t at = text.find("Collected : ");
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 12);
+}
+
+void print_count(const std::string& name, const std::vector<std::string>& labels,
+                 const std::vector<double>& counts, const char* unit, double floor_target = 0)
+{
+    std::printf("%-62s", name.c_str());
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        std::printf("  %s %.0f", labels[k].c_str(), counts[k]);
+    if (counts.size() > 1 && counts[0] > 0 && labels[0] == "floor") {
+        std::printf("  %s", unit);
+        for (std::size_t k = 1; k < counts.size(); ++k)
+            std::printf("  %s/floor %.3f", labels[k].c_str(), counts[k] / counts[0]);
+        if (floor_target > 0)
+            std::printf("  target <= %.2f", floor_target);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Instructions per schedule row (the 32,767-row run less the 12-row run, over the rows between),
+// per CSV and JSON row, and of one whole --solve, for the floors and each program.
+bool instruction_figures(const char* schedule_floor, const char* solve_floor,
+                         const std::vector<const char*>& programs)
+{
+    if (access("/usr/bin/valgrind", X_OK) != 0) {
+        std::printf("instructions: no valgrind\n");
+        return true;
+    }
+    std::string root = temp_folder();
+    std::vector<std::string> labels = labels_of(programs);
+    std::vector<const char*> sides = {schedule_floor};
+    sides.insert(sides.end(), programs.begin(), programs.end());
+    const bench_loan& small = timed_loans[0];
+    const bench_loan& large = timed_loans[3];
+    double rows = large.rows - small.rows;
+    bool ok = true;
+    for (const char* format : {"text", "csv", "json"}) {
+        std::vector<double> per_row, whole;
+        std::vector<std::string> row_labels;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            if (k == 0 && std::strcmp(format, "text") != 0)
+                continue;
+            std::vector<std::string> a = batch_args(small), b = batch_args(large);
+            if (k > 0) {
+                a.push_back(std::string("--format=") + format);
+                b.push_back(std::string("--format=") + format);
+            }
+            a.push_back("--output=i.out");
+            b.push_back("--output=i.out");
+            double i_small = instructions(sides[k], a, root), i_large = instructions(sides[k], b, root);
+            unlink((root + "/i.out").c_str());
+            if (i_small < 0 || i_large < 0) {
+                std::printf("instructions: %s under valgrind failed\n", sides[k]);
+                ok = false;
+                continue;
+            }
+            per_row.push_back((i_large - i_small) / rows);
+            whole.push_back(i_small);
+            row_labels.push_back(labels[k]);
+        }
+        if (std::strcmp(format, "text") == 0) {
+            print_count("instructions per schedule row (text)", row_labels, per_row, "");
+            print_count("instructions of the 12-row --schedule, whole", row_labels, whole, "");
+        } else {
+            print_count(std::string("instructions per ") + format + " row", row_labels, per_row, "");
+        }
+    }
+    std::vector<double> solve;
+    std::vector<const char*> solve_sides = {solve_floor};
+    solve_sides.insert(solve_sides.end(), programs.begin(), programs.end());
+    for (const char* side : solve_sides)
+        solve.push_back(instructions(side, solve_args, root));
+    print_count("instructions of one --solve=P, whole process", labels, solve, "");
+    rmdir(root.c_str());
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "--check") == 0) {
+    if (argc >= 5 && std::strcmp(argv[1], "--check") == 0) {
         bool ok = true;
-        for (int a = 2; a + 1 < argc; a += 2)
-            ok = check_floor(argv[a], argv[a + 1]) && ok;
+        for (int a = 4; a < argc; ++a)
+            ok = check_floor(argv[a], argv[2]) && check_solve_floor(argv[a], argv[3]) && ok;
         return ok ? 0 : 1;
     }
-    bool batch = argc >= 2 && std::strcmp(argv[1], "--batch") == 0;
-    int first = batch ? 2 : 1;
-    if (argc < first + 2) {
-        std::fprintf(stderr, "usage: %s [--batch] PROGRAM FLOOR [pairs] | --check PROGRAM FLOOR...\n",
+    auto usage = [&] {
+        std::fprintf(stderr,
+                     "usage: %s --keys|--batch|--solve FLOOR PROGRAM... | --formats PROGRAM... | "
+                     "--instructions SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM... | --check SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...\n",
                      argv[0]);
         return 2;
+    };
+    if (argc < 3)
+        return usage();
+    std::string mode = argv[1];
+    int pairs = rounds();
+    std::vector<const char*> programs;
+    int first_program = mode == "--formats" ? 2 : mode == "--instructions" ? 4 : 3;
+    for (int a = first_program; a < argc; ++a)
+        programs.push_back(argv[a]);
+    if (programs.empty())
+        return usage();
+    if (mode == "--keys") {
+        bool ok = true;
+        for (const bench_loan& l : timed_loans)
+            ok = s_key_figure(argv[2], programs, l, pairs) && ok;
+        return ok ? 0 : 1;
     }
-    int pairs = argc > first + 2 ? std::atoi(argv[first + 2]) : 30;
-    if (pairs < 1)
-        pairs = 1;
-    if (batch)
-        return batch_figure(argv[first], argv[first + 1], pairs) ? 0 : 1;
-    bool ok = true;
-    for (const bench_loan& l : timed_loans)
-        ok = s_key_figure(argv[first], argv[first + 1], l, pairs) && ok;
-    return ok ? 0 : 1;
+    if (mode == "--batch")
+        return batch_figures(argv[2], programs, pairs) ? 0 : 1;
+    if (mode == "--formats")
+        return format_figures(programs, pairs) ? 0 : 1;
+    if (mode == "--solve")
+        return solve_figure(argv[2], programs, pairs) ? 0 : 1;
+    if (mode == "--instructions")
+        return instruction_figures(argv[2], argv[3], programs) ? 0 : 1;
+    return usage();
 }

@@ -35,7 +35,8 @@ std::vector<std::string> payment_days(double count, char unit, int16_t month, in
                            auto& g = *static_cast<collected*>(c);
                            if (static_cast<int>(g.days.size()) < g.rows)
                                g.days.push_back(iso(r.paid_on));
-                       }};
+                       },
+                       [](void*, bool) {}};
     run_amortization(terms, &sink);
     return got.days;
 }

@@ -233,6 +233,12 @@ void record_row(void* context, const schedule_row& row)
     r.text.row(r.text.context, row);
 }
 
+void record_end(void* context, bool closed)
+{
+    auto& r = *static_cast<recording_sink*>(context);
+    r.text.end(r.text.context, closed);
+}
+
 struct engine_run {
     schedule_result result;
     std::vector<plain_row> rows;
@@ -249,13 +255,11 @@ engine_run run_engine(const loan_profile& loan)
     std::FILE* file = open_memstream(&data, &size);
     schedule_text text{first_report_page(loan), file};
     recording_sink recorder{text_sink(text), {}};
-    schedule_sink sink{&recorder, record_begin, record_row};
+    schedule_sink sink{&recorder, record_begin, record_row, record_end};
     engine_run run{run_amortization(terms, &sink), std::move(recorder.rows), ""};
     if (run.result.problem == loan_problem::none) {
         payout_summary summary{run.result.payments, run.result.total_interest, loan.loan_size};
-        write_payout_summary(summary, text.page, file);
-    } else {
-        discard_schedule_text();
+        write_payout_summary(text, summary);
     }
     std::fclose(file);
     if (run.result.problem == loan_problem::none)

@@ -142,14 +142,12 @@ protected:
                         staging where = staging::unnamed)
     {
         std::vector<std::string> env = env_extra;
-        if (where == staging::named_fallback) {
-            env.push_back(std::string("LD_PRELOAD=") + NO_UNNAMED_FILES_PATH);
-            env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-        }
-        std::string drop = "true";
+        // Without unnamed files: through the filter that refuses them, which holds for setpriv's exec too.
+        std::string filter = where == staging::named_fallback ? std::string("\"") + NO_UNNAMED_FILES_PATH + "\" " : "";
+        std::string drop = where == staging::named_fallback ? "exec " + filter + "\"$0\" \"$@\"" : "true";
         if (as.dropped)
-            drop = "exec /usr/bin/setpriv --reuid=" + std::to_string(as.uid) + " --regid=" + std::to_string(as.gid) +
-                   " --clear-groups -- \"$0\" \"$@\"";
+            drop = "exec " + filter + "/usr/bin/setpriv --reuid=" + std::to_string(as.uid) + " --regid=" +
+                   std::to_string(as.gid) + " --clear-groups -- \"$0\" \"$@\"";
         return start_through_shell(setup + "; " + drop, args, env);
     }
 

@@ -46,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1:
-        enter_start_date(loan.start_month, loan.start_year, loan.start_date, menus.setup_menu);
+        enter_start_date(loan.start_month, loan.start_year, loan.start_date, menus.setup_menu, 'D');
         if (loan.start_month < 0 || loan.start_month >= MONTH_COUNT || loan.start_year < 0 ||
             loan.start_year >= YEAR_COUNT)
             std::abort();
         break;
     default:
-        enter_pay_interval(loan.interval, menus.loan_size_menu);
+        enter_pay_interval(loan.interval, menus.loan_size_menu, 'T');
         if (!(loan.interval.count > 0) || !std::isfinite(loan.interval.count) ||
             loan.interval.payments_per_year != payments_per_year_of(loan.interval.count, loan.interval.unit))
             std::abort();

@@ -79,7 +79,7 @@ inline written_schedule write_schedule(const loan_profile& record, const std::st
     schedule_result run = run_amortization(terms_of(record, rate_of(record)), &sink);
     r.payments = run.payments;
     r.interest = run.total_interest;
-    write_payout_summary({run.payments, run.total_interest, record.loan_size}, text.page, text.file);
+    write_payout_summary(text, {run.payments, run.total_interest, record.loan_size});
     if (out.commit())
         r.bytes = read_whole_file(path);
     return r;

@@ -185,7 +185,7 @@ TEST(EnterStartDate, RepliesAcceptedOrRefused)
         start_program_state();
         show_menu(menus.setup_menu);
         push_keys(std::string(c.reply) + "\r");
-        enter_start_date(loan.start_month, loan.start_year, loan.start_date, menus.setup_menu);
+        enter_start_date(loan.start_month, loan.start_year, loan.start_date, menus.setup_menu, 'D');
         EXPECT_STREQ(loan.start_date, c.text);
         EXPECT_EQ(loan.start_month, c.month);
         EXPECT_EQ(loan.start_year, c.year);
@@ -233,7 +233,7 @@ TEST(EnterPayInterval, RepliesAcceptedOrRefused)
         start_program_state();
         show_menu(menus.payment_size_menu);
         push_keys(std::string(c.reply) + "\r");
-        enter_pay_interval(loan.interval, menus.payment_size_menu);
+        enter_pay_interval(loan.interval, menus.payment_size_menu, 'T');
         EXPECT_STREQ(loan.interval.text, c.text);
         EXPECT_EQ(loan.interval.unit, c.unit);
         EXPECT_EQ(loan.interval.count, c.count);

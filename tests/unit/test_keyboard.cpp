@@ -18,9 +18,9 @@ menu_id drawn_menu()
     memory_reset();
     init_screen();
     menu_id id = create_menu(4, "Keys", 0, 0, 0, 4, 0, 3);
-    add_menu_item(id, 'l', "Loan", KIND_NONE, nullptr);
-    add_menu_item(id, 'h', "Help", KIND_NONE, nullptr);
-    add_menu_item(id, 'q', "Quit", KIND_NONE, nullptr);
+    add_menu_item(id, 'l', "Loan");
+    add_menu_item(id, 'h', "Help");
+    add_menu_item(id, 'q', "Quit");
     add_item_key(id, 'H', KEY_F1_CODE);
     add_item_key(id, 'Q', KEY_ESC_CODE);
     show_menu(id);

@@ -86,7 +86,7 @@ TEST(EnterNumber, EachParameterKeyAsksWithItsOwnPrompt)
         show_menu(menus.num_payments_menu);
         const menu_command* command = find_command(num_payments_screen, static_cast<key_code>(c.key));
         ASSERT_NE(command, nullptr);
-        EXPECT_FALSE(run_until_key_wait([&] { command->action(num_payments_screen); }));
+        EXPECT_FALSE(run_until_key_wait([&] { command->action(num_payments_screen, *command); }));
         EXPECT_EQ(message_text(), c.prompt);
     }
 }
@@ -126,7 +126,7 @@ bool run_key(const menu_screen& screen, char key)
     if (!c)
         return false;
     if (!c->leaves)
-        c->action(screen);
+        c->action(screen, *c);
     return true;
 }
 

@@ -22,7 +22,7 @@ menu_id make_menu(int count, const char* title = "Test Menu")
     for (int i = 0; i < count; ++i) {
         char label[16];
         std::snprintf(label, sizeof label, "Item %d", i + 1);
-        add_menu_item(id, static_cast<key_code>('a' + i), label, KIND_NONE, nullptr);
+        add_menu_item(id, static_cast<key_code>('a' + i), label);
     }
     return id;
 }
@@ -86,9 +86,9 @@ TEST(menu_layout, frame_rows_title_and_colours)
 TEST(menu_layout, separator_takes_a_row_and_draws_nothing)
 {
     menu_id id = make_menu(0);
-    add_menu_item(id, 'x', "First", KIND_NONE, nullptr);
-    add_menu_item(id, 0, "", KIND_NONE, nullptr);
-    add_menu_item(id, 'y', "Third", KIND_NONE, nullptr);
+    add_menu_item(id, 'x', "First");
+    add_menu_item(id, 0, "");
+    add_menu_item(id, 'y', "Third");
     show_menu(id);
     EXPECT_EQ(cells_text(4, 4, 9), "X - First");
     EXPECT_EQ(row_text(9), std::string(80, ' '));
@@ -103,12 +103,14 @@ TEST(menu_layout, values_of_every_kind)
     float rate = 3.25f;
     char name[82] = "My Loan";
     char empty[82] = "";
-    add_menu_item(id, 'a', "Amount", KIND_DOUBLE, &amount);
-    add_menu_item(id, 'b', "Lines", KIND_INT16, &lines);
-    add_menu_item(id, 'c', "Rate", KIND_FLOAT, &rate);
-    add_menu_item(id, 'd', "Name of Loan", KIND_TEXT, name);
-    add_menu_item(id, 'e', "Nothing", KIND_TEXT, empty);
-    add_menu_item(id, 'f', "Odd", 9, &amount);
+    add_menu_item(id, 'a', "Amount", &amount);
+    add_menu_item(id, 'b', "Lines", &lines);
+    add_menu_item(id, 'c', "Rate", &rate);
+    add_menu_item(id, 'd', "Name of Loan", name);
+    add_menu_item(id, 'e', "Nothing", empty);
+    menu_value odd(&amount);
+    odd.kind = static_cast<value_kind>(9);
+    add_menu_item(id, 'f', "Odd", odd);
     show_menu(id);
     int row = 4; // six items: two rows apart
     EXPECT_EQ(cells_text(60, row, 21), "               12.50 ");
@@ -130,8 +132,8 @@ TEST(menu_layout, long_text_value_is_cut_on_the_left)
     for (int i = 0; i < 60; ++i)
         too_long[i] = static_cast<char>('0' + i % 10);
     too_long[60] = '\0';
-    add_menu_item(id, 'n', "Name of Loan", KIND_TEXT, fits);
-    add_menu_item(id, 'm', "Name of Loan", KIND_TEXT, too_long);
+    add_menu_item(id, 'n', "Name of Loan", fits);
+    add_menu_item(id, 'm', "Name of Loan", too_long);
     show_menu(id);
     EXPECT_EQ(cells_text(25, 4, 55), std::string(fits));
     EXPECT_EQ(memory_char_at(80, 4), ' ');
@@ -143,7 +145,7 @@ TEST(menu_layout, long_text_value_is_cut_on_the_left)
 TEST(menu_layout, twenty_first_item_is_dropped_and_reported)
 {
     menu_id id = make_menu(20);
-    add_menu_item(id, 'z', "One too many", KIND_NONE, nullptr);
+    add_menu_item(id, 'z', "One too many");
     show_menu(id);
     EXPECT_EQ(menu_store[id].item_count, 20);
     EXPECT_EQ(message_text(), "Too many selections defined for available space");
@@ -153,7 +155,7 @@ TEST(menu_layout, twenty_first_item_is_dropped_and_reported)
 TEST(menu_store, keys_titles_and_store_limits)
 {
     menu_id id = make_menu(0);
-    add_menu_item(id, 'q', "Quit", KIND_NONE, nullptr);
+    add_menu_item(id, 'q', "Quit");
     EXPECT_EQ(menu_store[id].items[0].key, 'Q');
     EXPECT_EQ(add_item_key(id, 'q', 27), -1);
     EXPECT_EQ(add_item_key(id, 'Q', 27), 0);
@@ -177,16 +179,16 @@ TEST(menu_store, item_value_redrawn_in_place)
 {
     menu_id id = make_menu(0);
     double amount = 1;
-    add_menu_item(id, 'a', "Amount", KIND_DOUBLE, &amount);
-    add_menu_item(id, 'b', "Other", KIND_NONE, nullptr);
+    add_menu_item(id, 'a', "Amount", &amount);
+    add_menu_item(id, 'b', "Other");
     show_menu(id);
     amount = 2500.126;
-    put_menu_item_data(id, 'A', KIND_DOUBLE, &amount);
+    put_menu_item_data(id, 'A', &amount);
     EXPECT_EQ(cells_text(60, 4, 20), "             2500.13");
     EXPECT_EQ(memory_bg_at(70, 4), 3);
-    put_menu_item_data(id, 'A', KIND_NONE, nullptr);
+    put_menu_item_data(id, 'A', {});
     EXPECT_EQ(cells_text(60, 4, 21), std::string(21, ' '));
-    put_menu_item_data(id, 'Z', KIND_NONE, nullptr);
+    put_menu_item_data(id, 'Z', {});
     EXPECT_EQ(message_text(), "put_menu_item_data: non-existant select key");
     EXPECT_EQ(memory_bg_at(18, 25), 4);
 }

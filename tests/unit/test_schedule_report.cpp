@@ -35,12 +35,13 @@ TEST_F(ScheduleFile, HeaderCentresTheNameAndNumbersThePages)
         SCOPED_TRACE(t.length);
         std::string name(t.length, 'x');
         copy_text(loan.loan_name, name.c_str());
-        report_page page = first_report_page(loan);
         std::FILE* f = std::fopen("header", "wb");
-        write_page_header(f, false, page);
-        write_page_header(f, true, page);
-        write_page_header(f, true, page);
-        write_payout_summary({3, 1, 2}, page, f);
+        schedule_text text{first_report_page(loan), f};
+        const report_page& page = text.page;
+        write_page_header(text, false);
+        write_page_header(text, true);
+        write_page_header(text, true);
+        write_payout_summary(text, {3, 1, 2});
         std::fclose(f);
         std::string bytes = read_whole_file("header");
         std::string title = std::string(t.spaces, ' ') + name + "\r\n";

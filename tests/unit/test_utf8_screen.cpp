@@ -226,9 +226,9 @@ TEST_F(utf8_screen, text_values_align_and_cut_by_characters)
         long_text += i % 2 ? "é" : "€";
     char too_long[3 * 60 + 1];
     copy_text(too_long, long_text.c_str());
-    add_menu_item(id, 'a', "Name of Loan", KIND_TEXT, accented);
-    add_menu_item(id, 'b', "Name of Loan", KIND_TEXT, plain);
-    add_menu_item(id, 'c', "Name of Loan", KIND_TEXT, too_long);
+    add_menu_item(id, 'a', "Name of Loan", accented);
+    add_menu_item(id, 'b', "Name of Loan", plain);
+    add_menu_item(id, 'c', "Name of Loan", too_long);
     show_menu(id);
     EXPECT_EQ(cells_utf8(76, 4, 5), " ééé ");
     EXPECT_EQ(cells_utf8(76, 9, 5), " abc ");
