@@ -131,8 +131,7 @@ int run_schedule(const batch_request& request, loan_profile& loan)
         return refuse(problem_text(problem));
     double payments = 0;
     if (request.format == schedule_format::json) {
-        // The loan object names the count of payments, which only a run finds.
-        schedule_result count = run_loan_schedule(loan, rate, nullptr);
+        schedule_result count = payments_ahead(terms_of(loan, rate));
         if (count.problem != loan_problem::none)
             return refuse(problem_text(count.problem));
         payments = count.payments;

@@ -22,7 +22,9 @@
 
 namespace {
 
-output_storage storage;
+// A block large enough to hold a loan's rows whole (a 32,767-row loan takes
+// 2.3 MB of CSV, 6.5 MB of JSON) while it is not yet known to close.
+char storage[(8 << 20) + output_buffer::record_room];
 
 constexpr char standard_input[] = "standard input";
 constexpr char standard_output[] = "standard output";
@@ -161,19 +163,39 @@ void put_refused_schedule(run_state& run, std::string_view id, std::string_view 
     run.out.commit(p);
 }
 
+// The run into sink with its rows held in memory until the loan is known to
+// close, so that a refused loan leaves none; the run's result.
+schedule_result run_held(run_state& run, const loan_profile& loan, double rate,
+                         const schedule_sink& sink, std::string_view id)
+{
+    run.out.hold();
+    schedule_result done = run_loan_schedule(loan, rate, &sink);
+    if (done.problem != loan_problem::none) {
+        run.out.take_back();
+        put_refused_schedule(run, id, problem_text(done.problem));
+        return done;
+    }
+    if (!run.out.overflowed()) {
+        run.out.release();
+        return done;
+    }
+    // Rows that outgrew the block: the loan is known to close, so it runs again straight out.
+    run.out.take_back();
+    return run_loan_schedule(loan, rate, &sink);
+}
+
 void schedule_json(run_state& run, const loan_profile& loan, double rate, std::string_view id)
 {
-    // The loan object names the count of payments, which only a run finds.
-    schedule_result count = run_loan_schedule(loan, rate, nullptr);
-    if (count.problem != loan_problem::none) {
-        put_refused_schedule(run, id, problem_text(count.problem));
+    schedule_result ahead = payments_ahead(terms_of(loan, rate));
+    if (ahead.problem != loan_problem::none) {
+        put_refused_schedule(run, id, problem_text(ahead.problem));
         return;
     }
-    json_schedule json{&run.out, &loan, rate, count.payments, true, id, false};
-    schedule_sink sink = json_sink(json);
-    schedule_result done = run_loan_schedule(loan, rate, &sink);
-    finish_json(json, {done.payments, done.total_interest, loan.loan_size},
-                without_additional(terms_of(loan, rate)));
+    json_schedule json{&run.out, &loan, rate, ahead.payments, true, id, false};
+    schedule_result done = run_held(run, loan, rate, json_sink(json), id);
+    if (done.problem == loan_problem::none)
+        finish_json(json, {done.payments, done.total_interest, loan.loan_size},
+                    without_additional(terms_of(loan, rate)));
 }
 
 void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::string_view id)
@@ -182,22 +204,7 @@ void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::st
     char* end = put_csv_field(lead, id.data(), id.size());
     *end++ = ',';
     csv_schedule csv{&run.out, false, {lead, static_cast<std::size_t>(end - lead)}, true};
-    schedule_sink sink = csv_sink(csv);
-    // The rows stay in memory until the run is known to close, so a refused loan leaves none.
-    run.out.hold();
-    schedule_result done = run_loan_schedule(loan, rate, &sink);
-    if (done.problem != loan_problem::none) {
-        run.out.take_back();
-        put_refused_schedule(run, id, problem_text(done.problem));
-        return;
-    }
-    if (!run.out.overflowed()) {
-        run.out.release();
-        return;
-    }
-    // Rows that outgrew the block: the run is known to close, so it runs again straight out.
-    run.out.take_back();
-    run_loan_schedule(loan, rate, &sink);
+    run_held(run, loan, rate, csv_sink(csv), id);
 }
 
 void schedule_one(run_state& run, std::span<const std::string_view> cells)
@@ -303,7 +310,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
         std::fputc('\n', stderr);
         return 1;
     }
-    output_buffer out(target.stream(), storage.bytes);
+    output_buffer out(target.stream(), storage);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, {}, {}, out};
     int status = read_header(run, reader);

@@ -8,19 +8,16 @@
 
 namespace {
 
+constexpr amount_tail comma = tail_of(",");
+constexpr amount_tail regular_tails[] = {comma, comma, comma, comma, comma, tail_of(",0")};
+constexpr amount_tail additional_tails[] = {comma, tail_of(",,,,"), tail_of(",1")};
+
 bool needs_quotes(const char* text, std::size_t length)
 {
     for (std::size_t i = 0; i < length; ++i)
         if (text[i] == ',' || text[i] == '"' || text[i] == '\r' || text[i] == '\n')
             return true;
     return false;
-}
-
-char* put_amount(char* p, double value)
-{
-    p = put_fixed(p, value, 0);
-    *p++ = ',';
-    return p;
 }
 
 void begin_csv(void* context)
@@ -46,18 +43,12 @@ void csv_row(void* context, const schedule_row& r)
     *p++ = ',';
     if (r.additional) {
         // The schedule file's additional row: the amount as payment and principal, then dashes.
-        p = put_amount(p, r.principal);
-        p = put_amount(p, r.principal);
-        p = put_amount(put_literal(p, ",,,"), r.balance);
-        *p++ = '1';
+        const double amounts[] = {r.principal, r.principal, r.balance};
+        p = put_amounts_with(p, amounts, additional_tails);
     } else {
-        p = put_amount(p, r.payment);
-        p = put_amount(p, r.principal);
-        p = put_amount(p, r.interest);
-        p = put_amount(p, r.principal_to_date);
-        p = put_amount(p, r.interest_to_date);
-        p = put_amount(p, r.balance);
-        *p++ = '0';
+        const double amounts[] = {r.payment,           r.principal,        r.interest,
+                                  r.principal_to_date, r.interest_to_date, r.balance};
+        p = put_amounts_with(p, amounts, regular_tails);
     }
     if (csv.message_column)
         *p++ = ',';

@@ -83,6 +83,20 @@ char* put_row_amount(char* p, double value)
     return put_fixed(p, value, 0);
 }
 
+// The texts after each of a regular row's amounts.
+constexpr amount_tail regular_tails[] = {
+    tail_of(",\"principal\":"),        tail_of(",\"interest\":"),
+    tail_of(",\"principal_to_date\":"), tail_of(",\"interest_to_date\":"),
+    tail_of(",\"balance\":"),          tail_of(",\"additional\":false}")};
+
+bool all_finite(std::span<const double> amounts)
+{
+    for (double a : amounts)
+        if (!std::isfinite(a))
+            return false;
+    return true;
+}
+
 // An input exactly as held: the shortest text that reads back as the same double.
 char* put_exact(char* p, const char* key, double value, bool first = false)
 {
@@ -176,27 +190,28 @@ void json_row(void* context, const schedule_row& r)
         p = put_literal(p, ",\"date\":\"");
     }
     p = put_iso_date(p, r.paid_on);
-    // An additional row as the schedule file shows it: the amount as payment
-    // and principal, dashes for the interest and the running totals.
     p = put_literal(p, "\",\"payment\":");
-    p = put_row_amount(p, r.additional ? r.principal : r.payment);
-    p = put_literal(p, ",\"principal\":");
-    p = put_row_amount(p, r.principal);
-    if (r.additional) {
-        p = put_literal(p, ",\"interest\":null,\"principal_to_date\":null,"
-                           "\"interest_to_date\":null");
+    const double amounts[] = {r.payment,           r.principal,        r.interest,
+                              r.principal_to_date, r.interest_to_date, r.balance};
+    if (!r.additional && all_finite(amounts)) {
+        p = put_amounts_with(p, amounts, regular_tails);
+    } else if (!r.additional) {
+        for (std::size_t k = 0; k < std::size(amounts); ++k) {
+            p = put_row_amount(p, amounts[k]);
+            std::memcpy(p, regular_tails[k].text, regular_tails[k].length);
+            p += regular_tails[k].length;
+        }
     } else {
-        p = put_literal(p, ",\"interest\":");
-        p = put_row_amount(p, r.interest);
-        p = put_literal(p, ",\"principal_to_date\":");
-        p = put_row_amount(p, r.principal_to_date);
-        p = put_literal(p, ",\"interest_to_date\":");
-        p = put_row_amount(p, r.interest_to_date);
+        // An additional row as the schedule file shows it: the amount as payment
+        // and principal, dashes for the interest and the running totals.
+        p = put_row_amount(p, r.principal);
+        p = put_literal(p, ",\"principal\":");
+        p = put_row_amount(p, r.principal);
+        p = put_literal(p, ",\"interest\":null,\"principal_to_date\":null,"
+                           "\"interest_to_date\":null,\"balance\":");
+        p = put_row_amount(p, r.balance);
+        p = put_literal(p, ",\"additional\":true}");
     }
-    p = put_literal(p, ",\"balance\":");
-    p = put_row_amount(p, r.balance);
-    p = r.additional ? put_literal(p, ",\"additional\":true}")
-                     : put_literal(p, ",\"additional\":false}");
     json.out->commit(p);
 }
 
@@ -275,6 +290,14 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     }
     *at++ = '"';
     return at;
+}
+
+schedule_result payments_ahead(const schedule_terms& terms)
+{
+    double planned = planned_payments(terms);
+    if (planned >= 0)
+        return {loan_problem::none, planned, 0};
+    return run_amortization(terms, nullptr);
 }
 
 plain_run without_additional(const schedule_terms& terms)

@@ -38,6 +38,11 @@ struct plain_run {
     double total_interest;
 };
 
+// The count of payments the loan object names before the rows: planned when
+// the loan has no additional principal, else counted by a run of its own,
+// which may find the loan refused.
+schedule_result payments_ahead(const schedule_terms& terms);
+
 // The loan run again without its additional principal, for the comparison.
 plain_run without_additional(const schedule_terms& terms);
 

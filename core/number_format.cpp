@@ -139,6 +139,13 @@ struct ten_places {
     return {head, static_cast<std::uint16_t>(last >> 16), zeros};
 }
 
+// How many leading zeros a mark of them holds: the first byte without one
+// found with one instruction, where counting the marks might call a function.
+[[gnu::always_inline]] static inline int zero_count(std::uint64_t zeros)
+{
+    return std::countr_zero(~zeros & 0x1010101010101010) >> 3;
+}
+
 // The ten places right-aligned, the leading zeros blanked, stored at once.
 [[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
                                                           std::uint32_t thousands,
@@ -159,7 +166,7 @@ struct ten_places {
                                                            std::uint32_t units, bool negative)
 {
     ten_places p = places_of(millions, thousands, units, negative);
-    int skip = std::popcount(p.zeros);
+    int skip = zero_count(p.zeros);
     std::uint64_t tail = p.tail;
     unsigned shift = 8 * static_cast<unsigned>(skip);
     std::uint64_t low = shift == 0 ? p.head : p.head >> shift | tail << (64 - shift);
@@ -209,13 +216,17 @@ static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
 // The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
 // build every vector value would be stored and loaded again.
 #if defined(__SSE2_MATH__)
-// Two amounts at once, each followed by a space, when both are positive (or
-// +0) with ten places: false, with nothing written, for any other pair. The
-// cents come from the double product 100 v, rounded to a whole number by adding
-// and taking away 1.5 * 2^52. Below 10^9 that product is within 2^-24 of the
-// exact one, so its rounding is the exact one's unless the product lies within
-// 2^-16 of a half cent: such pairs, and ties, go the exact way.
-static bool put_amount_pair(char* at, double first, double second)
+// The cents of two amounts at once, as the triples of their digits, when both
+// are positive (or +0) with ten places: false for any other pair. The cents
+// come from the double product 100 v, rounded to a whole number by adding and
+// taking away 1.5 * 2^52. Below 10^9 that product is within 2^-24 of the exact
+// one, so its rounding is the exact one's unless the product lies within 2^-16
+// of a half cent: such pairs, and ties, go the exact way.
+struct cent_triples {
+    std::uint32_t millions[2], thousands[2], units[2];
+};
+[[gnu::always_inline]] static inline bool pair_triples(double first, double second,
+                                                       cent_triples& t)
 {
     const __m128d shifter = _mm_set1_pd(6755399441055744.0);
     __m128d value = _mm_set_pd(second, first);
@@ -235,13 +246,25 @@ static bool put_amount_pair(char* at, double first, double second)
     const __m128i thousand = _mm_set1_epi64x(1000);
     __m128i units = _mm_sub_epi64(cents, _mm_mul_epu32(all_thousands, thousand));
     __m128i thousands = _mm_sub_epi64(all_thousands, _mm_mul_epu32(millions, thousand));
-    char* p = put_ten_places(at, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 0)),
-                             static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0)),
-                             static_cast<std::uint32_t>(_mm_extract_epi16(units, 0)), false);
+    t.millions[0] = static_cast<std::uint32_t>(_mm_extract_epi16(millions, 0));
+    t.millions[1] = static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4));
+    t.thousands[0] = static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0));
+    t.thousands[1] = static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4));
+    t.units[0] = static_cast<std::uint32_t>(_mm_extract_epi16(units, 0));
+    t.units[1] = static_cast<std::uint32_t>(_mm_extract_epi16(units, 4));
+    return true;
+}
+
+// Two amounts at once, each followed by a space: false, with nothing written,
+// for a pair pair_triples does not take.
+static bool put_amount_pair(char* at, double first, double second)
+{
+    cent_triples t;
+    if (!pair_triples(first, second, t))
+        return false;
+    char* p = put_ten_places(at, t.millions[0], t.thousands[0], t.units[0], false);
     *p++ = ' ';
-    p = put_ten_places(p, static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4)),
-                       static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4)),
-                       static_cast<std::uint32_t>(_mm_extract_epi16(units, 4)), false);
+    p = put_ten_places(p, t.millions[1], t.thousands[1], t.units[1], false);
     *p = ' ';
     return true;
 }
@@ -269,19 +292,58 @@ char* put_amounts(char* at, std::span<const double> amounts)
     return at;
 }
 
+char* put_amounts_with(char* at, std::span<const double> amounts,
+                       std::span<const amount_tail> tails)
+{
+    std::size_t k = 0;
+#if defined(__SSE2_MATH__)
+    if (std::endian::native == std::endian::little) {
+        cent_triples t;
+        for (; k + 2 <= amounts.size(); k += 2) {
+            if (pair_triples(amounts[k], amounts[k + 1], t)) {
+                at = put_bare_places(at, t.millions[0], t.thousands[0], t.units[0], false);
+                std::memcpy(at, tails[k].text, sizeof tails[k].text);
+                at = put_bare_places(at + tails[k].length, t.millions[1], t.thousands[1],
+                                     t.units[1], false);
+            } else {
+                at = put_amount(at, amount_bits(amounts, k), 0);
+                std::memcpy(at, tails[k].text, sizeof tails[k].text);
+                at = put_amount(at + tails[k].length, amount_bits(amounts, k + 1), 0);
+            }
+            std::memcpy(at, tails[k + 1].text, sizeof tails[k + 1].text);
+            at += tails[k + 1].length;
+        }
+    }
+#endif
+    for (; k < amounts.size(); ++k) {
+        at = put_amount(at, amount_bits(amounts, k), 0);
+        std::memcpy(at, tails[k].text, sizeof tails[k].text);
+        at += tails[k].length;
+    }
+    return at;
+}
+
 char* put_int(char* at, int value, int width)
 {
-    if (std::endian::native == std::endian::little && width == 5 && value >= 0 &&
-        value < 100000) {
-        // The rows' payment numbers: five digits from two look-ups, leading zeros blanked.
+    if (std::endian::native == std::endian::little && (width == 5 || width == 0) &&
+        value >= 0 && value < 100000) {
+        // The rows' payment numbers: five digits from two look-ups, the leading
+        // zeros blanked in the width, or left out by a shift without one.
         std::uint32_t thousands = static_cast<std::uint32_t>(value) / 1000;
         std::uint64_t text = triples.of[thousands] >> 8 |
                              std::uint64_t{triples.of[static_cast<std::uint32_t>(value) -
                                                       thousands * 1000]}
                                  << 16;
-        text ^= leading_zeros(text, 0x3030303030, 4);
-        std::memcpy(at, &text, 5);
-        return at + 5;
+        std::uint64_t zeros = leading_zeros(text, 0x3030303030, 4);
+        if (width == 5) {
+            text ^= zeros;
+            std::memcpy(at, &text, 5);
+            return at + 5;
+        }
+        int skip = zero_count(zeros);
+        text >>= 8 * skip;
+        std::memcpy(at, &text, 8);
+        return at + 5 - skip;
     }
     std::to_chars_result r = std::to_chars(at, at + number_room, value);
     return align_right(at, static_cast<std::size_t>(r.ptr - at), width);

@@ -6,13 +6,32 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 // printf's "%*.2lf": value with two decimals, right-aligned in width. The room
 // is at least the text's length and ten bytes: width 0 stores ten at once.
 char* put_fixed(char* at, double value, int width);
+// A text to follow an amount, held in room of its own so that it is copied
+// whole in two stores: at most 32 bytes.
+struct amount_tail {
+    char text[32];
+    std::size_t length;
+};
+constexpr amount_tail tail_of(std::string_view text)
+{
+    amount_tail tail{};
+    for (std::size_t i = 0; i < text.size() && i < sizeof tail.text; ++i)
+        tail.text[i] = text[i];
+    tail.length = text.size() < sizeof tail.text ? text.size() : sizeof tail.text;
+    return tail;
+}
+// printf's "%.2lf%s" for each amount and its tail in turn, two amounts worked
+// out together where the build allows; 32 bytes are stored for each tail.
+char* put_amounts_with(char* at, std::span<const double> amounts,
+                       std::span<const amount_tail> tails);
 // printf's "%10.2lf " for each amount in turn, as a schedule row lists them.
 char* put_amounts(char* at, std::span<const double> amounts);
-// printf's "%*d".
+// printf's "%*d"; width 0 may store eight bytes whatever the length.
 char* put_int(char* at, int value, int width);
 // printf's "%s" and "%*s".
 char* put_text(char* at, const char* text);
