@@ -15,7 +15,11 @@
 #include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"
 
-static const char display_refused[] = "Tallymar requires 80 column color VGA to run...Sorry!";
+namespace {
+
+const char display_refused[] = "Tallymar requires 80 column color VGA to run...Sorry!";
+
+} // namespace
 
 void startup(const char* program_path, int16_t& config_error, char* bad_word)
 {

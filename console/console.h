@@ -67,9 +67,9 @@ void con_set_border(int color);
 
 // Backend services.
 
-// 1 when the display can show the 80x25 colour screen; says nothing to the user.
+// True when the display can show the 80x25 colour screen; says nothing to the user.
 // The terminal's description is read here once, for the whole run.
-int con_display_ok();
+bool con_display_ok();
 // Why the display was refused, in a few plain words ("TERM is not set", "the
 // terminal is 70x20; 80x25 is needed"...); nullptr when it was not.
 const char* con_display_problem();
@@ -98,7 +98,7 @@ void con_clear_outside(int fg, int bg);
 int con_prompt_outside(const char* text);
 // The next show of the grid sends every cell, over whatever else the terminal shows now.
 void con_repaint();
-// 1 once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
+// True once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
 // the key wait acts on it by itself, other waits may ask.
 bool con_signal_pending();
 // Ends the program by the pending signal, the terminal handed back first; returns when none is pending.

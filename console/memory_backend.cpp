@@ -7,31 +7,35 @@
 
 enum : std::size_t { SCRIPT_SIZE = 1 << 16 };
 
-static unsigned char script[SCRIPT_SIZE];
-static std::size_t script_head;
-static std::size_t script_tail;
-static int tones;
-static int started;
-static int leaves;
-static int display_ok = 1;
-static int repaints;
+namespace {
 
-static void abort_on_empty_script()
+unsigned char script[SCRIPT_SIZE];
+std::size_t script_head;
+std::size_t script_tail;
+int tones;
+bool started;
+int leaves;
+bool display_ok = true;
+int repaints;
+
+void abort_on_empty_script()
 {
     std::fputs("memory console: the key script ran out\n", stderr);
     std::abort();
 }
 
-static void (*exhausted_handler)() = abort_on_empty_script;
+void (*exhausted_handler)() = abort_on_empty_script;
+
+} // namespace
 
 void memory_reset()
 {
     script_head = script_tail = 0;
     tones = 0;
-    started = 0;
+    started = false;
     leaves = 0;
     repaints = 0;
-    display_ok = 1;
+    display_ok = true;
     exhausted_handler = abort_on_empty_script;
     con_set_utf8(false);
     con_reset_model();
@@ -70,11 +74,11 @@ void memory_on_keys_exhausted(void (*handler)())
 
 int memory_tone_count() { return tones; }
 
-int memory_started() { return started; }
+bool memory_started() { return started; }
 
 int memory_leave_count() { return leaves; }
 
-void memory_set_display_ok(int ok) { display_ok = ok; }
+void memory_set_display_ok(bool ok) { display_ok = ok; }
 
 int memory_repaint_count() { return repaints; }
 
@@ -105,13 +109,13 @@ void memory_row_text(int row, int col, int count, char* out)
     out[n] = '\0';
 }
 
-std::size_t memory_dump_size(int colors)
+std::size_t memory_dump_size(bool colors)
 {
     std::size_t line = SCREEN_COLS + 1;
     return (colors ? 3 * (line + 2) : line) * SCREEN_ROWS + 1;
 }
 
-void memory_dump_screen(char* out, int colors)
+void memory_dump_screen(char* out, bool colors)
 {
     static const char hex[] = "0123456789abcdef";
     std::size_t n = 0;
@@ -141,13 +145,13 @@ void memory_dump_screen(char* out, int colors)
     out[n] = '\0';
 }
 
-int con_display_ok() { return display_ok; }
+bool con_display_ok() { return display_ok; }
 
 const char* con_display_problem() { return display_ok ? nullptr : "the display was refused"; }
 
-void con_start() { started = 1; }
+void con_start() { started = true; }
 
-void con_stop() { started = 0; }
+void con_stop() { started = false; }
 
 void con_exit_failure()
 {

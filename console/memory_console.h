@@ -16,12 +16,12 @@ void memory_push_key(int byte);
 void memory_push_extended(int scan_code);
 std::size_t memory_keys_left();
 // Called when a key is wanted and the script is empty; the default aborts
-// with a message. A harness may jump out of the session from here.
+// with a message. A test may throw from here to stop the session.
 void memory_on_keys_exhausted(void (*handler)());
 int memory_tone_count();
-int memory_started();   // 1 between con_start and con_stop
+bool memory_started(); // between con_start and con_stop
 int memory_leave_count(); // times the display was handed to an outside program
-void memory_set_display_ok(int ok);
+void memory_set_display_ok(bool ok);
 int memory_repaint_count(); // times a whole repaint of the display was asked for
 
 // Reading the grid as a user sees it.
@@ -38,7 +38,7 @@ void memory_row_text(int row, int col, int count, char* out);
 // With colors, each line is followed by a second line of colour codes, one
 // hexadecimal foreground digit and one background digit per cell, in two
 // lines ("f:" and "b:"). out must hold memory_dump_size(colors) bytes.
-std::size_t memory_dump_size(int colors);
-void memory_dump_screen(char* out, int colors);
+std::size_t memory_dump_size(bool colors);
+void memory_dump_screen(char* out, bool colors);
 
 #endif

@@ -7,16 +7,58 @@
 
 screen_state screen;
 
-static bool utf8_mode;
+namespace {
+
+bool utf8_mode;
 // The bytes of a character still to be completed, in UTF-8 mode.
-static char unfinished[UTF8_MAX_BYTES];
-static std::size_t unfinished_count;
-static const char32_t replacement_char = 0xfffd;
+char unfinished[UTF8_MAX_BYTES];
+std::size_t unfinished_count;
+const char32_t replacement_char = 0xfffd;
 
-static const unsigned char start_fg = 7;
-static const unsigned char start_bg = 0;
+const unsigned char start_fg = 7;
+const unsigned char start_bg = 0;
 
-static void show_unfinished();
+void fill(int row, int from_col, int to_col)
+{
+    for (int col = from_col; col <= to_col; ++col)
+        screen.cells[row - 1][col - 1] = screen_cell{' ', screen.fg, screen.bg};
+}
+
+// The window never scrolls: past its last row the cursor stays on that row.
+void next_row()
+{
+    if (screen.cursor_row < screen.win_bottom)
+        ++screen.cursor_row;
+}
+
+void put_cell(char32_t ch)
+{
+    if (ch == '\n') {
+        next_row();
+        return;
+    }
+    if (ch == '\r') {
+        screen.cursor_col = screen.win_left;
+        return;
+    }
+    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
+    if (screen.cursor_col < screen.win_right) {
+        ++screen.cursor_col;
+    } else {
+        screen.cursor_col = screen.win_left;
+        next_row();
+    }
+}
+
+// Each byte of an unfinished character is a character of its own, as the core counts it.
+void show_unfinished()
+{
+    for (std::size_t i = 0; i < unfinished_count; ++i)
+        put_cell(replacement_char);
+    unfinished_count = 0;
+}
+
+} // namespace
 
 void con_reset_model()
 {
@@ -56,12 +98,6 @@ void con_set_window(int left, int top, int right, int bottom)
     screen.cursor_row = top;
 }
 
-static void fill(int row, int from_col, int to_col)
-{
-    for (int col = from_col; col <= to_col; ++col)
-        screen.cells[row - 1][col - 1] = screen_cell{' ', screen.fg, screen.bg};
-}
-
 void con_clear_window()
 {
     show_unfinished();
@@ -91,40 +127,6 @@ void con_goto(int col, int row)
 int con_cursor_col() { return screen.cursor_col - screen.win_left + 1; }
 
 int con_cursor_row() { return screen.cursor_row - screen.win_top + 1; }
-
-// The window never scrolls: past its last row the cursor stays on that row.
-static void next_row()
-{
-    if (screen.cursor_row < screen.win_bottom)
-        ++screen.cursor_row;
-}
-
-static void put_cell(char32_t ch)
-{
-    if (ch == '\n') {
-        next_row();
-        return;
-    }
-    if (ch == '\r') {
-        screen.cursor_col = screen.win_left;
-        return;
-    }
-    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
-    if (screen.cursor_col < screen.win_right) {
-        ++screen.cursor_col;
-    } else {
-        screen.cursor_col = screen.win_left;
-        next_row();
-    }
-}
-
-// Each byte of an unfinished character is a character of its own, as the core counts it.
-static void show_unfinished()
-{
-    for (std::size_t i = 0; i < unfinished_count; ++i)
-        put_cell(replacement_char);
-    unfinished_count = 0;
-}
 
 void con_put_char(char c)
 {

@@ -21,16 +21,18 @@
 #include "console/console.h"
 #include "core/utf8_text.h"
 
+namespace {
+
 // PC colour numbers 0-7 as the terminal's: blue and red, cyan and brown swap places.
-static const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // PC scan codes of the keys a terminal reports through keypad().
 struct key_translation {
     int curses_key;
     unsigned char scan_code;
 };
-static const key_translation extended_keys[] = {
+const key_translation extended_keys[] = {
     {KEY_F(1), 59},  {KEY_F(2), 60},   {KEY_F(3), 61},   {KEY_F(4), 62},  {KEY_F(5), 63},
     {KEY_F(6), 64},  {KEY_F(7), 65},   {KEY_F(8), 66},   {KEY_F(9), 67},  {KEY_F(10), 68},
     {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75},
@@ -39,40 +41,44 @@ static const key_translation extended_keys[] = {
 };
 
 // The PC's Alt scan codes of the letters a to z.
-static const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 // A key the PC keyboard has no code for: a scan code no PC key sends.
-static const unsigned char unknown_key_code = 1;
+const unsigned char unknown_key_code = 1;
 
 enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16 };
 
-static char problem_text[128];
-static const char* problem;
-static SCREEN* terminal;
-static WINDOW* keys;   // a pad: reading keys from it never makes curses draw
-static int active;
-static int colors;     // the terminal's colours
-static int queued_scan_code = -1;
-static int fifo_may_hold; // curses may hold bytes of a key already read from the terminal
-static int width, height; // the terminal's size
-static int too_small;
+char problem_text[128];
+const char* problem;
+SCREEN* terminal;
+WINDOW* keys; // a pad: reading keys from it never makes curses draw
+bool active;
+int colors; // the terminal's colours
+int queued_scan_code = -1;
+bool fifo_may_hold; // curses may hold bytes of a key already read from the terminal
+int width, height; // the terminal's size
+bool too_small;
 
 // What the terminal shows, as far as this backend knows.
-static screen_cell shown[SCREEN_ROWS][SCREEN_COLS];
-static int shown_valid;
-static int cursor_row = -1, cursor_col = -1; // -1: unknown
-static int attr_fg = -1, attr_bg = -1, attr_bold; // -1: the terminal's own colour; -2: unknown
+screen_cell shown[SCREEN_ROWS][SCREEN_COLS];
+bool shown_valid;
+int cursor_row = -1, cursor_col = -1; // -1: unknown
+int attr_fg = -1, attr_bg = -1; // -1: the terminal's own colour; -2: unknown
+bool attr_bold;
 
-static char output[OUTPUT_SIZE];
-static size_t output_used;
+char output[OUTPUT_SIZE];
+size_t output_used;
 
-static int signal_pipe[2] = {-1, -1};
-static volatile sig_atomic_t pending_signal;
-static volatile sig_atomic_t pending_resize;
+int signal_pipe[2] = {-1, -1};
+volatile sig_atomic_t pending_signal;
+volatile sig_atomic_t pending_resize;
+
+// The colours of the outside program's screen, for the prompt under what it wrote.
+int outside_fg = 7, outside_bg = 0;
 
 // ---- Signals: the handler only notes the signal; the key wait acts on it.
 
-static void note_signal(int sig)
+void note_signal(int sig)
 {
     int saved = errno;
     if (sig == SIGWINCH)
@@ -87,7 +93,7 @@ static void note_signal(int sig)
     errno = saved;
 }
 
-static void install_handlers()
+void install_handlers()
 {
     if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         signal_pipe[0] = signal_pipe[1] = -1;
@@ -99,7 +105,7 @@ static void install_handlers()
         sigaction(sig, &action, nullptr);
 }
 
-static void drain_signal_pipe()
+void drain_signal_pipe()
 {
     char bytes[64];
     while (signal_pipe[0] >= 0 && read(signal_pipe[0], bytes, sizeof bytes) > 0) {
@@ -108,7 +114,7 @@ static void drain_signal_pipe()
 
 // One wait for the keyboard or the signal pipe: true when the keyboard has a
 // byte for us, or is gone; false when a signal woke the wait.
-static bool keyboard_ready()
+bool keyboard_ready()
 {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
     int n = poll(fds, signal_pipe[0] >= 0 ? 2 : 1, -1);
@@ -121,7 +127,7 @@ static bool keyboard_ready()
 
 // ---- Output: terminal strings gathered in one buffer, sent with one write.
 
-static void send_output()
+void send_output()
 {
     size_t sent = 0;
     while (sent < output_used) {
@@ -135,7 +141,7 @@ static void send_output()
     output_used = 0;
 }
 
-static int put_output_byte(int ch)
+int put_output_byte(int ch)
 {
     if (output_used == OUTPUT_SIZE)
         send_output();
@@ -143,42 +149,42 @@ static int put_output_byte(int ch)
     return ch;
 }
 
-static bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
+bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
 
-static void put_cap(const char* cap)
+void put_cap(const char* cap)
 {
     if (usable(cap))
         tputs(cap, 1, put_output_byte);
 }
 
-static void put_text(const char* text)
+void put_text(const char* text)
 {
     for (; *text; ++text)
         put_output_byte(static_cast<unsigned char>(*text));
 }
 
 // Plain text in the terminal's own colours; what the terminal showed after it is unknown.
-static void reset_attributes()
+void reset_attributes()
 {
     put_cap(exit_attribute_mode);
     put_cap(orig_pair);
     attr_fg = attr_bg = -1;
-    attr_bold = 0;
+    attr_bold = false;
 }
 
-static void use_colors(int fg, int bg)
+void use_colors(int fg, int bg)
 {
-    int bold = (fg & 8) && colors < 16;
+    bool bold = (fg & 8) && colors < 16;
     int want_fg = terminal_colors[fg & 7] + ((fg & 8) && colors >= 16 ? 8 : 0);
     int want_bg = terminal_colors[bg & 7];
     if (attr_bold && !bold) {
         put_cap(exit_attribute_mode);
         attr_fg = attr_bg = -2;
-        attr_bold = 0;
+        attr_bold = false;
     }
     if (bold && !attr_bold) {
         put_cap(enter_bold_mode);
-        attr_bold = 1;
+        attr_bold = true;
     }
     if (want_fg != attr_fg) {
         put_cap(tiparm(set_a_foreground, want_fg));
@@ -190,14 +196,14 @@ static void use_colors(int fg, int bg)
     }
 }
 
-// The shortest of the terminal's moves that needs no knowledge of its margins.
 // The colours a cleared cell takes on: bold, where it stands for bright, is left out.
-static void use_blank_colors(const screen_cell& blank)
+void use_blank_colors(const screen_cell& blank)
 {
     use_colors(colors >= 16 ? blank.fg : blank.fg & 7, blank.bg);
 }
 
-static void move_to(int row, int col)
+// The shortest of the terminal's moves that needs no knowledge of its margins.
+void move_to(int row, int col)
 {
     if (row == cursor_row && col == cursor_col)
         return;
@@ -211,11 +217,11 @@ static void move_to(int row, int col)
     cursor_col = col;
 }
 
-static bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
+bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
 
 // In a UTF-8 locale a cell's character goes out as its UTF-8 bytes, when it
 // takes one column; anything else shows as '?', so every cell stays one column.
-static void put_character(char32_t ch)
+void put_character(char32_t ch)
 {
     if (printable_ascii(ch)) {
         put_output_byte(static_cast<int>(ch));
@@ -231,19 +237,19 @@ static void put_character(char32_t ch)
         put_output_byte(static_cast<unsigned char>(bytes[i]));
 }
 
-static bool same(const screen_cell& a, const screen_cell& b)
+bool same(const screen_cell& a, const screen_cell& b)
 {
     return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg;
 }
 
 // The bottom right cell of a terminal just 80x25 that wraps at once would scroll it.
-static bool cell_writable(int row, int col)
+bool cell_writable(int row, int col)
 {
     return !(row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && width == SCREEN_COLS &&
              height == SCREEN_ROWS && auto_right_margin && !eat_newline_glitch);
 }
 
-static void put_cell(int row, int col, const screen_cell& cell)
+void put_cell(int row, int col, const screen_cell& cell)
 {
     move_to(row, col);
     use_colors(cell.fg, cell.bg);
@@ -255,7 +261,7 @@ static void put_cell(int row, int col, const screen_cell& cell)
 
 // From col to the row's end the grid holds blanks of one colour pair, and the
 // terminal ends there, so clearing to the end of the line shows them.
-static bool blank_to_row_end(int row, int col)
+bool blank_to_row_end(int row, int col)
 {
     if (width != SCREEN_COLS || !back_color_erase || !usable(clr_eol))
         return false;
@@ -269,7 +275,7 @@ static bool blank_to_row_end(int row, int col)
 }
 
 // The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
-static void send_changes()
+void send_changes()
 {
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         for (int c = 0; c < SCREEN_COLS; ++c) {
@@ -301,7 +307,7 @@ static void send_changes()
 // have written to it), cleared, and every cell sent. On a terminal of just
 // 80x25 that fills cleared cells with the current colours, the clear uses the
 // colours most blank cells have, and those need not be sent again.
-static void clear_for_repaint()
+void clear_for_repaint()
 {
     cursor_row = cursor_col = -1;
     reset_attributes();
@@ -331,11 +337,11 @@ static void clear_for_repaint()
     for (auto& row : shown)
         for (screen_cell& cell : row)
             cell = blank;
-    shown_valid = 1;
+    shown_valid = true;
 }
 
 // Shows the grid: the cells that changed, then the cursor, in one write.
-static void flush()
+void flush()
 {
     if (!active || too_small)
         return;
@@ -348,7 +354,7 @@ static void flush()
 
 // ---- The terminal's size.
 
-static void read_size()
+void read_size()
 {
     struct winsize size;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
@@ -358,12 +364,12 @@ static void read_size()
 }
 
 // A terminal smaller than the screen shows only a notice until it is large enough again.
-static void show_size()
+void show_size()
 {
     read_size();
     resize_term(height, width); // curses' own idea of the size, for its moves at the end
     too_small = width < SCREEN_COLS || height < SCREEN_ROWS;
-    shown_valid = 0;
+    shown_valid = false;
     if (!too_small) {
         flush();
         return;
@@ -381,14 +387,14 @@ static void show_size()
 
 // ---- Taking the terminal and giving it back.
 
-static const char* refuse(const char* text)
+const char* refuse(const char* text)
 {
     problem = text;
     return nullptr;
 }
 
 // The terminal's description is read here, once: curses keeps it for the run.
-static const char* check_display()
+const char* check_display()
 {
     // Only the character set: numbers keep the C locale's format.
     std::setlocale(LC_CTYPE, "");
@@ -401,7 +407,7 @@ static const char* check_display()
     if (!isatty(STDOUT_FILENO))
         return refuse("standard output is not a terminal");
     struct termios modes;
-    int have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
+    bool have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
     terminal = newterm(nullptr, stdout, stdin);
     if (!terminal) {
         std::snprintf(problem_text, sizeof problem_text, "terminal type '%.60s' is not known", term);
@@ -432,12 +438,22 @@ static const char* check_display()
     return problem ? nullptr : "";
 }
 
-int con_display_ok()
+// After curses has left: the terminal's colours and a shown cursor, as the next
+// program expects them (the normal screen may hold a cursor an outside program hid).
+void hand_back()
 {
-    static int checked = -1; // the description is read once, so is the answer
-    if (checked < 0)
-        checked = check_display() != nullptr;
-    return checked;
+    reset_attributes();
+    put_cap(cursor_normal);
+    send_output();
+    cursor_row = cursor_col = -1;
+}
+
+} // namespace
+
+bool con_display_ok()
+{
+    static const bool ok = check_display() != nullptr; // the description is read once, so is the answer
+    return ok;
 }
 
 const char* con_display_problem() { return problem; }
@@ -457,20 +473,10 @@ void con_start()
         std::exit(1);
     keypad(keys, TRUE);
     define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
-    active = 1;
+    active = true;
     con_reset_model();
-    too_small = 0;
-    shown_valid = 0;
-}
-
-// After curses has left: the terminal's colours and a shown cursor, as the next
-// program expects them (the normal screen may hold a cursor an outside program hid).
-static void hand_back()
-{
-    reset_attributes();
-    put_cap(cursor_normal);
-    send_output();
-    cursor_row = cursor_col = -1;
+    too_small = false;
+    shown_valid = false;
 }
 
 void con_stop()
@@ -480,7 +486,7 @@ void con_stop()
     send_output();
     endwin();
     hand_back();
-    active = 0;
+    active = false;
 }
 
 void con_exit_failure()
@@ -503,9 +509,7 @@ void con_return()
     show_size();
 }
 
-void con_repaint() { shown_valid = 0; }
-
-static int outside_fg = 7, outside_bg = 0;
+void con_repaint() { shown_valid = false; }
 
 // The outside program runs on the terminal's own screen, cleared, so that what
 // it writes shows where the user looks; full-screen programs take a screen of their own.
@@ -519,6 +523,8 @@ void con_clear_outside(int fg, int bg)
     send_output();
     attr_fg = attr_bg = -2; // the outside program may set others
 }
+
+namespace {
 
 // Keyboard modes for one key or a reply of the terminal, read without echo.
 struct raw_keyboard {
@@ -545,7 +551,7 @@ struct raw_keyboard {
 };
 
 // The cursor's column from the terminal's report, 0 when it gives none.
-static int reported_column()
+int reported_column()
 {
     const char* request = tigetstr("u7");
     if (!usable(request))
@@ -568,6 +574,8 @@ static int reported_column()
     const char* at = std::strchr(reply, '\033');
     return at && std::sscanf(at, "\033[%d;%dR", &row, &col) == 2 ? col : 0;
 }
+
+} // namespace
 
 int con_prompt_outside(const char* text)
 {
@@ -612,7 +620,9 @@ void con_end_by_signal()
 
 // ---- Keys.
 
-static int translate(int ch)
+namespace {
+
+int translate(int ch)
 {
     if (ch == KEY_BACKSPACE || ch == 127)
         return 8;
@@ -627,7 +637,7 @@ static int translate(int ch)
     return 0;
 }
 
-static int next_pending_key()
+int next_pending_key()
 {
     nodelay(keys, TRUE);
     int ch = wgetch(keys);
@@ -639,14 +649,14 @@ static int next_pending_key()
 // be read next); otherwise the scan code of what came with it at once: Alt
 // and a letter, or a sequence the terminal's description does not know (read
 // whole, so that it is not taken for Esc followed by letters).
-static int escape_follower()
+int escape_follower()
 {
     int next = next_pending_key();
     if (next == ERR)
         return -1;
     if (next == 27 || next >= KEY_MIN) {
         ungetch(next);
-        fifo_may_hold = 1;
+        fifo_may_hold = true;
         return -1;
     }
     if (next == '[') {
@@ -667,7 +677,7 @@ static int escape_follower()
 }
 
 // A resize noted by the handler: the notice, or the whole screen at the new size.
-static bool take_resize()
+bool take_resize()
 {
     if (!pending_resize)
         return false;
@@ -678,7 +688,7 @@ static bool take_resize()
 }
 
 // Waits until a key can be read or a signal came; ends the program on a signal.
-static void wait_for_key()
+void wait_for_key()
 {
     for (;;) {
         if (pending_signal)
@@ -694,10 +704,10 @@ static void wait_for_key()
 }
 
 // The next key from curses, or ERR when the keyboard is gone.
-static int next_key()
+int next_key()
 {
     if (fifo_may_hold) {
-        fifo_may_hold = 0;
+        fifo_may_hold = false;
         int ch = next_pending_key();
         if (ch != ERR)
             return ch;
@@ -709,6 +719,8 @@ static int next_key()
         con_end_by_signal();
     return ch;
 }
+
+} // namespace
 
 int con_read_byte()
 {
@@ -733,13 +745,13 @@ int con_read_byte()
                 con_exit_failure();
             if (ch == 27) {
                 escape_follower();
-                fifo_may_hold = 1;
+                fifo_may_hold = true;
             }
             continue;
         }
         if (ch == 27) {
             int code = escape_follower();
-            fifo_may_hold = 1; // curses may keep bytes it read past the Esc
+            fifo_may_hold = true; // curses may keep bytes it read past the Esc
             if (code >= 0) {
                 queued_scan_code = code;
                 return 0;

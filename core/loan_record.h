@@ -6,8 +6,9 @@
 
 enum : int { NAME_SIZE = 82, DATE_TEXT_SIZE = 10 };
 
-// Time between payments; payments_per_year is always 12 / count for the
-// unit 'M' and 52 / count for any other unit.
+// The time between payments: count months when unit is 'M', count weeks for
+// any other unit; whoever sets count or unit sets payments_per_year from
+// payments_per_year_of, which the engine and the solvers read instead.
 struct pay_interval {
     double count;
     double payments_per_year;
@@ -34,7 +35,7 @@ struct loan_profile {
     char profile_file[NAME_SIZE];
 };
 
-// Payments per year of a count and unit, as the invariant above gives it.
+// 12 / count for the unit 'M', 52 / count for any other.
 double payments_per_year_of(double count, char unit);
 // The start-up values: no loan, monthly payments compounded monthly from Jan 93.
 void reset_loan_profile(loan_profile& record);

@@ -1,4 +1,4 @@
-// The 388-byte profile record: packing, checking, and reading it from a file.
+// The 388-byte profile record: packed from a loan record, and checked and unpacked into one.
 #include "core/profile_codec.h"
 
 #include <cmath>
@@ -11,6 +11,8 @@
 #include "core/version.h"
 
 // Byte offsets and widths of the record's fields.
+namespace {
+
 enum : std::size_t {
     AT_VERSION = 0,
     VERSION_WIDTH = 40,
@@ -49,7 +51,7 @@ struct text_field {
     std::size_t offset;
     std::size_t width;
 };
-static const text_field record_texts[] = {
+const text_field record_texts[] = {
     {AT_INTERVAL_TEXT, NAME_SIZE},
     {AT_START_DATE, DATE_TEXT_SIZE},
     {AT_SCHEDULE_FILE, NAME_SIZE},
@@ -57,7 +59,7 @@ static const text_field record_texts[] = {
 };
 
 // The loan's text field of record_texts[i], for reading or for writing.
-template <class Loan> static auto* text_of(Loan& loan, std::size_t i)
+template <class Loan> auto* text_of(Loan& loan, std::size_t i)
 {
     switch (i) {
     case 0:
@@ -71,18 +73,18 @@ template <class Loan> static auto* text_of(Loan& loan, std::size_t i)
     }
 }
 
-static void put_u16(unsigned char* at, uint16_t value)
+void put_u16(unsigned char* at, uint16_t value)
 {
     at[0] = static_cast<unsigned char>(value & 0xff);
     at[1] = static_cast<unsigned char>(value >> 8);
 }
 
-static uint16_t get_u16(const unsigned char* at)
+uint16_t get_u16(const unsigned char* at)
 {
     return static_cast<uint16_t>(at[0] | at[1] << 8);
 }
 
-static void put_double(unsigned char* at, double value)
+void put_double(unsigned char* at, double value)
 {
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -90,7 +92,7 @@ static void put_double(unsigned char* at, double value)
         at[i] = static_cast<unsigned char>(bits >> (8 * i) & 0xff);
 }
 
-static double get_double(const unsigned char* at)
+double get_double(const unsigned char* at)
 {
     uint64_t bits = 0;
     for (int i = 0; i < 8; ++i)
@@ -101,15 +103,17 @@ static double get_double(const unsigned char* at)
 }
 
 // The text and then zeros up to the width; the last byte always stays a terminator.
-static void put_text(unsigned char* at, const char* text, std::size_t width)
+void put_text(unsigned char* at, const char* text, std::size_t width)
 {
     std::memcpy(at, text, field_length(text, width - 1));
 }
 
-static bool text_terminated(const unsigned char* at, std::size_t width)
+bool text_terminated(const unsigned char* at, std::size_t width)
 {
     return std::memchr(at, 0, width) != nullptr;
 }
+
+} // namespace
 
 void pack_profile(const loan_profile& loan, profile_record& record)
 {
@@ -132,8 +136,10 @@ void pack_profile(const loan_profile& loan, profile_record& record)
     put_u16(b + AT_TAIL_MARK, TAIL_MARK);
 }
 
+namespace {
+
 // Marks right, every text terminated, indices inside the date tables, every number finite and the interval positive.
-static record_problem check_record(const unsigned char* b)
+record_problem check_record(const unsigned char* b)
 {
     if (get_u16(b + AT_HEAD_MARK) != HEAD_MARK || get_u16(b + AT_TAIL_MARK) != TAIL_MARK)
         return record_problem::wrong_marks;
@@ -152,6 +158,8 @@ static record_problem check_record(const unsigned char* b)
         return record_problem::number_not_finite;
     return count > 0 ? record_problem::none : record_problem::interval_not_positive;
 }
+
+} // namespace
 
 record_problem unpack_profile(const profile_record& record, loan_profile& loan)
 {

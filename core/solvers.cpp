@@ -55,11 +55,15 @@ double solve_num_payments(double loan_size, double payment, double rate, double 
     return std::log(std::fabs(ratio)) / std::log(1 + i);
 }
 
-static bool within_tolerance(double a, double b, double tolerance)
+namespace {
+
+bool within_tolerance(double a, double b, double tolerance)
 {
     double difference = a - b;
     return std::fabs(difference) <= tolerance;
 }
+
+} // namespace
 
 double solve_interest_rate(double loan_size, double payment, double num_payments,
                            double payments_per_year, double compounding, double tolerance,

@@ -35,8 +35,10 @@ void default_colors()
     colors.border_color = 0;
 }
 
+namespace {
+
 // The field that keyword index k sets, in the order of color_keywords.
-static int16_t* color_field(int k)
+int16_t* color_field(int k)
 {
     int16_t* const fields[COLOR_KEYWORD_COUNT] = {
         &colors.menu_outline_fg, &colors.menu_outline_bg, &colors.menu_item_fg,
@@ -46,7 +48,7 @@ static int16_t* color_field(int k)
 }
 
 // A CR just before the line end belongs to the line end, as on the system the file came from.
-static void fold_line_end(char* piece)
+void fold_line_end(char* piece)
 {
     std::size_t n = std::strlen(piece);
     if (n >= 2 && piece[n - 2] == '\r' && piece[n - 1] == '\n') {
@@ -54,6 +56,8 @@ static void fold_line_end(char* piece)
         piece[n - 1] = '\0';
     }
 }
+
+} // namespace
 
 std::FILE* open_config_file(const char* name, const char* directory)
 {

@@ -1,8 +1,8 @@
 // The help page of every menu and the four information pages of the about menu.
 #include "screens/help_pages.h"
 
-// Each page: its title, its body lines, and the empty text that ends it; a
-// single blank stands for an empty row, since an empty text would end the page.
+// Laid out as text_page reads them; an empty row is written " ", since ""
+// ends the page.
 
 const char* const main_help_page[] = {
     "Main Menu Help",

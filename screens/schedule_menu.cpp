@@ -22,7 +22,7 @@ bool summary_shown;
 // The run goes straight into a temporary file: the same run that finds whether
 // the loan can end writes the rows, and a refused loan leaves only the
 // temporary file behind, which is dropped. The question about an existing file
-// comes after the refusals, as it always has.
+// comes after the refusals, so a loan that cannot be run never asks it.
 bool generate_schedule()
 {
     double rate = 0;

@@ -7,7 +7,7 @@
 #include "toolkit/palette.h"
 #include "toolkit/text_page.h"
 
-typedef void (*help_routine)(text_page page, const color_settings& colors, menu_id menu);
+using help_routine = void (*)(text_page page, const color_settings& colors, menu_id menu);
 
 extern loan_profile loan;
 extern color_settings colors;

@@ -1,4 +1,4 @@
-// The menu store and the drawing of one menu as a full screen.
+// menu_store holds every menu built at start-up; show_menu draws one over the whole screen.
 #ifndef TALLYMAR_TOOLKIT_MENU_H
 #define TALLYMAR_TOOLKIT_MENU_H
 

@@ -5,8 +5,8 @@
 #include "toolkit/menu.h"
 #include "toolkit/palette.h"
 
-// A title, body lines and an empty text that ends the page.
-typedef const char* const* text_page;
+// page[0] is the title, the texts after it the body's rows, up to the first "".
+using text_page = const char* const*;
 
 enum : int { TEXT_PAGE_ENTRIES = 20, TEXT_PAGE_WIDTH = 62 };
 

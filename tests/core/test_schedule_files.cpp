@@ -22,7 +22,8 @@ const file_case file_cases[] = {
     {"worked_additional.sch", {1000, 100, 12, 12, 1, 'M', 50, 3, "Nov 93", 55}, 10},
     // The ninth row fills a 20-line page: no header follows, the summary starts with a page feed.
     {"last_row_fills_page.sch", {1000, 120, 12, 12, 1, 'M', 0, 0, "Jan 93", 20}, 9},
-    // An additional payment that pays the loan off fills the page: a header follows anyway.
+    // The closing additional row fills the page: only a regular row that closes
+    // the loan skips the next page's header, so a header follows it.
     {"additional_row_fills_page.sch", {1000, 100, 12, 12, 1, 'M', 500, 8, "Jan 93", 20}, 8},
     // Seven lines left: the summary starts with a page feed; eight left: it fits.
     {"summary_after_page_feed.sch", {1000, 600, 12, 12, 1, 'M', 0, 0, "Jan 93", 20}, 2},

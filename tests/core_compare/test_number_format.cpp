@@ -20,8 +20,10 @@ std::vector<double> format_cases()
 {
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.025, 0.125, 0.375, 1.005, 2.675,
+                                  1.125, 1.135, -1.005, -0.004, -0.005,
                                   96.454, 99999.995, 999999.995, 9999999.995, 9999999.994999999,
-                                  1073741823.99, 1073741824.0, 999999999999.99, 1e15, 1e22,
+                                  1073741823.99, 1073741824.0, 999999999999.99, 1e12,
+                                  123456789012345.675, 1e15, 1e22,
                                   1e300, std::numeric_limits<double>::max(),
                                   std::numeric_limits<double>::denorm_min(),
                                   std::numeric_limits<double>::min(), inf, -inf,
@@ -38,6 +40,10 @@ std::vector<double> format_cases()
             }
         }
     }
+    // Whole numbers and eighths up to 2^50 plus 0.125: exact half cents, ties at every scale.
+    for (int e = 0; e < 50; ++e)
+        for (int m = 1; m < 8; m += 2)
+            values.push_back(std::ldexp(m, e) / 8 + 0.125);
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> mantissas(0.5, 1);
     for (int e = -1075; e < 1024; ++e)

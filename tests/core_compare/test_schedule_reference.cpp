@@ -1,8 +1,7 @@
 // The engine and the schedule text against the loan worked out plainly in the
 // test: the level payment and the discount factor computed anew for every row
 // with the formulas written out, every line formatted with printf. Compared
-// value for value and byte for byte over random loans, and the saved schedule
-// files rebuilt byte for byte.
+// value for value and byte for byte over random loans.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -376,14 +373,6 @@ loan_profile random_loan(std::mt19937_64& random)
     return loan;
 }
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 } // namespace
 
 TEST(ScheduleReference, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
@@ -437,44 +426,5 @@ TEST(ScheduleReference, LoansAtThePaymentLimitMatchThePlainFormulas)
         ASSERT_TRUE(same_bits(got.result.total_interest, want.total_interest));
         if (want.problem == loan_problem::none)
             EXPECT_EQ(got.bytes, plain_text(loan, want));
-    }
-}
-
-TEST(ScheduleReference, SavedSchedulesAreRebuiltByteForByte)
-{
-    struct saved_case {
-        const char* file;
-        double loan_size, payment, rate, compounding, count;
-        char unit;
-        double extra, frequency;
-        int month, year, lines_per_page;
-        double payments;
-    };
-    // Month 0 is January and year 23 is '93.
-    const saved_case cases[] = {
-        {"worked_monthly.sch", 1000, 100, 12, 12, 1, 'M', 0, 0, 0, 23, 55, 11},
-        {"worked_additional.sch", 1000, 100, 12, 12, 1, 'M', 50, 3, 10, 23, 55, 10},
-        {"last_row_fills_page.sch", 1000, 120, 12, 12, 1, 'M', 0, 0, 0, 23, 20, 9},
-        {"additional_row_fills_page.sch", 1000, 100, 12, 12, 1, 'M', 500, 8, 0, 23, 20, 8},
-        {"summary_after_page_feed.sch", 1000, 600, 12, 12, 1, 'M', 0, 0, 0, 23, 20, 2},
-        {"summary_fits.sch", 1000, 600, 12, 12, 1, 'M', 0, 0, 0, 23, 21, 2},
-        {"twelve_lines.sch", 1000, 400, 12, 12, 1, 'M', 0, 0, 10, 23, 12, 3},
-        {"five_lines.sch", 1000, 400, 12, 12, 1, 'M', 0, 0, 10, 23, 5, 3},
-        {"hundred_twenty_lines.sch", 10000, 111.03, 6, 12, 1, 'M', 0, 0, 0, 23, 120, 120},
-        {"monthly_from_december.sch", 1000, 100, 12, 12, 1, 'M', 0, 0, 11, 23, 55, 11},
-        {"half_monthly.sch", 1000, 50, 12, 12, 0.5, 'M', 0, 0, 10, 23, 55, 22},
-        {"two_weekly.sch", 3000, 105, 10, 12, 2, 'W', 0, 0, 0, 23, 55, 31},
-        {"page_full_at_year_end.sch", 1000, 100, 12, 12, 1, 'M', 0, 0, 3, 23, 20, 11},
-    };
-    for (const saved_case& c : cases) {
-        SCOPED_TRACE(c.file);
-        loan_profile loan = loan_of(c.loan_size, c.payment, c.rate, c.compounding, c.count,
-                                    c.unit, c.extra, c.frequency, c.month, c.year,
-                                    c.lines_per_page);
-        std::string saved = read_file(std::string(TALLYMAR_TEST_DATA) + "/schedule/" + c.file);
-        ASSERT_FALSE(saved.empty());
-        engine_run got = run_engine(loan);
-        EXPECT_EQ(got.result.payments, c.payments);
-        EXPECT_EQ(got.bytes, saved);
     }
 }

@@ -6,8 +6,27 @@
 #include <filesystem>
 #include <fstream>
 
+namespace {
+
 // What the user's terminal showed before the program started.
-static const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ ";
+const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ ";
+
+} // namespace
+
+std::vector<const char*> e2e_programs()
+{
+#ifdef TALLYMAR87_PATH
+    return {TALLYMAR_PATH, TALLYMAR87_PATH};
+#else
+    return {TALLYMAR_PATH};
+#endif
+}
+
+std::string e2e_program_name(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string path = info.param;
+    return path.substr(path.rfind('/') + 1);
+}
 
 void e2e_test::SetUp()
 {

@@ -1,4 +1,4 @@
-// A GoogleTest fixture over the harness: every test runs against both programs,
+// A GoogleTest fixture over the harness: every test runs against each program built,
 // in a fresh folder that is also its HOME, so no colour file of the user's leaks in.
 //
 //     TEST_P(e2e_test, quits_on_q) {
@@ -8,7 +8,8 @@
 //     }
 //
 // Add a test file tests/e2e/test_<name>.cpp; the fixture is instantiated once
-// (in test_main_menu.cpp) for all of them.
+// (in test_main_menu.cpp) for all of them, and a fixture derived from it with
+// E2E_PROGRAMS(fixture) in its own file.
 #ifndef TALLYMAR_TESTS_E2E_E2E_TEST_H
 #define TALLYMAR_TESTS_E2E_E2E_TEST_H
 
@@ -18,6 +19,16 @@
 #include <vector>
 
 #include "harness.h"
+
+// The programs under test: tallymar, and tallymar87 where the x87 build is made.
+std::vector<const char*> e2e_programs();
+// A test's last name part: the program's file name.
+std::string e2e_program_name(const ::testing::TestParamInfo<const char*>& info);
+
+// Runs every TEST_P of fixture against each program.
+#define E2E_PROGRAMS(fixture)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(programs, fixture, ::testing::ValuesIn(e2e_programs()),           \
+                             e2e_program_name)
 
 class e2e_test : public ::testing::TestWithParam<const char*> {
 protected:

@@ -19,7 +19,6 @@
 #include <unistd.h>
 #include <vterm.h>
 
-
 struct e2e_session {
     pid_t pid = -1;
     int master = -1;
@@ -32,10 +31,10 @@ struct e2e_session {
     std::string output;
     std::string captured;
     std::string captured_err;
-    int cursor_visible = 1;
+    bool cursor_visible = true;
     int bell_count = 0;
-    int alt_screen = 0;
-    int ended = 0;
+    bool alt_screen = false;
+    bool ended = false;
     int wait_status = 0;
     long long input_needed = 0; // the program's read count once all sent bytes are consumed
     termios start_modes{};
@@ -44,14 +43,18 @@ struct e2e_session {
     std::string keys[E2E_KEY_COUNT];
 };
 
-static long long now_us()
+namespace {
+
+long long now_us()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-static long long now_ms() { return now_us() / 1000; }
+long long now_ms() { return now_us() / 1000; }
+
+} // namespace
 
 e2e_options e2e_default_options(const char* program)
 {
@@ -63,21 +66,23 @@ e2e_options e2e_default_options(const char* program)
     return o;
 }
 
-// Everything the terminal sends back (answers to queries, keys it generated) goes to the program.
-static void write_to_program(e2e_session* s, const char* bytes, size_t count);
+namespace {
 
-static void vterm_output(const char* bytes, size_t len, void* user)
+// Everything the terminal sends back (answers to queries, keys it generated) goes to the program.
+void write_to_program(e2e_session* s, const char* bytes, size_t count);
+
+void vterm_output(const char* bytes, size_t len, void* user)
 {
     write_to_program(static_cast<e2e_session*>(user), bytes, len);
 }
 
-static int on_bell(void* user)
+int on_bell(void* user)
 {
     ++static_cast<e2e_session*>(user)->bell_count;
     return 1;
 }
 
-static int on_termprop(VTermProp prop, VTermValue* val, void* user)
+int on_termprop(VTermProp prop, VTermValue* val, void* user)
 {
     if (prop == VTERM_PROP_ALTSCREEN)
         static_cast<e2e_session*>(user)->alt_screen = val->boolean;
@@ -86,19 +91,19 @@ static int on_termprop(VTermProp prop, VTermValue* val, void* user)
     return 1;
 }
 
-static VTermScreenCallbacks screen_callbacks()
+VTermScreenCallbacks screen_callbacks()
 {
     VTermScreenCallbacks cb{};
     cb.settermprop = on_termprop;
     cb.bell = on_bell;
     return cb;
 }
-static const VTermScreenCallbacks callbacks = screen_callbacks();
+const VTermScreenCallbacks callbacks = screen_callbacks();
 
-static void load_keys(e2e_session* s, const char* term);
+void load_keys(e2e_session* s, const char* term);
 
-[[noreturn]] static void run_child(const e2e_options* o, const char* program, int slave,
-                                   int pipe_write, int err_write)
+[[noreturn]] void run_child(const e2e_options* o, const char* program, int slave,
+                            int pipe_write, int err_write)
 {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
@@ -134,6 +139,8 @@ static void load_keys(e2e_session* s, const char* term);
     execv(program, argv);
     _exit(127);
 }
+
+} // namespace
 
 e2e_session* e2e_start(const e2e_options* o)
 {
@@ -214,8 +221,10 @@ void e2e_end(e2e_session* s)
     delete s;
 }
 
+namespace {
+
 // One counter of /proc/<pid>/io ("rchar", "wchar"); -1 when unreadable.
-static long long io_counter(const e2e_session* s, const char* name)
+long long io_counter(const e2e_session* s, const char* name)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(s->pid));
@@ -232,7 +241,7 @@ static long long io_counter(const e2e_session* s, const char* name)
     return found;
 }
 
-static void write_to_program(e2e_session* s, const char* bytes, size_t count)
+void write_to_program(e2e_session* s, const char* bytes, size_t count)
 {
     long long read_so_far = s->ended ? -1 : io_counter(s, "rchar");
     if (read_so_far >= 0) {
@@ -256,14 +265,14 @@ static void write_to_program(e2e_session* s, const char* bytes, size_t count)
     }
 }
 
-static void reap(e2e_session* s)
+void reap(e2e_session* s)
 {
     if (!s->ended && waitpid(s->pid, &s->wait_status, WNOHANG) == s->pid)
-        s->ended = 1;
+        s->ended = true;
 }
 
 // What waits in one of the program's pipes, if it has that pipe.
-static void take_pipe(int fd, std::string& into)
+void take_pipe(int fd, std::string& into)
 {
     char buf[8192];
     while (fd >= 0) {
@@ -277,7 +286,7 @@ static void take_pipe(int fd, std::string& into)
 }
 
 // Reads what is there (waiting up to wait_ms for something); returns the bytes taken in.
-static size_t pump(e2e_session* s, int wait_ms)
+size_t pump(e2e_session* s, int wait_ms)
 {
     pollfd fds[2] = {{s->master, POLLIN, 0}, {s->out_pipe, POLLIN, 0}};
     poll(fds, s->out_pipe >= 0 ? 2 : 1, wait_ms);
@@ -300,11 +309,13 @@ static size_t pump(e2e_session* s, int wait_ms)
     return total;
 }
 
-static void drain(e2e_session* s)
+void drain(e2e_session* s)
 {
     while (pump(s, 0) > 0) {
     }
 }
+
+} // namespace
 
 void e2e_send(e2e_session* s, const char* bytes, size_t count)
 {
@@ -321,7 +332,9 @@ void e2e_press(e2e_session* s, e2e_key key)
 
 const char* e2e_key_bytes(e2e_session* s, e2e_key key) { return s->keys[key].c_str(); }
 
-static std::string row_string(e2e_session* s, int row)
+namespace {
+
+std::string row_string(e2e_session* s, int row)
 {
     std::string text;
     for (int col = 1; col <= s->cols; ++col)
@@ -329,53 +342,57 @@ static std::string row_string(e2e_session* s, int row)
     return text;
 }
 
-static int text_stands(e2e_session* s, const char* text, int row, int col)
+bool text_stands(e2e_session* s, const char* text, int row, int col)
 {
     for (int r = (row ? row : 1); r <= (row ? row : s->rows); ++r) {
         std::string line = row_string(s, r);
         size_t at = line.find(text);
         if (col == 0 ? at != std::string::npos
                      : line.compare(static_cast<size_t>(col - 1), std::strlen(text), text) == 0)
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
-int e2e_wait_text(e2e_session* s, const char* text, int row, int col, int timeout_ms)
+} // namespace
+
+bool e2e_wait_text(e2e_session* s, const char* text, int row, int col, int timeout_ms)
 {
     long long deadline = now_ms() + timeout_ms;
     for (;;) {
         drain(s);
         if (text_stands(s, text, row, col))
-            return 1;
+            return true;
         if (s->ended || now_ms() >= deadline)
-            return 0;
+            return false;
         pump(s, 5);
     }
 }
 
-int e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms)
+bool e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms)
 {
     long long deadline = now_ms() + timeout_ms;
     for (;;) {
         drain(s);
         if (!text_stands(s, text, 0, 0))
-            return 1;
+            return true;
         if (s->ended || now_ms() >= deadline)
-            return 0;
+            return false;
         pump(s, 5);
     }
 }
 
+namespace {
+
 // Blocked in read(0, ...), or in a poll without a timeout (the terminal and the
 // program's own wake-up), with nothing left in its input queue and every sent byte read.
-static int blocked_reading(e2e_session* s)
+bool blocked_reading(e2e_session* s)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(s->pid));
     FILE* f = std::fopen(path, "r");
     if (!f)
-        return 0;
+        return false;
     long nr = -1;
     unsigned long arg0 = 1, arg1 = 0, arg2 = 0;
     int got = std::fscanf(f, "%ld %lx %lx %lx", &nr, &arg0, &arg1, &arg2);
@@ -383,20 +400,22 @@ static int blocked_reading(e2e_session* s)
     bool reading = got >= 2 && nr == SYS_read && arg0 == 0;
     bool polling = got >= 4 && nr == SYS_poll && static_cast<int>(arg2) < 0;
     if (!reading && !polling)
-        return 0;
+        return false;
     int queued = 0;
     if (ioctl(s->slave, FIONREAD, &queued) != 0 || queued != 0)
-        return 0;
+        return false;
     return io_counter(s, "rchar") >= s->input_needed;
 }
 
-int e2e_wait_idle(e2e_session* s, int timeout_ms)
+} // namespace
+
+bool e2e_wait_idle(e2e_session* s, int timeout_ms)
 {
     long long deadline = now_ms() + timeout_ms;
     for (;;) {
         drain(s);
         if (s->ended)
-            return 0;
+            return false;
         if (blocked_reading(s)) {
             // Its output can still be on its way through the pty: take it in until
             // as much has arrived as it wrote, or (after writing files) the line is quiet.
@@ -409,10 +428,10 @@ int e2e_wait_idle(e2e_session* s, int timeout_ms)
             }
             drain(s);
             if (blocked_reading(s))
-                return 1;
+                return true;
         }
         if (now_ms() >= deadline)
-            return 0;
+            return false;
         pump(s, 1);
     }
 }
@@ -426,16 +445,18 @@ e2e_status e2e_wait_exit(e2e_session* s, int timeout_ms)
     e2e_status st{};
     st.ended = s->ended;
     if (s->ended) {
-        st.exited = WIFEXITED(s->wait_status);
+        st.exited = WIFEXITED(s->wait_status) != 0;
         st.code = st.exited ? WEXITSTATUS(s->wait_status) : -1;
-        st.signaled = WIFSIGNALED(s->wait_status);
+        st.signaled = WIFSIGNALED(s->wait_status) != 0;
         st.signal = st.signaled ? WTERMSIG(s->wait_status) : 0;
     }
     return st;
 }
 
+namespace {
+
 // Terminal colour index as a PC colour number: blue and red, cyan and brown trade places.
-static int pc_color(int index)
+int pc_color(int index)
 {
     static const int pc_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     if (index < 0)
@@ -446,6 +467,8 @@ static int pc_color(int index)
         return pc_of[index - 8] + 8;
     return -2;
 }
+
+} // namespace
 
 e2e_cell e2e_cell_at(e2e_session* s, int row, int col)
 {
@@ -458,7 +481,7 @@ e2e_cell e2e_cell_at(e2e_session* s, int row, int col)
         return out;
     if (c.chars[0] != 0) // an erased cell holds 0
         out.ch = c.chars[0] < 128 ? static_cast<char>(c.chars[0]) : '?';
-    out.bold = c.attrs.bold;
+    out.bold = c.attrs.bold != 0;
     if (!VTERM_COLOR_IS_DEFAULT_FG(&c.fg) && VTERM_COLOR_IS_INDEXED(&c.fg))
         out.fg = c.fg.indexed.idx;
     if (!VTERM_COLOR_IS_DEFAULT_BG(&c.bg) && VTERM_COLOR_IS_INDEXED(&c.bg))
@@ -555,7 +578,7 @@ void e2e_feed_terminal(e2e_session* s, const char* bytes)
     vterm_input_write(s->vt, bytes, std::strlen(bytes));
 }
 
-int e2e_cursor_visible(e2e_session* s)
+bool e2e_cursor_visible(e2e_session* s)
 {
     drain(s);
     return s->cursor_visible;
@@ -567,7 +590,7 @@ int e2e_bells(e2e_session* s)
     return s->bell_count;
 }
 
-int e2e_alternate_screen(e2e_session* s)
+bool e2e_alternate_screen(e2e_session* s)
 {
     drain(s);
     return s->alt_screen;
@@ -575,11 +598,11 @@ int e2e_alternate_screen(e2e_session* s)
 
 void e2e_modes(e2e_session* s, termios* modes) { tcgetattr(s->slave, modes); }
 
-int e2e_modes_as_started(e2e_session* s)
+bool e2e_modes_as_started(e2e_session* s)
 {
     termios now;
     if (tcgetattr(s->slave, &now) != 0)
-        return 0;
+        return false;
     const termios& was = s->start_modes;
     return now.c_iflag == was.c_iflag && now.c_oflag == was.c_oflag &&
            now.c_lflag == was.c_lflag && now.c_cflag == was.c_cflag;
@@ -607,8 +630,10 @@ int e2e_pid(e2e_session* s) { return static_cast<int>(s->pid); }
 
 #include <term.h> // here at the end: its capability macros (bell, lines...) clash with names above
 
+namespace {
+
 // Key strings from the terminal's terminfo entry; the usual xterm ones where it has none.
-static void load_keys(e2e_session* s, const char* term)
+void load_keys(e2e_session* s, const char* term)
 {
     static const struct {
         e2e_key key;
@@ -641,3 +666,5 @@ static void load_keys(e2e_session* s, const char* term)
     s->keys[E2E_KP_ENTER] = "\033OM";
     s->keys[E2E_CTRL_C] = "\003";
 }
+
+} // namespace

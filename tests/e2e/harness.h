@@ -32,12 +32,12 @@ struct e2e_options {
     const char* cwd;           // working directory; nullptr keeps the test's
     const char* term;          // TERM; e2e_default_options gives "xterm-256color"; nullptr: TERM unset
     int rows, cols;            // terminal size; e2e_default_options gives 25 x 80
-    int stdout_to_pipe;        // 1: standard output is a pipe (read with e2e_captured_stdout)
-    int exact_output;          // 1: the terminal does not turn "\n" into "\r\n" (output post-processing off)
+    bool stdout_to_pipe;       // standard output is a pipe (read with e2e_captured_stdout)
+    bool exact_output;         // the terminal does not turn "\n" into "\r\n" (output post-processing off)
     const char* shell_screen;  // text on the terminal's normal screen before the program starts; may be nullptr
-    int stderr_to_pipe;        // 1: standard error is a pipe (read with e2e_captured_stderr)
-    int utf8;                  // 1: the terminal decodes UTF-8 and the program runs in the C.UTF-8
-                               // locale; 0: a byte a cell and the C locale (env entries override either)
+    bool stderr_to_pipe;       // standard error is a pipe (read with e2e_captured_stderr)
+    bool utf8;                 // the terminal decodes UTF-8 and the program runs in the C.UTF-8
+                               // locale; else a byte a cell and the C locale (env entries override either)
 };
 
 // Options for program with every other field at its default.
@@ -71,19 +71,19 @@ void e2e_press(e2e_session* s, e2e_key key);
 const char* e2e_key_bytes(e2e_session* s, e2e_key key);
 
 // Waits until text stands on the screen. row 0: any row; col 0: anywhere in
-// the row; otherwise the text starts exactly at (col, row). 1 when found.
-int e2e_wait_text(e2e_session* s, const char* text, int row, int col, int timeout_ms);
-// Waits until the text is nowhere on the screen. 1 when gone.
-int e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms);
+// the row; otherwise the text starts exactly at (col, row). True when found.
+bool e2e_wait_text(e2e_session* s, const char* text, int row, int col, int timeout_ms);
+// Waits until the text is nowhere on the screen. True when gone.
+bool e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms);
 // Waits until the program is blocked reading its terminal with every byte sent
-// to it consumed, and takes in all it wrote. 0 on timeout or when it ended.
-int e2e_wait_idle(e2e_session* s, int timeout_ms);
+// to it consumed, and takes in all it wrote. False on timeout or when it ended.
+bool e2e_wait_idle(e2e_session* s, int timeout_ms);
 
 struct e2e_status {
-    int ended;    // 0 while the program still runs (timeout)
-    int exited;   // 1: ended by exit, code holds the status
+    bool ended;    // false while the program still runs (timeout)
+    bool exited;   // ended by exit, code holds the status
     int code;
-    int signaled; // 1: ended by a signal, signal holds it
+    bool signaled; // ended by a signal, signal holds it
     int signal;
 };
 // Waits for the program to end; takes in all it wrote.
@@ -92,7 +92,7 @@ e2e_status e2e_wait_exit(e2e_session* s, int timeout_ms);
 struct e2e_cell {
     char ch;          // the character; an erased cell reads as ' '
     int fg, bg;       // the terminal's colour index, -1 for the terminal's default colour
-    int bold;
+    bool bold;
     int pc_fg, pc_bg; // the same as PC colour numbers (bold on colours 0-7 counts as bright); -1 for default
 };
 e2e_cell e2e_cell_at(e2e_session* s, int row, int col);
@@ -117,14 +117,14 @@ const char* e2e_captured_stderr(e2e_session* s, size_t* count);
 long long e2e_write_calls(e2e_session* s);
 // Bytes that reach the terminal as if another program wrote them to it.
 void e2e_feed_terminal(e2e_session* s, const char* bytes);
-// 1 while the terminal shows its cursor.
-int e2e_cursor_visible(e2e_session* s);
+// True while the terminal shows its cursor.
+bool e2e_cursor_visible(e2e_session* s);
 // Bells the terminal rang.
 int e2e_bells(e2e_session* s);
-// 1 while the terminal shows its alternate screen.
-int e2e_alternate_screen(e2e_session* s);
-// 1 when the terminal's modes (echo, line editing, output processing...) are as they were at start.
-int e2e_modes_as_started(e2e_session* s);
+// True while the terminal shows its alternate screen.
+bool e2e_alternate_screen(e2e_session* s);
+// True when the terminal's modes (echo, line editing, output processing...) are as they were at start.
+bool e2e_modes_as_started(e2e_session* s);
 void e2e_modes(e2e_session* s, termios* modes);
 
 // Changes the terminal's size (the program gets SIGWINCH).

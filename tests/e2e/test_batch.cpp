@@ -157,10 +157,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_batch, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "tallymar" : "tallymar87");
-                         });
+E2E_PROGRAMS(e2e_batch);
 
 // The saved schedules again, each made from options alone, byte for byte on standard output.
 TEST_P(e2e_batch, schedules_on_standard_output_are_the_saved_files)
@@ -593,7 +590,7 @@ TEST_P(e2e_batch, on_a_terminal_only_the_schedule_is_written)
     e2e_options o = options();
     const char* args[] = {"--schedule", "--loan=1000", "--payment=100", "--rate=12", nullptr};
     o.args = args;
-    o.exact_output = 1;
+    o.exact_output = true;
     e2e_session* s = start(o);
     ASSERT_NE(s, nullptr);
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);

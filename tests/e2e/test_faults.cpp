@@ -53,11 +53,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_faults, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& param_info) {
-                             std::string p = param_info.param;
-                             return p.substr(p.rfind('/') + 1);
-                         });
+E2E_PROGRAMS(e2e_faults);
 
 // Over the file-size limit a write fails (the program ignores the limit's
 // signal): the failure is reported, the earlier file stays byte for byte, no

@@ -176,11 +176,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_file_safety, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& param_info) {
-                             std::string p = param_info.param;
-                             return p.substr(p.rfind('/') + 1);
-                         });
+E2E_PROGRAMS(e2e_file_safety);
 
 // A FIFO, a socket or the terminal named as the profile to read: refused at
 // once with the profile's message, as the start-up argument and through R,

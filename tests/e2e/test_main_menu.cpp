@@ -3,16 +3,13 @@
 
 #include <cstring>
 
-// Named by position: without the x87 build both entries are the same program.
-static std::string program_name(const ::testing::TestParamInfo<const char*>& info)
-{
-    return info.index == 0 ? "tallymar" : "tallymar87";
-}
+E2E_PROGRAMS(e2e_test);
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_test, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         program_name);
+namespace {
 
-static std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+} // namespace
 
 TEST_P(e2e_test, main_menu_as_drawn)
 {

@@ -1,6 +1,6 @@
-// The viewer's listing and the command shell on the screen the user looks at:
-// cleared white on blue, what the outside program writes on it, and for a
-// listing "[Strike any key to continue]" at the start of the line under it.
+// The viewer and the shell run on the terminal's normal screen, which
+// con_clear_outside clears white on blue before they start; after a listing,
+// con_prompt_outside puts "[Strike any key to continue]" under what it wrote.
 #include "e2e_test.h"
 
 #include <csignal>

@@ -42,11 +42,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_profile, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string p = info.param;
-                             return p.substr(p.rfind('/') + 1);
-                         });
+E2E_PROGRAMS(e2e_profile);
 
 TEST_P(e2e_profile, profile_named_at_start_then_viewed_erased_written_and_read)
 {

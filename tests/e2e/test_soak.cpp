@@ -436,11 +436,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_soak, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& param_info) {
-                             std::string p = param_info.param;
-                             return p.substr(p.rfind('/') + 1);
-                         });
+E2E_PROGRAMS(e2e_soak);
 
 TEST_P(e2e_soak, random_keys)
 {

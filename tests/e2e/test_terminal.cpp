@@ -6,7 +6,11 @@
 #include <csignal>
 #include <cstring>
 
-static const char refusal[] = "\nTallymar requires 80 column color VGA to run...Sorry!\n";
+namespace {
+
+const char refusal[] = "\nTallymar requires 80 column color VGA to run...Sorry!\n";
+
+} // namespace
 
 TEST_P(e2e_test, refuses_a_display_it_cannot_use)
 {
@@ -24,8 +28,8 @@ TEST_P(e2e_test, refuses_a_display_it_cannot_use)
         o.rows = c.rows;
         o.cols = c.cols;
         o.term = c.term;
-        o.exact_output = 1;
-        o.stderr_to_pipe = 1; // its own test reads the cause given there
+        o.exact_output = true;
+        o.stderr_to_pipe = true; // its own test reads the cause given there
         e2e_session* s = start(o);
         ASSERT_NE(s, nullptr);
         e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
@@ -42,8 +46,8 @@ TEST_P(e2e_test, refuses_a_display_it_cannot_use)
 TEST_P(e2e_test, refuses_an_output_that_is_no_terminal)
 {
     e2e_options o = options();
-    o.stdout_to_pipe = 1;
-    o.stderr_to_pipe = 1; // its own test reads the cause given there
+    o.stdout_to_pipe = true;
+    o.stderr_to_pipe = true; // its own test reads the cause given there
     e2e_session* s = start(o);
     ASSERT_NE(s, nullptr);
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
@@ -204,11 +208,11 @@ TEST_P(e2e_test, bright_colours_on_16_and_8_colour_terminals)
     static const struct {
         const char* term;
         int item_fg, outline_fg; // the terminal's colour indices
-        int bold;
+        bool bold;
     } cases[] = {
-        {"xterm-256color", 11, 15, 0},
-        {"screen-256color", 11, 15, 0},
-        {"linux", 3, 7, 1},
+        {"xterm-256color", 11, 15, false},
+        {"screen-256color", 11, 15, false},
+        {"linux", 3, 7, true},
     };
     write_file("TALLYMAR.INI", "menu_item_fg YELLOW\nmenu_outline_fg WHITE\nmenu_outline_bg BLUE\n"
                                "menu_item_bg LIGHTGREEN\n");

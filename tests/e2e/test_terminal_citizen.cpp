@@ -334,17 +334,17 @@ TEST_P(e2e_test, a_refused_display_names_its_cause)
     static const struct {
         const char* term; // nullptr: TERM unset
         int rows, cols;
-        int stdin_null, stdout_pipe;
+        bool stdin_null, stdout_pipe;
         const char* cause;
     } cases[] = {
-        {nullptr, 25, 80, 0, 0, "TERM is not set"},
-        {"no-such-terminal", 25, 80, 0, 0, "terminal type 'no-such-terminal' is not known"},
-        {"xterm-256color", 25, 80, 1, 0, "standard input is not a terminal"},
-        {"xterm-256color", 25, 80, 0, 1, "standard output is not a terminal"},
-        {"xterm-256color", 20, 70, 0, 0, "the terminal is 70x20; 80x25 is needed"},
-        {"xterm-256color", 25, 79, 0, 0, "the terminal is 79x25; 80x25 is needed"},
-        {"vt100", 25, 80, 0, 0, "the terminal shows no colours; 8 are needed"},
-        {"dumb", 25, 80, 0, 0, "the terminal shows no colours; 8 are needed"},
+        {nullptr, 25, 80, false, false, "TERM is not set"},
+        {"no-such-terminal", 25, 80, false, false, "terminal type 'no-such-terminal' is not known"},
+        {"xterm-256color", 25, 80, true, false, "standard input is not a terminal"},
+        {"xterm-256color", 25, 80, false, true, "standard output is not a terminal"},
+        {"xterm-256color", 20, 70, false, false, "the terminal is 70x20; 80x25 is needed"},
+        {"xterm-256color", 25, 79, false, false, "the terminal is 79x25; 80x25 is needed"},
+        {"vt100", 25, 80, false, false, "the terminal shows no colours; 8 are needed"},
+        {"dumb", 25, 80, false, false, "the terminal shows no colours; 8 are needed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
@@ -352,9 +352,9 @@ TEST_P(e2e_test, a_refused_display_names_its_cause)
         o.term = c.term;
         o.rows = c.rows;
         o.cols = c.cols;
-        o.exact_output = 1;
+        o.exact_output = true;
         o.stdout_to_pipe = c.stdout_pipe;
-        o.stderr_to_pipe = 1;
+        o.stderr_to_pipe = true;
         const char* const args[] = {"-c", "exec \"$0\" </dev/null", GetParam(), nullptr};
         if (c.stdin_null) {
             o.program = "/bin/sh";

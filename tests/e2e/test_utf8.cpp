@@ -11,7 +11,7 @@ protected:
     e2e_session* start_utf8_main_menu()
     {
         e2e_options o = options();
-        o.utf8 = 1;
+        o.utf8 = true;
         e2e_session* s = start(o);
         if (!s || !e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS) || !wait_idle())
             return nullptr;
@@ -44,11 +44,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(programs, e2e_utf8, ::testing::Values(TALLYMAR_PATH, TALLYMAR87_PATH),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string p = info.param;
-                             return p.substr(p.rfind('/') + 1);
-                         });
+E2E_PROGRAMS(e2e_utf8);
 
 TEST_P(e2e_utf8, typed_names_show_as_typed_and_files_keep_their_bytes)
 {

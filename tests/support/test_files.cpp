@@ -23,8 +23,12 @@ saved_variable::~saved_variable()
         unsetenv(name.c_str());
 }
 
-static std::string saved_dir;
-static std::string temp_dir;
+namespace {
+
+std::string saved_dir;
+std::string temp_dir;
+
+} // namespace
 
 std::string enter_temp_folder()
 {

@@ -1,20 +1,15 @@
 // The amortization engine: rows of the worked loans, rounding to whole payments,
-// runs with and without a file, the refusal of loans a run cannot finish, and
-// the row formats against printf's.
+// runs with and without a file, and the refusal of loans a run cannot finish.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_fixture.h"
-#include "core/number_format.h"
 #include "core/validation.h"
 #include "screens/session.h"
 #include "schedule_support.h"
@@ -312,83 +307,33 @@ TEST_F(Amortization, TinyRatesThatStillComputeRunToTheEnd)
     for (double i = 1e-2; i > 1e-13; i /= 3.7) {
         SCOPED_TRACE(i);
         double rate = rate_per_payment(i, 12, 12);
-        if (rate == 0)
-            continue;
+        ASSERT_GT(rate, 0);
         for (double payment : {4.0, 99.9502, 300.0}) {
+            SCOPED_TRACE(payment);
             schedule_result run = run_amortization(terms(100000, payment, rate, monthly, 0, 0),
                                                    nullptr);
-            if (run.problem != loan_problem::none)
-                continue;
-            double payments = run.payments;
-            EXPECT_GT(payments, 0);
-            EXPECT_LE(payments, 32767);
+            EXPECT_EQ(run.problem, loan_problem::none);
+            EXPECT_GT(run.payments, 0);
+            EXPECT_LE(run.payments, 32767);
             ++ran;
         }
     }
-    EXPECT_GT(ran, 30);
+    EXPECT_EQ(ran, 60);
 }
 
-TEST(ScheduleFormats, FixedFormatMatchesPrintfOnALargeTable)
+TEST_F(Amortization, RestBelowATenthOfACentClosesTheRunAndOneAboveIsRefused)
 {
-    std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.025, 0.125, 0.375, 1.005, 2.675,
-                                  1.125, 1.135, 999999999999.99, 1e12, 123456789012345.675,
-                                  1e15, 1e22, 1e300, std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::denorm_min(), 5e-324, -1.005,
-                                  -0.004, -0.005, 96.454, 99999.995, 9999999.995,
-                                  std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(),
-                                  std::numeric_limits<double>::quiet_NaN()};
-    // Exact halves of a cent at every scale, and their neighbours.
-    for (long long cents = 0; cents < 200000; cents += 7) {
-        double half = (static_cast<double>(cents) + 0.5) / 100;
-        values.push_back(half);
-        values.push_back(std::nextafter(half, 0.0));
-        values.push_back(std::nextafter(half, 1e300));
-        values.push_back(static_cast<double>(cents) / 8);
-    }
-    for (int e = 0; e < 50; ++e)
-        for (int m = 1; m < 8; m += 2)
-            values.push_back(std::ldexp(m, e) / 8 + 0.125);
-    std::mt19937_64 random(20240607);
-    std::uniform_real_distribution<double> amounts(-1e6, 1e13);
-    std::uniform_real_distribution<double> small(0, 200);
-    for (int k = 0; k < 200000; ++k) {
-        values.push_back(amounts(random));
-        values.push_back(small(random));
-    }
-    // Every scale from far below a cent to far above the fast path's limit of 1e15.
-    std::uniform_real_distribution<double> mantissas(0.5, 1);
-    for (int e = -40; e < 120; ++e)
-        for (int k = 0; k < 200; ++k)
-            values.push_back(std::ldexp(mantissas(random), e) * (k % 2 ? 1 : -1));
-    int mismatches = 0;
-    for (double v : values) {
-        // The fallback for large amounts: to_chars rounds as printf does.
-        char expected_plain[400];
-        std::snprintf(expected_plain, sizeof expected_plain, "%.2f", v);
-        char plain[400];
-        std::to_chars_result r =
-            std::to_chars(plain, plain + sizeof plain - 1, v, std::chars_format::fixed, 2);
-        *r.ptr = '\0';
-        if (std::strcmp(expected_plain, plain) != 0 && ++mismatches < 10)
-            ADD_FAILURE() << "printf '" << expected_plain << "' to_chars '" << plain << "'";
-        char expected[400];
-        std::snprintf(expected, sizeof expected, "%10.2lf", v);
-        char got[800];
-        *put_fixed(got, v, 10) = '\0';
-        if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
-            ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";
-        std::snprintf(expected, sizeof expected, "%12.2lf", v);
-        *put_fixed(got, v, 12) = '\0';
-        if (std::strcmp(expected, got) != 0 && ++mismatches < 10)
-            ADD_FAILURE() << "printf '" << expected << "' written '" << got << "'";
-    }
-    EXPECT_EQ(mismatches, 0);
-    for (int n : {0, 1, 9, 10, 99999, 100000, 32768, -5, -12345}) {
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%5d", n);
-        char got[32];
-        *put_int(got, n, 5) = '\0';
-        EXPECT_STREQ(got, expected);
-    }
+    // At 0.0000001 % the last of 936 payments of 1069 leaves 0.000896 owing, and
+    // the last of 935 payments of 1070 leaves 0.000980.
+    set_loan({1e6, 1069, 1e-7, 12, 1, 'M', 0, 0, "Jan 93", 55});
+    EXPECT_EQ(refusal_of(terms_of(loan, loan_rate())), nullptr);
+    written_schedule r = write_schedule("loan.sch");
+    EXPECT_EQ(r.payments, 936);
+    std::vector<std::string> lines = file_lines(r.bytes);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[lines.size() - 2], "# Payments:      936.00   Total Principal:  1000000.00");
+    EXPECT_EQ(lines.back(), "Total Cost:  1000000.04   Total Interest:         0.04");
+
+    set_loan({1e6, 1070, 1e-7, 12, 1, 'M', 0, 0, "Jan 93", 55});
+    EXPECT_STREQ(refusal_of(terms_of(loan, loan_rate())), "Interest rate too small to compute");
 }

@@ -155,7 +155,7 @@ TEST_F(overwrite_question, long_names_show_their_last_18_characters)
 
 struct answer_case {
     std::string keys;
-    int opened;
+    bool opened;
 };
 
 void PrintTo(const answer_case& c, std::ostream* os)
@@ -174,7 +174,7 @@ TEST_P(overwrite_answers, only_y_replaces_the_file)
         write_whole_file(name, "old");
         push_keys(c.keys);
         atomic_file out;
-        int opened = 0;
+        bool opened = false;
         EXPECT_TRUE(run_until_key_wait(
             [&] { opened = may_replace(name.c_str()) && out.open(name.c_str()); }));
         EXPECT_EQ(opened, c.opened) << name;
@@ -191,10 +191,10 @@ TEST_P(overwrite_answers, only_y_replaces_the_file)
 // Ctrl-C and the backquote are plain answers here, not the program's end or a redraw.
 INSTANTIATE_TEST_SUITE_P(
     keys, overwrite_answers,
-    ::testing::Values(answer_case{"y", 1}, answer_case{"Y", 1}, answer_case{"n", 0},
-                      answer_case{"N", 0}, answer_case{"\r", 0}, answer_case{"\x1b", 0},
-                      answer_case{"\x03", 0}, answer_case{"`", 0}, answer_case{" ", 0},
-                      answer_case{std::string("\0;", 2), 0},
-                      answer_case{std::string("\0y", 2), 0}));
+    ::testing::Values(answer_case{"y", true}, answer_case{"Y", true}, answer_case{"n", false},
+                      answer_case{"N", false}, answer_case{"\r", false}, answer_case{"\x1b", false},
+                      answer_case{"\x03", false}, answer_case{"`", false}, answer_case{" ", false},
+                      answer_case{std::string("\0;", 2), false},
+                      answer_case{std::string("\0y", 2), false}));
 
 } // namespace

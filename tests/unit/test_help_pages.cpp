@@ -24,8 +24,8 @@ namespace {
 
 std::string screen_dump()
 {
-    std::string out(memory_dump_size(1), '\0');
-    memory_dump_screen(out.data(), 1);
+    std::string out(memory_dump_size(true), '\0');
+    memory_dump_screen(out.data(), true);
     return out;
 }
 

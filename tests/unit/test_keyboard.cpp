@@ -82,12 +82,12 @@ TEST(read_key_rules, backquote_under_a_page_repaints_the_grid_as_it_stands)
     con_set_bg(1);
     con_clear_window();
     con_put_text("A page of help");
-    std::string before(memory_dump_size(1), '\0');
-    memory_dump_screen(before.data(), 1);
+    std::string before(memory_dump_size(true), '\0');
+    memory_dump_screen(before.data(), true);
     memory_push_keys("`x", 2);
     EXPECT_EQ(read_key(), 'x');
-    std::string after(memory_dump_size(1), '\0');
-    memory_dump_screen(after.data(), 1);
+    std::string after(memory_dump_size(true), '\0');
+    memory_dump_screen(after.data(), true);
     EXPECT_EQ(after, before);
     EXPECT_EQ(memory_repaint_count(), 1);
 

@@ -137,12 +137,12 @@ TEST(EditLoanParam, EachValueKeyStoresTheReplyAndRedrawsItInPlace)
     for (const key_case& c : key_cases) {
         SCOPED_TRACE(std::string("key ") + c.key);
         start_program_state();
-        const menu_screen& screen =
+        const menu_screen& keyed =
             c.key == 'N' || c.key == 'n' ? payment_size_screen : schedule_screen;
-        menu_id menu = *screen.id;
+        menu_id menu = *keyed.id;
         show_menu(menu);
         push_keys(std::string(c.reply) + "\r");
-        EXPECT_TRUE(run_key(screen, c.key));
+        EXPECT_TRUE(run_key(keyed, c.key));
         EXPECT_EQ(loan.*c.field, c.value);
         char expected[32];
         std::snprintf(expected, sizeof expected, "%20.2f", c.value);

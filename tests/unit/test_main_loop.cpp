@@ -89,7 +89,7 @@ TEST(main_loop, quit_keys_restore_the_screen_with_status_0)
 {
     for (const char* keys : {"q", "Q", "\x1b", "~q"}) {
         EXPECT_EQ(run_program(keys), 0) << keys;
-        EXPECT_EQ(memory_started(), 0);
+        EXPECT_FALSE(memory_started());
         EXPECT_EQ(row_text(1), std::string(80, ' '));
         EXPECT_EQ(memory_bg_at(1, 1), 0);
     }
@@ -107,7 +107,7 @@ TEST(main_loop, help_shows_its_page_and_returns_to_the_menu)
 void start_with_refused_display()
 {
     memory_reset();
-    memory_set_display_ok(0);
+    memory_set_display_ok(false);
     char name[] = "tallymar";
     char* argv[] = {name, nullptr};
     tallymar_main(1, argv);

@@ -10,6 +10,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/menu_runner.h"
+#include "toolkit/status_line.h"
 
 namespace {
 
@@ -152,27 +153,59 @@ TEST(menu_layout, twenty_first_item_is_dropped_and_reported)
     EXPECT_EQ(static_cast<int>(drawn_rows().size()), 20);
 }
 
-TEST(menu_store, keys_titles_and_store_limits)
+TEST(menu_store, an_item_answers_its_key_in_either_case_and_three_more_keys)
+{
+    menu_id id = make_menu(1); // "A - Item 1"
+    add_item_key(id, 'a', 26); // keys are added by the item's key as drawn: 'a' names no item
+    add_item_key(id, 'A', 27);
+    add_item_key(id, 'A', 28);
+    add_item_key(id, 'A', 29);
+    add_item_key(id, 'A', 30); // an item holds four keys: its own and three more
+    show_menu(id);
+    struct key_case {
+        int key;
+        bool chooses;
+    };
+    const key_case cases[] = {{'A', true}, {'a', true}, {27, true}, {28, true},
+                              {29, true},  {26, false}, {30, false}};
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clear_message_line();
+        int tones = memory_tone_count();
+        // A key that chooses nothing is answered, and the next one, 'A', chooses the item.
+        memory_push_key(c.key);
+        memory_push_key('A');
+        EXPECT_EQ(get_menu_selection(id), 'A');
+        EXPECT_EQ(memory_keys_left(), c.chooses ? 1u : 0u);
+        EXPECT_EQ(message_text(), c.chooses ? "" : "Invalid menu selection - Again, please?");
+        EXPECT_EQ(memory_tone_count(), tones + (c.chooses ? 0 : 1));
+        while (memory_keys_left() > 0)
+            read_key();
+    }
+}
+
+TEST(menu_store, a_title_changes_on_the_screen_only_for_the_menu_shown)
 {
     menu_id id = make_menu(0);
-    add_menu_item(id, 'q', "Quit");
-    EXPECT_EQ(menu_store[id].items[0].key, 'Q');
-    EXPECT_EQ(add_item_key(id, 'q', 27), -1);
-    EXPECT_EQ(add_item_key(id, 'Q', 27), 0);
-    EXPECT_EQ(add_item_key(id, 'Q', 28), 0);
-    EXPECT_EQ(add_item_key(id, 'Q', 29), 0);
-    EXPECT_EQ(add_item_key(id, 'Q', 30), -2);
-
     menu_id other = create_menu(4, "Other", 0, 0, 0, 4, 0, 3);
     show_menu(id);
     set_menu_title(other, "Not shown yet");
     EXPECT_EQ(row_text(1).find("Not shown yet"), std::string::npos);
     set_menu_title(id, "Changed");
     EXPECT_EQ(cells_text(36, 1, 7), "Changed");
+}
 
-    for (int i = 2; i < MAX_MENUS; ++i)
-        EXPECT_NE(create_menu(4, "Filler", 0, 0, 0, 4, 0, 3), NO_MENU);
-    EXPECT_EQ(create_menu(4, "Seventeenth", 0, 0, 0, 4, 0, 3), NO_MENU);
+TEST(menu_store, sixteen_menus_and_no_more)
+{
+    make_menu(0, "Menu 1");
+    for (int i = 2; i <= MAX_MENUS; ++i) {
+        std::string title = "Menu " + std::to_string(i);
+        show_menu(create_menu(4, title.c_str(), 0, 0, 0, 4, 0, 3));
+        EXPECT_NE(row_text(1).find(title), std::string::npos) << row_text(1);
+    }
+    // The seventeenth is not made: showing it leaves the screen as it was.
+    show_menu(create_menu(4, "Seventeenth", 0, 0, 0, 4, 0, 3));
+    EXPECT_NE(row_text(1).find("Menu 16"), std::string::npos) << row_text(1);
 }
 
 TEST(menu_store, item_value_redrawn_in_place)

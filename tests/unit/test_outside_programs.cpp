@@ -176,12 +176,12 @@ TEST_F(outside_programs, shell_is_comspec_else_shell)
 
 TEST_F(outside_programs, no_shell_named_leaves_the_screen_as_it_was)
 {
-    std::vector<char> before(memory_dump_size(1)), after(memory_dump_size(1));
-    memory_dump_screen(before.data(), 1);
+    std::vector<char> before(memory_dump_size(true)), after(memory_dump_size(true));
+    memory_dump_screen(before.data(), true);
     dos_shell(menus.schedule_menu);
     EXPECT_EQ(message_text(), "Cannot shell -- COMSPEC environment var not set");
     EXPECT_EQ(memory_leave_count(), 0);
-    memory_dump_screen(after.data(), 1);
+    memory_dump_screen(after.data(), true);
     // Everything but the message line (the last three dump lines) is as it was.
     std::string b(before.data()), a(after.data());
     std::size_t cut = b.size() - 3 * (80 + 3);

@@ -32,8 +32,8 @@ color_settings popup_colors(int fg, int bg, int frame_fg = 0, int frame_bg = 4)
 
 std::string screen_dump()
 {
-    std::string out(memory_dump_size(1), '\0');
-    memory_dump_screen(out.data(), 1);
+    std::string out(memory_dump_size(true), '\0');
+    memory_dump_screen(out.data(), true);
     return out;
 }
 

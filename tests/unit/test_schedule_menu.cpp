@@ -231,7 +231,7 @@ TEST_F(ScheduleMenu, SetupEntriesChangeTheRecordOrExplainWhyNot)
 
 TEST_F(ScheduleMenu, SetupHelpIsShownEvenInRudeHelpMode)
 {
-    rude_help_mode = 1;
+    rude_help_mode = true;
     help_handler = rude_help;
     push_keys("H");
     ASSERT_FALSE(run_until_key_wait(run_setup_menu));

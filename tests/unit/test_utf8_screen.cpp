@@ -89,8 +89,8 @@ TEST_F(utf8_screen, each_character_fills_one_cell_and_bad_bytes_show_the_replace
     con_put_text("Café");
     EXPECT_EQ(memory_char_at(4, 1), '?');
     EXPECT_EQ(cells_text(1, 1, 5), "Caf? ");
-    std::vector<char> dump(memory_dump_size(0));
-    memory_dump_screen(dump.data(), 0);
+    std::vector<char> dump(memory_dump_size(false));
+    memory_dump_screen(dump.data(), false);
     EXPECT_EQ(std::string(dump.data(), 5), "Caf? ");
 }
 

@@ -1,0 +1,2 @@
+// The program each layer's link check builds: the layer itself is linked in whole.
+int main() { return 0; }
