@@ -6,7 +6,8 @@ import sys
 
 REQUIRED_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS"]
 OPTION_SECTIONS = ["OPTIONS", "BATCH MODE"]
-SYNOPSIS_OPTIONS = ["--help", "-h", "--version", "--solve", "--schedule", "--format", "--output"]
+SYNOPSIS_OPTIONS = ["--help", "-h", "--version", "--solve", "--schedule", "--format", "--output",
+                    "--loans"]
 LOAN_OPTIONS = ["--loan", "--payment", "--rate", "--compounding", "--payments", "--interval",
                 "--extra", "--every", "--start", "--lines", "--name", "--save", "--debug"]
 EXIT_STATUSES = ["0", "1", "2"]
