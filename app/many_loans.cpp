@@ -304,12 +304,8 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     if (in.fd < 0)
         return refuse_input("cannot read", input, errno);
     loans_output target(request.output);
-    if (!target.opened) {
-        std::fputs("Cannot open ", stderr);
-        print_name(target.shown_name());
-        std::fputc('\n', stderr);
-        return 1;
-    }
+    if (!target.opened)
+        return refuse_file("Cannot open", target.shown_name());
     output_buffer out(target.stream(), storage);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, {}, {}, out};
@@ -321,11 +317,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     }
     put_header(run);
     run_loans(run, reader);
-    if (!out.flush() || !target.commit()) {
-        std::fputs("Error writing ", stderr);
-        print_name(target.shown_name());
-        std::fputc('\n', stderr);
-        return 1;
-    }
+    if (!out.flush() || !target.commit())
+        return refuse_file("Error writing", target.shown_name());
     return run.status;
 }

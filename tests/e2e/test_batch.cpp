@@ -575,6 +575,7 @@ TEST_P(e2e_batch, help_and_version)
                                   "--loan=", "--payment=", "--rate=", "--compounding=",
                                   "--payments=", "--interval=", "--extra=", "--every=",
                                   "--start=", "--lines=", "--name=", "--save=", "--debug",
+                                  "--loans=",
                                   "--version", "Exit status"})
             EXPECT_NE(r.out.find(named), std::string::npos) << named;
     }
