@@ -9,7 +9,7 @@
 namespace {
 
 constexpr amount_tail comma = tail_of(",");
-constexpr amount_tail regular_tails[] = {comma, comma, comma, comma, comma, tail_of(",0")};
+constexpr amount_tail regular_tails[] = {comma, comma, comma, comma, tail_of(",0")};
 constexpr amount_tail additional_tails[] = {comma, tail_of(",,,,"), tail_of(",1")};
 
 bool needs_quotes(const char* text, std::size_t length)
@@ -37,7 +37,7 @@ void csv_row(void* context, const schedule_row& r)
     std::memcpy(p, csv.lead.data(), csv.lead.size());
     p += csv.lead.size();
     if (!r.additional)
-        p = put_int(p, r.number, 0);
+        p = put_kept_number(p, csv.number_text, r.number);
     *p++ = ',';
     p = put_iso_date(p, r.paid_on);
     *p++ = ',';
@@ -46,8 +46,10 @@ void csv_row(void* context, const schedule_row& r)
         const double amounts[] = {r.principal, r.principal, r.balance};
         p = put_amounts_with(p, amounts, additional_tails);
     } else {
-        const double amounts[] = {r.payment,           r.principal,        r.interest,
-                                  r.principal_to_date, r.interest_to_date, r.balance};
+        p = put_kept_amount(p, csv.payment_text, r.payment);
+        *p++ = ',';
+        const double amounts[] = {r.principal, r.interest, r.principal_to_date,
+                                  r.interest_to_date, r.balance};
         p = put_amounts_with(p, amounts, regular_tails);
     }
     if (csv.message_column)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/amortization.h"
+#include "core/kept_text.h"
 #include "core/output_buffer.h"
 
 inline constexpr char csv_header[] =
@@ -24,6 +25,8 @@ struct csv_schedule {
     bool header;           // the header record before the first row
     std::string_view lead; // before each record: a loan's id field and its comma (at most 16 KiB), or nothing
     bool message_column;   // an empty last field, where a refused loan's record has its message
+    kept_number number_text{};
+    kept_amount payment_text{};
 };
 // A record per row; an additional principal row has no number and no
 // interest or running totals, as the schedule file shows dashes there, and 1

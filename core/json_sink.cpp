@@ -83,11 +83,11 @@ char* put_row_amount(char* p, double value)
     return put_fixed(p, value, 0);
 }
 
-// The texts after each of a regular row's amounts.
+// The texts after each of a regular row's amounts from its principal on.
 constexpr amount_tail regular_tails[] = {
-    tail_of(",\"principal\":"),        tail_of(",\"interest\":"),
-    tail_of(",\"principal_to_date\":"), tail_of(",\"interest_to_date\":"),
-    tail_of(",\"balance\":"),          tail_of(",\"additional\":false}")};
+    tail_of(",\"interest\":"),         tail_of(",\"principal_to_date\":"),
+    tail_of(",\"interest_to_date\":"), tail_of(",\"balance\":"),
+    tail_of(",\"additional\":false}")};
 
 bool all_finite(std::span<const double> amounts)
 {
@@ -186,16 +186,18 @@ void json_row(void* context, const schedule_row& r)
         p = put_literal(p, "{\"number\":null,\"date\":\"");
     } else {
         p = put_literal(p, "{\"number\":");
-        p = put_int(p, r.number, 0);
+        p = put_kept_number(p, json.number_text, r.number);
         p = put_literal(p, ",\"date\":\"");
     }
     p = put_iso_date(p, r.paid_on);
     p = put_literal(p, "\",\"payment\":");
-    const double amounts[] = {r.payment,           r.principal,        r.interest,
-                              r.principal_to_date, r.interest_to_date, r.balance};
-    if (!r.additional && all_finite(amounts)) {
+    const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
+                              r.balance};
+    if (!r.additional && std::isfinite(r.payment) && all_finite(amounts)) {
+        p = put_literal(put_kept_amount(p, json.payment_text, r.payment), ",\"principal\":");
         p = put_amounts_with(p, amounts, regular_tails);
     } else if (!r.additional) {
+        p = put_literal(put_row_amount(p, r.payment), ",\"principal\":");
         for (std::size_t k = 0; k < std::size(amounts); ++k) {
             p = put_row_amount(p, amounts[k]);
             std::memcpy(p, regular_tails[k].text, regular_tails[k].length);

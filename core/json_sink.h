@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/amortization.h"
+#include "core/kept_text.h"
 #include "core/loan_record.h"
 #include "core/output_buffer.h"
 #include "core/schedule_text.h"
@@ -25,6 +26,8 @@ struct json_schedule {
     bool with_id;         // the document begins with "id", a loan's id as read
     std::string_view id;
     bool rows_started;
+    kept_number number_text{};
+    kept_amount payment_text{};
 };
 // The document on one line, as JSON Lines holds one: the loan object before
 // the first row, then each row as an element of "rows".
