@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench soak package clean
+.PHONY: all deps configure build run test bench chart soak package clean
 
 all: build
 
@@ -37,6 +37,10 @@ bench: build
 # The Debian package of what the install rules install: $(BUILD)/tallymar_2.4c3-1_<arch>.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The SVG picture the README shows, from the program as built.
+chart: build
+	sh doc/make_chart.sh $(BUILD)/tallymar doc/schedule_chart.svg
 
 # The random-key soak of both programs at length; SOAK_SEED picks other keys.
 SOAK_KEYS ?= 200000

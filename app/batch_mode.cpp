@@ -16,6 +16,7 @@
 #include "core/output_buffer.h"
 #include "core/schedule_text.h"
 #include "core/solve_row.h"
+#include "core/svg_sink.h"
 
 namespace {
 
@@ -142,8 +143,10 @@ int run_schedule(const batch_request& request, loan_profile& loan)
     schedule_text text{first_report_page(loan), file};
     csv_schedule csv{&buffer, true, {}, false};
     json_schedule json{&buffer, &loan, rate, payments, false, {}, false};
+    svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
     schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
                          : request.format == schedule_format::json ? json_sink(json)
+                         : request.format == schedule_format::svg  ? svg_sink(svg)
                                                                    : text_sink(text);
     schedule_result run = run_loan_schedule(loan, rate, file ? &sink : nullptr);
     if (run.problem != loan_problem::none)

@@ -7,7 +7,7 @@
 #include "core/solve.h"
 
 enum class batch_action { solve, schedule };
-enum class schedule_format { text, csv, json };
+enum class schedule_format { text, csv, json, svg };
 
 struct batch_request {
     batch_action action;

@@ -78,7 +78,8 @@ char program_name[] = "tallymar";
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
     "       tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json] [PROFILE]\n"
-    "       tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json] [--output=FILE] [PROFILE]\n"
+    "       tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
+    "                  [--output=FILE] [PROFILE]\n"
     "       tallymar --loans=FILE (--solve=L|P|I|N | --schedule) [LOAN OPTIONS]\n"
     "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
     "       tallymar --help | -h | --version\n"
@@ -86,7 +87,8 @@ constexpr char help_text[] =
     "With no option, or with only a PROFILE to load, the interactive program starts.\n"
     "--solve prints the result line of the solve menus (Loan size, Payment size,\n"
     "Interest rate or Number of payments); --schedule writes the amortization\n"
-    "schedule: as the schedule file (text, the default), as CSV, or as JSON.\n"
+    "schedule: as the schedule file (text, the default), as CSV, as JSON, or as\n"
+    "an SVG picture of the balance and of the principal and interest paid each year.\n"
     "The loan is PROFILE's, or the start-up values, with each loan option replacing\n"
     "one value; options take the replies the menus take, and refuse what they refuse.\n"
     "With --format=csv or json, --solve gives its result as a data record.\n"
@@ -113,7 +115,8 @@ constexpr char help_text[] =
     "  --debug             give the interest rate search's iteration count\n"
     "  --loans=FILE        the loans of a CSV file, one run each\n"
     "Output options:\n"
-    "  --format=FORMAT     text, csv or json; with --loans csv (the default) or json\n"
+    "  --format=FORMAT     text, csv, json or svg (a schedule's picture); with --loans\n"
+    "                      csv (the default) or json\n"
     "  --output=FILE       replace FILE whole instead of writing to standard output\n"
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
@@ -167,7 +170,8 @@ bool format_word(const char* text, schedule_format& format)
         schedule_format format;
     } words[] = {{"text", schedule_format::text},
                  {"csv", schedule_format::csv},
-                 {"json", schedule_format::json}};
+                 {"json", schedule_format::json},
+                 {"svg", schedule_format::svg}};
     for (const auto& w : words)
         if (std::strcmp(text, w.word) == 0) {
             format = w.format;
@@ -286,14 +290,25 @@ int check_request(command_line& line)
         }
     }
     if (line.format_text && !format_word(line.format_text, line.request.format)) {
-        std::snprintf(detail, sizeof detail, "--format takes text, csv or json, not '%s'",
+        std::snprintf(detail, sizeof detail, "--format takes text, csv, json or svg, not '%s'",
+                      line.format_text);
+        return usage_error(detail);
+    }
+    bool data_format = line.request.format == schedule_format::csv ||
+                       line.request.format == schedule_format::json;
+    if (line.request.action == batch_action::solve && line.format_text && !data_format &&
+        line.request.format != schedule_format::text) {
+        std::snprintf(detail, sizeof detail, "--solve writes text, csv or json, not '%s'",
                       line.format_text);
         return usage_error(detail);
     }
     if (line.request.loans) {
         // Many loans are data: CSV unless JSON Lines are asked for.
-        if (line.format_text && line.request.format == schedule_format::text)
-            return usage_error("--loans writes csv or json, not text");
+        if (line.format_text && !data_format) {
+            std::snprintf(detail, sizeof detail, "--loans writes csv or json, not '%s'",
+                          line.format_text);
+            return usage_error(detail);
+        }
         if (!line.format_text)
             line.request.format = schedule_format::csv;
         if (line.request.save)

@@ -46,6 +46,9 @@ echo "== CSV and JSON against the text format, the same 32,767 rows, whole proce
 "$terminal/schedule_keys" --formats $programs || status=1
 echo
 
+# shellcheck disable=SC2086
+python3 "$(dirname "$0")/chart_figure.py" $programs || status=1
+
 echo "== one --solve, whole process, against a trivial static C program (bench/floor/solve_floor.c)"
 # shellcheck disable=SC2086
 "$terminal/schedule_keys" --solve "$floor/solve_floor" $programs || status=1

@@ -68,10 +68,11 @@ void con_set_border(int color);
 // Backend services.
 
 // True when the display can show the 80x25 colour screen; says nothing to the user.
-// The terminal's description is read here once, for the whole run.
+// The terminal's description is read here once, for the whole run. A terminal
+// too small is no refusal: the screen waits for it to be made larger.
 bool con_display_ok();
-// Why the display was refused, in a few plain words ("TERM is not set", "the
-// terminal is 70x20; 80x25 is needed"...); nullptr when it was not.
+// Why the display was refused, in a few plain words, every cause that applies
+// ("TERM is not set; standard input is not a terminal"...); nullptr when it was not.
 const char* con_display_problem();
 // Takes over the display (and keyboard) for the run.
 void con_start();
@@ -80,24 +81,34 @@ void con_stop();
 // con_stop, then the program ends with status 1: the one way out when it cannot go on.
 [[noreturn]] void con_exit_failure();
 // Next keyboard byte, DOS style: an extended key is 0 then its PC scan code.
-// Shows the grid first, sending only the cells that changed.
+// Shows the grid first, sending only the cells that changed. The terminal's
+// suspend key (Ctrl-Z) and a SIGTSTP suspend the program meanwhile (con_suspend).
 int con_read_byte();
 // Next whole key read straight from the keyboard: an extended key is 0 then its scan code, consumed together.
 int con_read_raw_key();
+// After the first byte of a UTF-8 character typed as a key: the rest of its
+// bytes, taken without waiting, so that the character counts as one key.
+void con_drop_rest_of_character(int first_byte);
 // A tone of the given pitch and length (the terminal bell).
 void con_tone(int hertz, int milliseconds);
 // Leaves the display to an outside program, and takes it back with a full repaint.
+// The outside program has the terminal's own screen as the user left it, in the
+// terminal's own colours; what it wrote stays there, on lines of their own.
 void con_leave();
 void con_return();
-// While the display is left: the screen cleared in these colours, which stay
-// set for what the outside program writes.
-void con_clear_outside(int fg, int bg);
 // While the display is left: text at the start of the line under what the
-// outside program wrote, in the colours of con_clear_outside; returns the key
-// pressed then (its first byte: Ctrl-C is 3, not a signal).
+// outside program wrote, in the terminal's own colours; returns the key pressed
+// then (its first byte: Ctrl-C is 3, not a signal), with the cursor on the line
+// under the text. A backquote writes the text again, the terminal's modes reset
+// first, and the suspend key suspends; either way the wait goes on.
 int con_prompt_outside(const char* text);
-// The next show of the grid sends every cell, over whatever else the terminal shows now.
+// The next show of the grid sends every cell, over whatever else the terminal
+// shows now, after resetting the modes a stray write can change.
 void con_repaint();
+// Suspends the program as a shell's job: the display handed back, the job
+// stopped, and once it is continued the display taken again and repainted at
+// once. While the display is left to an outside program only the job stops.
+void con_suspend();
 // True once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
 // the key wait acts on it by itself, other waits may ask.
 bool con_signal_pending();

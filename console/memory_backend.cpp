@@ -17,6 +17,7 @@ bool started;
 int leaves;
 bool display_ok = true;
 int repaints;
+char outside_prompt[SCREEN_COLS + 1];
 
 void abort_on_empty_script()
 {
@@ -35,6 +36,7 @@ void memory_reset()
     started = false;
     leaves = 0;
     repaints = 0;
+    outside_prompt[0] = '\0';
     display_ok = true;
     exhausted_handler = abort_on_empty_script;
     con_set_utf8(false);
@@ -81,6 +83,8 @@ int memory_leave_count() { return leaves; }
 void memory_set_display_ok(bool ok) { display_ok = ok; }
 
 int memory_repaint_count() { return repaints; }
+
+const char* memory_outside_prompt() { return outside_prompt; }
 
 char memory_char_at(int col, int row)
 {
@@ -174,23 +178,35 @@ int con_read_raw_key()
     return byte;
 }
 
+void con_drop_rest_of_character(int first_byte)
+{
+    char bytes[UTF8_MAX_BYTES] = {static_cast<char>(first_byte)};
+    std::size_t n = 1;
+    while (n < sizeof bytes && script_head < script_tail &&
+           utf8_sequence_length({bytes, n}) == 0) {
+        bytes[n++] = static_cast<char>(script[script_head]);
+        if (utf8_sequence_length({bytes, n}) < 0)
+            return; // no part of the character: a key of its own
+        ++script_head;
+    }
+}
+
 void con_tone(int, int) { ++tones; }
 
 void con_leave() { ++leaves; }
 
 void con_return() {}
 
-// The grid was cleared for the outside program already; nothing else shows here.
-void con_clear_outside(int, int) {}
-
+// The outside program's screen is the terminal's own: the grid is not drawn on.
 int con_prompt_outside(const char* text)
 {
-    con_put_text("\r\n");
-    con_put_text(text);
+    std::snprintf(outside_prompt, sizeof outside_prompt, "%s", text);
     return con_read_raw_key();
 }
 
 void con_repaint() { ++repaints; }
+
+void con_suspend() {}
 
 bool con_signal_pending() { return false; }
 

@@ -23,6 +23,8 @@ bool memory_started(); // between con_start and con_stop
 int memory_leave_count(); // times the display was handed to an outside program
 void memory_set_display_ok(bool ok);
 int memory_repaint_count(); // times a whole repaint of the display was asked for
+// The text the latest prompt showed on the outside program's screen; empty when none did.
+const char* memory_outside_prompt();
 
 // Reading the grid as a user sees it.
 // The cell's character; in UTF-8 mode '?' for any that is not ASCII.

@@ -25,13 +25,17 @@ namespace {
 
 // PC colour numbers 0-7 as the terminal's: blue and red, cyan and brown swap places.
 const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+} // namespace
 
 // PC scan codes of the keys a terminal reports through keypad().
 struct key_translation {
     int curses_key;
     unsigned char scan_code;
 };
+namespace {
+
 const key_translation extended_keys[] = {
     {KEY_F(1), 59},  {KEY_F(2), 60},   {KEY_F(3), 61},   {KEY_F(4), 62},  {KEY_F(5), 63},
     {KEY_F(6), 64},  {KEY_F(7), 65},   {KEY_F(8), 66},   {KEY_F(9), 67},  {KEY_F(10), 68},
@@ -42,24 +46,37 @@ const key_translation extended_keys[] = {
 
 // The PC's Alt scan codes of the letters a to z.
 const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+                                                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 // A key the PC keyboard has no code for: a scan code no PC key sends.
 const unsigned char unknown_key_code = 1;
 
+} // namespace
+
 enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16 };
 
-char problem_text[128];
+namespace {
+
+char problem_text[256];
 const char* problem;
 SCREEN* terminal;
-WINDOW* keys; // a pad: reading keys from it never makes curses draw
+WINDOW* keys;   // a pad: reading keys from it never makes curses draw
 bool active;
-int colors; // the terminal's colours
+int colors;     // the terminal's colours
 int queued_scan_code = -1;
 bool fifo_may_hold; // curses may hold bytes of a key already read from the terminal
 int width, height; // the terminal's size
-bool too_small;
+bool too_small;     // smaller than 80x24: only the size notice shows
+bool notice_shown;  // the size notice is what the terminal shows; keys wait
+// On a terminal of 24 rows, the grid row left out (one blank on the screen of
+// the moment); -1 when every row shows.
+int left_out = -1;
+bool display_left;  // an outside program has the display
+bool at_line_start; // while it is left: the cursor is known to stand at the start of a line
+bool modes_unknown; // the next whole repaint first resets the modes a stray write changes
+bool job_control;   // SIGTSTP was not ignored at start: the program can be suspended
+int suspend_key = -1; // the terminal's suspend character (Ctrl-Z), -1 for none
 
-// What the terminal shows, as far as this backend knows.
+// What the terminal shows, as far as this backend knows, by the terminal's rows.
 screen_cell shown[SCREEN_ROWS][SCREEN_COLS];
 bool shown_valid;
 int cursor_row = -1, cursor_col = -1; // -1: unknown
@@ -69,20 +86,31 @@ bool attr_bold;
 char output[OUTPUT_SIZE];
 size_t output_used;
 
+// Keys typed before the terminal's report of the cursor came, kept for the key wait after it.
+char typed_ahead[64];
+std::size_t typed_ahead_count;
+
 int signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t pending_signal;
 volatile sig_atomic_t pending_resize;
+volatile sig_atomic_t pending_suspend;  // SIGTSTP
+volatile sig_atomic_t pending_continue; // SIGCONT: stopped by someone else, the screen is to be repainted
 
-// The colours of the outside program's screen, for the prompt under what it wrote.
-int outside_fg = 7, outside_bg = 0;
+} // namespace
 
 // ---- Signals: the handler only notes the signal; the key wait acts on it.
+
+namespace {
 
 void note_signal(int sig)
 {
     int saved = errno;
     if (sig == SIGWINCH)
         pending_resize = 1;
+    else if (sig == SIGTSTP)
+        pending_suspend = 1;
+    else if (sig == SIGCONT)
+        pending_continue = 1;
     else
         pending_signal = sig;
     if (signal_pipe[1] >= 0) {
@@ -101,8 +129,14 @@ void install_handlers()
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART; // the key wait's poll is woken through the pipe
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH})
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCONT})
         sigaction(sig, &action, nullptr);
+    // A shell without job control starts its commands with SIGTSTP ignored; they are not to stop.
+    struct sigaction old = {};
+    sigaction(SIGTSTP, &action, &old);
+    job_control = old.sa_handler != SIG_IGN;
+    if (!job_control)
+        sigaction(SIGTSTP, &old, nullptr);
 }
 
 void drain_signal_pipe()
@@ -125,7 +159,11 @@ bool keyboard_ready()
     return n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
+} // namespace
+
 // ---- Output: terminal strings gathered in one buffer, sent with one write.
+
+namespace {
 
 void send_output()
 {
@@ -170,6 +208,18 @@ void reset_attributes()
     put_cap(orig_pair);
     attr_fg = attr_bg = -1;
     attr_bold = false;
+}
+
+// What a stray write may have changed, as at start: the character set back to
+// ASCII, insert mode off, autowrap, and the keypad and cursor-key modes.
+void reset_modes(bool keypad_on)
+{
+    put_cap(ena_acs);
+    put_cap(exit_alt_charset_mode);
+    put_cap(exit_insert_mode);
+    if (auto_right_margin)
+        put_cap(enter_am_mode);
+    put_cap(keypad_on ? keypad_xmit : keypad_local);
 }
 
 void use_colors(int fg, int bg)
@@ -242,11 +292,37 @@ bool same(const screen_cell& a, const screen_cell& b)
     return a.ch == b.ch && a.fg == b.fg && a.bg == b.bg;
 }
 
-// The bottom right cell of a terminal just 80x25 that wraps at once would scroll it.
-bool cell_writable(int row, int col)
+// The bottom right cell of a terminal that wraps at once: a character written there scrolls it.
+bool scrolling_corner(int row, int col)
 {
-    return !(row == SCREEN_ROWS - 1 && col == SCREEN_COLS - 1 && width == SCREEN_COLS &&
-             height == SCREEN_ROWS && auto_right_margin && !eat_newline_glitch);
+    return row == height - 1 && col == width - 1 && auto_right_margin && !eat_newline_glitch;
+}
+
+// The rows the terminal shows: the whole grid, or on 24 rows all but the row left out.
+int rows_shown() { return left_out < 0 ? SCREEN_ROWS : SCREEN_ROWS - 1; }
+
+// The grid row a terminal row shows, and the terminal row a grid row is on.
+int grid_row(int row) { return left_out >= 0 && row >= left_out ? row + 1 : row; }
+int terminal_row(int row) { return left_out >= 0 && row > left_out ? row - 1 : row; }
+
+// A grid row with no character in it, to be left out on a terminal of 24 rows:
+// the one above the command line, else the one under the title, else the lowest; -1 when none.
+int row_to_leave_out()
+{
+    auto blank = [](int row) {
+        for (const screen_cell& cell : screen.cells[row])
+            if (cell.ch != ' ')
+                return false;
+        return true;
+    };
+    if (blank(SCREEN_ROWS - 3))
+        return SCREEN_ROWS - 3;
+    if (blank(1))
+        return 1;
+    for (int row = SCREEN_ROWS - 4; row > 1; --row)
+        if (blank(row))
+            return row;
+    return -1;
 }
 
 void put_cell(int row, int col, const screen_cell& cell)
@@ -274,29 +350,69 @@ bool blank_to_row_end(int row, int col)
     return true;
 }
 
+// The scrolling corner's cell, written without the scroll: with autowrap off,
+// else one column early with the cell before it inserted ahead of it. False when the terminal has neither.
+bool put_corner(int row, int col, const screen_cell* cells)
+{
+    const screen_cell& before = cells[col - 1];
+    bool inserts = usable(insert_character) || usable(parm_ich) ||
+                   (usable(enter_insert_mode) && usable(exit_insert_mode));
+    if (usable(exit_am_mode) && usable(enter_am_mode)) {
+        move_to(row, col);
+        use_colors(cells[col].fg, cells[col].bg);
+        put_cap(exit_am_mode);
+        put_character(cells[col].ch);
+        put_cap(enter_am_mode);
+    } else if (inserts) {
+        put_cell(row, col - 1, cells[col]);
+        move_to(row, col - 1);
+        use_colors(before.fg, before.bg);
+        if (usable(insert_character))
+            put_cap(insert_character);
+        else if (usable(parm_ich))
+            put_cap(tiparm(parm_ich, 1));
+        else
+            put_cap(enter_insert_mode);
+        put_character(before.ch);
+        if (!usable(insert_character) && !usable(parm_ich))
+            put_cap(exit_insert_mode);
+        shown[row][col - 1] = before;
+    } else {
+        return false;
+    }
+    shown[row][col] = cells[col];
+    cursor_row = cursor_col = -1;
+    return true;
+}
+
 // The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
 void send_changes()
 {
-    for (int r = 0; r < SCREEN_ROWS; ++r) {
+    for (int r = 0; r < rows_shown(); ++r) {
+        const screen_cell* cells = screen.cells[grid_row(r)];
         for (int c = 0; c < SCREEN_COLS; ++c) {
-            const screen_cell& cell = screen.cells[r][c];
-            if (same(cell, shown[r][c]) || !cell_writable(r, c))
+            const screen_cell& cell = cells[c];
+            if (same(cell, shown[r][c]))
                 continue;
-            if (SCREEN_COLS - c > 4 && blank_to_row_end(r, c)) {
+            if (scrolling_corner(r, c)) {
+                put_corner(r, c, cells);
+                continue;
+            }
+            if (SCREEN_COLS - c > 4 && blank_to_row_end(grid_row(r), c)) {
                 move_to(r, c);
                 use_colors(cell.fg, cell.bg);
                 put_cap(clr_eol);
                 for (int g = c; g < SCREEN_COLS; ++g)
-                    shown[r][g] = screen.cells[r][g];
+                    shown[r][g] = cells[g];
                 break;
             }
             if (cursor_row == r && cursor_col < c && c - cursor_col <= 4) {
                 bool gap_plain = true;
                 for (int g = cursor_col; g < c && gap_plain; ++g)
-                    gap_plain = same(screen.cells[r][g], shown[r][g]) &&
-                                screen.cells[r][g].fg == cell.fg && screen.cells[r][g].bg == cell.bg;
+                    gap_plain = same(cells[g], shown[r][g]) && cells[g].fg == cell.fg &&
+                                cells[g].bg == cell.bg;
                 for (int g = cursor_col; gap_plain && g < c; ++g)
-                    put_cell(r, g, screen.cells[r][g]);
+                    put_cell(r, g, cells[g]);
             }
             put_cell(r, c, cell);
         }
@@ -310,12 +426,15 @@ void send_changes()
 void clear_for_repaint()
 {
     cursor_row = cursor_col = -1;
+    if (modes_unknown)
+        reset_modes(true);
+    modes_unknown = false;
     reset_attributes();
     put_cap(cursor_normal);
     if (usable(change_scroll_region))
         put_cap(tiparm(change_scroll_region, 0, height - 1));
     screen_cell blank{' ', 255, 255}; // matches no cell of the grid
-    if (back_color_erase && width == SCREEN_COLS && height == SCREEN_ROWS) {
+    if (back_color_erase && width == SCREEN_COLS && height == rows_shown()) {
         int count[16][8] = {};
         int best = -1;
         for (const auto& row : screen.cells) {
@@ -340,19 +459,37 @@ void clear_for_repaint()
     shown_valid = true;
 }
 
-// Shows the grid: the cells that changed, then the cursor, in one write.
+void show_notice();
+
+// Shows the grid: the cells that changed, then the cursor, in one write. On a
+// terminal of 24 rows a blank row is left out; with none, the size notice shows.
 void flush()
 {
-    if (!active || too_small)
+    if (!active || display_left)
         return;
+    left_out = -1;
+    if (!too_small && height < SCREEN_ROWS)
+        left_out = row_to_leave_out();
+    if (too_small || (height < SCREEN_ROWS && left_out < 0)) {
+        if (!notice_shown)
+            show_notice();
+        return;
+    }
+    if (notice_shown)
+        shown_valid = false;
+    notice_shown = false;
     if (!shown_valid)
         clear_for_repaint();
     send_changes();
-    move_to(screen.cursor_row - 1, screen.cursor_col - 1);
+    move_to(terminal_row(screen.cursor_row - 1), screen.cursor_col - 1);
     send_output();
 }
 
+} // namespace
+
 // ---- The terminal's size.
+
+namespace {
 
 void read_size()
 {
@@ -363,17 +500,14 @@ void read_size()
     }
 }
 
-// A terminal smaller than the screen shows only a notice until it is large enough again.
-void show_size()
+bool smaller_than_usable(int across, int down)
 {
-    read_size();
-    resize_term(height, width); // curses' own idea of the size, for its moves at the end
-    too_small = width < SCREEN_COLS || height < SCREEN_ROWS;
-    shown_valid = false;
-    if (!too_small) {
-        flush();
-        return;
-    }
+    return across < SCREEN_COLS || down < SCREEN_ROWS - 1;
+}
+
+// Only the size notice, until the terminal is large enough again; keys wait meanwhile.
+void show_notice()
+{
     cursor_row = cursor_col = -1;
     reset_attributes();
     put_cap(clear_screen);
@@ -383,69 +517,108 @@ void show_size()
     put_text(notice);
     cursor_row = cursor_col = -1;
     send_output();
+    notice_shown = true;
+    shown_valid = false;
 }
+
+// The terminal's size as it is now; the next show sends every cell again.
+void take_size()
+{
+    read_size();
+    resize_term(height, width); // curses' own idea of the size, for its moves at the end
+    too_small = smaller_than_usable(width, height);
+    shown_valid = false;
+    notice_shown = false;
+}
+
+// The screen at the terminal's size as it is now, every cell sent again.
+void show_size()
+{
+    take_size();
+    flush();
+}
+
+} // namespace
 
 // ---- Taking the terminal and giving it back.
 
-const char* refuse(const char* text)
+namespace {
+
+// One more cause of the refusal, after those found before it.
+void add_problem(const char* text)
 {
-    problem = text;
-    return nullptr;
+    std::size_t used = std::strlen(problem_text);
+    std::snprintf(problem_text + used, sizeof problem_text - used, "%s%s", used ? "; " : "", text);
+    problem = problem_text;
+}
+
+// What the terminal's description lacks for the screen, in text; false when nothing.
+bool description_problem(const char* term, char* text, std::size_t size)
+{
+    colors = tigetnum("colors");
+    if (colors < 1)
+        std::snprintf(text, size, "the terminal shows no colours; 8 are needed");
+    else if (colors < 8)
+        std::snprintf(text, size, "the terminal shows %d colour%s; 8 are needed", colors,
+                      colors == 1 ? "" : "s");
+    else if (!usable(set_a_foreground) || !usable(set_a_background) || !usable(cursor_address) ||
+             !usable(clear_screen))
+        std::snprintf(text, size, "terminal type '%.60s' cannot set colours or place the cursor", term);
+    else
+        return false;
+    return true;
 }
 
 // The terminal's description is read here, once: curses keeps it for the run.
+// A refusal names every cause that applies; a terminal too small is no cause,
+// it shows the size notice until it is made larger.
 const char* check_display()
 {
     // Only the character set: numbers keep the C locale's format.
     std::setlocale(LC_CTYPE, "");
     con_set_utf8(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     const char* term = std::getenv("TERM");
-    if (!term || !*term)
-        return refuse("TERM is not set");
-    if (!isatty(STDIN_FILENO))
-        return refuse("standard input is not a terminal");
-    if (!isatty(STDOUT_FILENO))
-        return refuse("standard output is not a terminal");
+    bool have_term = term && *term;
+    bool input_terminal = isatty(STDIN_FILENO);
+    bool output_terminal = isatty(STDOUT_FILENO);
     struct termios modes;
     bool have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
-    terminal = newterm(nullptr, stdout, stdin);
-    if (!terminal) {
-        std::snprintf(problem_text, sizeof problem_text, "terminal type '%.60s' is not known", term);
-        return refuse(problem_text);
+    if (have_modes && modes.c_cc[VSUSP] != _POSIX_VDISABLE)
+        suspend_key = modes.c_cc[VSUSP];
+    char lacking[128] = "";
+    bool known = false;
+    if (have_term && input_terminal && output_terminal) {
+        terminal = newterm(nullptr, stdout, stdin);
+        known = terminal != nullptr;
+        // LINES and COLUMNS in the environment count as curses counts them.
+        if (known) {
+            width = COLS;
+            height = LINES;
+        }
+    } else if (have_term) {
+        // Read only to name the causes: nothing is written to the terminal.
+        int error = 0;
+        known = setupterm(term, STDOUT_FILENO, &error) == OK;
     }
-    // LINES and COLUMNS in the environment count as curses counts them.
-    width = COLS;
-    height = LINES;
-    colors = tigetnum("colors");
-    if (width < SCREEN_COLS || height < SCREEN_ROWS) {
-        std::snprintf(problem_text, sizeof problem_text, "the terminal is %dx%d; 80x25 is needed",
-                      width, height);
-        problem = problem_text;
-    } else if (colors < 1) {
-        problem = "the terminal shows no colours; 8 are needed";
-    } else if (colors < 8) {
-        std::snprintf(problem_text, sizeof problem_text,
-                      "the terminal shows %d colour%s; 8 are needed", colors, colors == 1 ? "" : "s");
-        problem = problem_text;
-    } else if (!usable(set_a_foreground) || !usable(set_a_background) || !usable(cursor_address) ||
-               !usable(clear_screen)) {
-        std::snprintf(problem_text, sizeof problem_text,
-                      "terminal type '%.60s' cannot set colours or place the cursor", term);
-        problem = problem_text;
+    bool lacks = known && description_problem(term, lacking, sizeof lacking);
+    if (known && !terminal)
+        del_curterm(cur_term);
+    if (!have_term) {
+        add_problem("TERM is not set");
+    } else if (!known) {
+        char text[96];
+        std::snprintf(text, sizeof text, "terminal type '%.60s' is not known", term);
+        add_problem(text);
     }
+    if (!input_terminal)
+        add_problem("standard input is not a terminal");
+    if (!output_terminal)
+        add_problem("standard output is not a terminal");
+    if (lacks)
+        add_problem(lacking);
     if (problem && have_modes)
         tcsetattr(STDOUT_FILENO, TCSANOW, &modes); // curses set its modes as it started
     return problem ? nullptr : "";
-}
-
-// After curses has left: the terminal's colours and a shown cursor, as the next
-// program expects them (the normal screen may hold a cursor an outside program hid).
-void hand_back()
-{
-    reset_attributes();
-    put_cap(cursor_normal);
-    send_output();
-    cursor_row = cursor_col = -1;
 }
 
 } // namespace
@@ -473,16 +646,47 @@ void con_start()
         std::exit(1);
     keypad(keys, TRUE);
     define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
+    // The cursor keys in both forms: a program that reset the cursor-key mode leaves the other.
+    static const struct {
+        char final;
+        int key;
+    } cursor_keys[] = {{'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT},
+                       {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
+    for (const auto& k : cursor_keys) {
+        char normal[] = {'\033', '[', k.final, '\0'};
+        char application[] = {'\033', 'O', k.final, '\0'};
+        define_key(normal, k.key);
+        define_key(application, k.key);
+    }
     active = true;
     con_reset_model();
-    too_small = false;
+    too_small = smaller_than_usable(width, height); // the size notice waits for a resize
     shown_valid = false;
 }
+
+namespace {
+
+// After curses has left: the terminal's colours and a shown cursor, as the next
+// program expects them (the normal screen may hold a cursor an outside program hid).
+void hand_back()
+{
+    reset_attributes();
+    put_cap(cursor_normal);
+    send_output();
+    cursor_row = cursor_col = -1;
+}
+
+} // namespace
 
 void con_stop()
 {
     if (!active)
         return;
+    // A terminal without a screen of its own for programs keeps what was drawn: cleared in its own colours.
+    if (!usable(exit_ca_mode)) {
+        reset_attributes();
+        put_cap(clear_screen);
+    }
     send_output();
     endwin();
     hand_back();
@@ -501,30 +705,93 @@ void con_leave()
     def_prog_mode();
     endwin();
     hand_back();
-}
-
-void con_return()
-{
-    doupdate(); // curses takes its modes and the terminal back
-    show_size();
-}
-
-void con_repaint() { shown_valid = false; }
-
-// The outside program runs on the terminal's own screen, cleared, so that what
-// it writes shows where the user looks; full-screen programs take a screen of their own.
-void con_clear_outside(int fg, int bg)
-{
-    outside_fg = fg;
-    outside_bg = bg;
-    attr_fg = attr_bg = -2;
-    use_colors(fg, bg);
-    put_cap(clear_screen);
-    send_output();
-    attr_fg = attr_bg = -2; // the outside program may set others
+    display_left = true;
+    at_line_start = false;
 }
 
 namespace {
+
+// The display taken back; the next show sends every cell, the modes reset first.
+void take_back()
+{
+    display_left = false;
+    doupdate(); // curses takes its modes and the terminal back
+    for (std::size_t i = typed_ahead_count; i-- > 0;)
+        ungetch(static_cast<unsigned char>(typed_ahead[i]));
+    fifo_may_hold = fifo_may_hold || typed_ahead_count > 0;
+    typed_ahead_count = 0;
+    pending_continue = 0; // every cell goes out again anyway
+    pending_suspend = 0;  // one sent while the outside program had the terminal is dropped, as a shell drops it
+    modes_unknown = true;
+    take_size();
+}
+
+void to_line_start();
+
+} // namespace
+
+// The next program's lines, and the user's shell's at the end, begin on a line of their own.
+void con_return()
+{
+    if (!at_line_start)
+        to_line_start();
+    send_output();
+    take_back(); // the menu drawn again goes out with the next show, in one write
+}
+
+void con_repaint()
+{
+    shown_valid = false;
+    modes_unknown = true;
+}
+
+namespace {
+
+// Stops this program's job as the suspend key stops a job; returns once it is
+// continued. Nothing stops where no shell could continue it (an orphaned job).
+void stop_job()
+{
+    struct sigaction stop = {}, ours = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    pending_suspend = 0;
+    pending_continue = 0;
+}
+
+} // namespace
+
+void con_suspend()
+{
+    pending_suspend = 0;
+    if (!job_control)
+        return;
+    if (display_left) {
+        stop_job();
+        return;
+    }
+    con_leave();
+    stop_job();
+    take_back();
+    flush(); // the screen as it was, at once, not at the next key
+}
+
+namespace {
+
+// Stopped and continued by someone else: the modes and the whole screen again.
+void take_continue()
+{
+    pending_continue = 0;
+    if (display_left)
+        return;
+    reset_prog_mode();
+    modes_unknown = true;
+    show_size();
+}
+
+} // namespace
 
 // Keyboard modes for one key or a reply of the terminal, read without echo.
 struct raw_keyboard {
@@ -550,6 +817,8 @@ struct raw_keyboard {
     bool saved;
 };
 
+namespace {
+
 // The cursor's column from the terminal's report, 0 when it gives none.
 int reported_column()
 {
@@ -559,45 +828,86 @@ int reported_column()
     raw_keyboard keyboard(3);
     put_cap(request);
     send_output();
-    char reply[32];
-    size_t n = 0;
-    while (n < sizeof reply - 1) {
+    char* bytes = typed_ahead + typed_ahead_count;
+    std::size_t room = sizeof typed_ahead - typed_ahead_count - 1;
+    std::size_t n = 0;
+    while (n < room) {
         char c;
         if (read(STDIN_FILENO, &c, 1) != 1)
             break;
-        reply[n++] = c;
-        if (c == 'R')
-            break;
+        bytes[n++] = c;
+        if (c != 'R')
+            continue;
+        bytes[n] = '\0';
+        for (std::size_t at = n; at-- > 0;) {
+            int row = 0, col = 0;
+            if (bytes[at] == '\033' && std::sscanf(bytes + at, "\033[%d;%dR", &row, &col) == 2) {
+                typed_ahead_count += at;
+                return col;
+            }
+        }
     }
-    reply[n] = '\0';
-    int row = 0, col = 0;
-    const char* at = std::strchr(reply, '\033');
-    return at && std::sscanf(at, "\033[%d;%dR", &row, &col) == 2 ? col : 0;
+    typed_ahead_count += n;
+    return 0;
+}
+
+// At the start of a line under what the terminal shows, in the terminal's own colours.
+void to_line_start()
+{
+    reset_attributes();
+    if (reported_column() != 1)
+        put_text("\r\n");
 }
 
 } // namespace
 
 int con_prompt_outside(const char* text)
 {
-    if (reported_column() != 1)
-        put_text("\r\n");
-    attr_fg = attr_bg = -2;
-    use_colors(outside_fg, outside_bg);
+    to_line_start();
     put_text(text);
     send_output();
-    raw_keyboard keyboard(0);
-    while (!pending_signal && !keyboard_ready()) {
-    }
-    // The key, and the rest of a sequence it began, are taken whole.
-    char bytes[64];
     int key = -1;
-    for (ssize_t n; !pending_signal && (n = read(STDIN_FILENO, bytes, sizeof bytes)) > 0;) {
-        if (key < 0)
-            key = static_cast<unsigned char>(bytes[0]);
-        usleep(2000);
+    while (key < 0 && !pending_signal) {
+        ssize_t n = 0;
+        if (typed_ahead_count > 0) {
+            key = static_cast<unsigned char>(typed_ahead[0]); // typed before the prompt showed
+            n = static_cast<ssize_t>(typed_ahead_count);
+            typed_ahead_count = 0;
+        } else {
+            raw_keyboard keyboard(0);
+            while (!pending_signal && !pending_suspend && !keyboard_ready()) {
+            }
+            // The key, and the rest of a sequence it began, are taken whole.
+            char bytes[64];
+            for (ssize_t got; !pending_signal && !pending_suspend &&
+                              (got = read(STDIN_FILENO, bytes, sizeof bytes)) > 0;) {
+                if (n == 0)
+                    key = static_cast<unsigned char>(bytes[0]);
+                n += got;
+                usleep(2000);
+            }
+        }
+        if (n == 0 && !pending_signal && !pending_suspend)
+            break; // the keyboard is gone
+        if (pending_suspend || (key == suspend_key && job_control)) {
+            stop_job(); // the user's shell shows its lines; the prompt comes again under them
+            to_line_start();
+            put_text(text);
+            key = -1;
+        } else if (key == '`' && n == 1) {
+            // The backquote, the repaint key everywhere: the modes reset and the prompt written again.
+            reset_modes(false);
+            reset_attributes();
+            put_text("\r");
+            put_cap(clr_eol);
+            put_text(text);
+            key = -1;
+        }
+        send_output();
     }
-    reset_attributes();
+    put_text("\r\n");
     send_output();
+    at_line_start = true;
     if (pending_signal)
         con_end_by_signal();
     return key;
@@ -628,6 +938,10 @@ int translate(int ch)
         return 8;
     if (ch == KEY_ENTER || ch == '\n')
         return 13;
+    if (ch == 0) {
+        queued_scan_code = unknown_key_code; // Ctrl-@ (the byte 0) is a key, not the prefix of one
+        return 0;
+    }
     if (ch >= 0 && ch < 256)
         return ch;
     queued_scan_code = unknown_key_code; // a key the PC keyboard has no code for
@@ -644,6 +958,46 @@ int next_pending_key()
     nodelay(keys, FALSE);
     return ch;
 }
+
+// A mouse report's bytes after its start ("\e[M" or the description's own):
+// button and place, up to M or m in the decimal form, three bytes in the other.
+void drop_mouse_report(bool decimal)
+{
+    for (int i = 0; i < (decimal ? 32 : 3); ++i) {
+        int ch = next_pending_key();
+        if (ch == ERR || (decimal && (ch == 'M' || ch == 'm')))
+            return;
+    }
+}
+
+// The key a mouse report arrived as, read whole: one key no item holds.
+int mouse_report()
+{
+    const char* start = key_mouse;
+    drop_mouse_report(usable(start) && start[std::strlen(start) - 1] == '<');
+    return KEY_MOUSE;
+}
+
+} // namespace
+
+void con_drop_rest_of_character(int first_byte)
+{
+    char bytes[UTF8_MAX_BYTES] = {static_cast<char>(first_byte)};
+    std::size_t n = 1;
+    while (n < sizeof bytes && utf8_sequence_length({bytes, n}) == 0) {
+        int ch = next_pending_key();
+        if (ch == ERR)
+            return;
+        bytes[n++] = static_cast<char>(ch);
+        if (ch > 255 || utf8_sequence_length({bytes, n}) < 0) {
+            ungetch(ch); // no part of the character: a key of its own
+            fifo_may_hold = true;
+            return;
+        }
+    }
+}
+
+namespace {
 
 // After an Esc: -1 for Esc alone (or Esc followed by a key of its own, left to
 // be read next); otherwise the scan code of what came with it at once: Alt
@@ -662,6 +1016,10 @@ int escape_follower()
     if (next == '[') {
         // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.
         int ch = next_pending_key();
+        if (ch == 'M') {
+            drop_mouse_report(false);
+            return unknown_key_code;
+        }
         if (ch == '[')
             ch = next_pending_key();
         while (ch != ERR && !(ch >= 0x40 && ch <= 0x7e))
@@ -693,10 +1051,18 @@ void wait_for_key()
     for (;;) {
         if (pending_signal)
             con_end_by_signal();
+        if (pending_suspend) {
+            con_suspend();
+            continue;
+        }
+        if (pending_continue) {
+            take_continue();
+            continue;
+        }
         if (take_resize())
             continue;
         bool ready = keyboard_ready();
-        if (pending_signal || pending_resize)
+        if (pending_signal || pending_resize || pending_suspend || pending_continue)
             continue;
         if (ready)
             return;
@@ -707,10 +1073,10 @@ void wait_for_key()
 int next_key()
 {
     if (fifo_may_hold) {
-        fifo_may_hold = false;
         int ch = next_pending_key();
         if (ch != ERR)
-            return ch;
+            return ch; // more may follow it there
+        fifo_may_hold = false;
     }
     wait_for_key();
     errno = 0;
@@ -734,13 +1100,19 @@ int con_read_byte()
     for (;;) {
         int ch = next_key();
         if (ch == ERR) {
-            if (errno == EINTR || pending_resize)
+            if (errno == EINTR || pending_resize || pending_suspend || pending_continue)
                 continue;
             con_exit_failure(); // the keyboard is gone: hang up
         }
         if (ch == KEY_RESIZE)
             continue;
-        if (too_small) {
+        if (ch == suspend_key && job_control) {
+            con_suspend();
+            continue;
+        }
+        if (ch == KEY_MOUSE)
+            ch = mouse_report();
+        if (too_small || notice_shown) {
             if (ch == CTRL_C)
                 con_exit_failure();
             if (ch == 27) {

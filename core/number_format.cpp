@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2_MATH__)
@@ -203,6 +204,20 @@ struct ten_places {
 char* put_fixed(char* at, double value, int width)
 {
     return put_amount(at, std::bit_cast<std::uint64_t>(value), width);
+}
+
+long long shown_cents(double value)
+{
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    double magnitude = value < 0 ? -value : value;
+    // Beyond 10^15 a double holds no cents any more; the nearest whole count is what shows.
+    if (!(magnitude < 1e15)) {
+        if (!(magnitude < 9e16))
+            return std::isnan(value) ? 0 : value < 0 ? -900000000000000000LL : 900000000000000000LL;
+        return static_cast<long long>(std::llround(value * 100));
+    }
+    auto cents = static_cast<long long>(exact_cents(bits & ~sign_bit));
+    return (bits & sign_bit) != 0 ? -cents : cents;
 }
 
 // The bits of amount k, read as an integer.

@@ -29,6 +29,8 @@ constexpr amount_tail tail_of(std::string_view text)
 // out together where the build allows; 32 bytes are stored for each tail.
 char* put_amounts_with(char* at, std::span<const double> amounts,
                        std::span<const amount_tail> tails);
+// The whole cents put_fixed shows for value, with its sign.
+long long shown_cents(double value);
 // printf's "%10.2lf " for each amount in turn, as a schedule row lists them.
 char* put_amounts(char* at, std::span<const double> amounts);
 // printf's "%*d"; width 0 may store eight bytes whatever the length.

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <poll.h>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,29 +19,22 @@
 #include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"
 
+namespace {
+
 // Lists the file with less where it is installed, else with more.
-static const char listing_command[] =
+const char listing_command[] =
     "if command -v less >/dev/null 2>&1; then exec less \"$1\"; else exec more \"$1\"; fi";
 
 // An environment variable's text, or none when it is unset or empty.
-static const char* setting(const char* variable)
+const char* setting(const char* variable)
 {
     const char* value = std::getenv(variable);
     return value && value[0] != '\0' ? value : nullptr;
 }
 
-// White on blue over the whole screen, the way the outside program finds it.
-static void clear_for_outside_program()
-{
-    con_set_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
-    con_set_fg(15);
-    con_set_bg(1);
-    con_clear_window();
-}
-
 // The terminal's keyboard goes to the process group given, as a shell hands it
 // to a job; false where the terminal is no controlling one.
-static bool give_terminal_to(pid_t group)
+bool give_terminal_to(pid_t group)
 {
     struct sigaction ignore = {}, old = {};
     ignore.sa_handler = SIG_IGN;
@@ -49,15 +45,36 @@ static bool give_terminal_to(pid_t group)
     return given;
 }
 
+// The outside program stopped (its suspend key), as a shell's job stops: this
+// program's job stops with it and the user's shell has the terminal; continued,
+// this program continues the outside program, with the terminal's modes it had.
+void stop_with(pid_t child, pid_t own_group, const termios* shell_modes)
+{
+    termios child_modes;
+    bool saved = tcgetattr(STDIN_FILENO, &child_modes) == 0;
+    give_terminal_to(own_group);
+    if (shell_modes)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, shell_modes);
+    con_suspend();
+    if (saved)
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &child_modes);
+    give_terminal_to(child);
+    kill(-child, SIGCONT);
+}
+
 // The outside program's end. A TERM or HUP meant for this program ends the
 // outside program's whole group too, so that this one can end with the terminal restored.
-static int wait_for(pid_t child)
+int wait_for(pid_t child, pid_t own_group, const termios* shell_modes)
 {
     bool passed_on = false;
     for (;;) {
         int status = 0;
-        pid_t waited = waitpid(child, &status, WNOHANG);
-        if (waited == child)
+        pid_t waited = waitpid(child, &status, WNOHANG | WUNTRACED);
+        if (waited == child && WIFSTOPPED(status) && !passed_on) {
+            stop_with(child, own_group, shell_modes);
+            continue;
+        }
+        if (waited == child && !WIFSTOPPED(status))
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (waited < 0 && errno != EINTR)
             return -1;
@@ -71,10 +88,10 @@ static int wait_for(pid_t child)
 }
 
 // Runs command through /bin/sh with argument as "$1", never as part of the
-// command text, on a screen cleared white on blue; with prompt, that text and a
-// key follow where the program left off. -1 when it could not start; the
-// prompt's key comes back in key.
-static int run_through_shell(char* command, char* argument, const char* prompt, int& key)
+// command text, on the terminal's own screen under what it shows; with prompt,
+// that text and a key follow where the program left off. -1 when it could not
+// start; the prompt's key comes back in key.
+int run_through_shell(char* command, char* argument, const char* prompt, int& key)
 {
     char shell_name[] = "sh";
     char command_flag[] = "-c";
@@ -88,7 +105,8 @@ static int run_through_shell(char* command, char* argument, const char* prompt, 
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
     con_leave();
-    con_clear_outside(15, 1);
+    termios shell_modes;
+    bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
     pid_t own_group = getpgrp();
     pid_t child = fork();
     if (child == 0) {
@@ -107,7 +125,7 @@ static int run_through_shell(char* command, char* argument, const char* prompt, 
     if (child > 0) {
         setpgid(child, child);
         give_terminal_to(child);
-        result = wait_for(child);
+        result = wait_for(child, own_group, have_modes ? &shell_modes : nullptr);
         give_terminal_to(own_group);
     }
     if (prompt && !con_signal_pending())
@@ -118,6 +136,8 @@ static int run_through_shell(char* command, char* argument, const char* prompt, 
     con_end_by_signal();
     return result;
 }
+
+} // namespace
 
 void view_file(const char* name, menu_id menu)
 {
@@ -131,18 +151,12 @@ void view_file(const char* name, menu_id menu)
                 // A name that starts like an option or a viewer command is passed as a path.
                 copy_text(argument, name[0] == '-' || name[0] == '+' ? "./" : "") &&
                 append_text(argument, name);
-    clear_for_outside_program();
     // A listing stays on the screen until a key; an editor is its own screen.
     const char* prompt = editor ? nullptr : "[Strike any key to continue]";
     int key = 0;
     int result = -1;
-    if (fits) {
+    if (fits)
         result = run_through_shell(command, argument, prompt, key);
-    } else if (prompt) {
-        con_put_text("\r\n");
-        con_put_text(prompt);
-        key = read_key();
-    }
     if (key == KEY_CTRL_C)
         restore_screen_and_exit();
     show_menu(menu);
@@ -151,6 +165,67 @@ void view_file(const char* name, menu_id menu)
     else if (!editor)
         show_message("EDITOR environment var not set - used TYPE");
 }
+
+namespace {
+
+// 0 when path names a program that can be run, else why not (an errno value).
+int runnable(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    return access(path, X_OK) == 0 ? 0 : errno;
+}
+
+// Why the program a command starts with cannot run, as "name: cause", looked for
+// as the shell looks for it; false when it can run, or when the command's first
+// word is more than a plain name (quotes, variables, assignments), which only the shell can tell.
+bool cannot_start(const char* command, char* why, std::size_t size)
+{
+    char name[LONG_PATH_SIZE];
+    std::size_t length = std::strcspn(command, " \t\n");
+    if (length == 0 || length >= sizeof name)
+        return false;
+    std::memcpy(name, command, length);
+    name[length] = '\0';
+    if (std::strpbrk(name, "\"'\\$`=*?[~&|;<>(){}#") != nullptr)
+        return false;
+    int error = ENOENT;
+    if (std::strchr(name, '/') != nullptr) {
+        error = runnable(name);
+    } else {
+        const char* path = std::getenv("PATH");
+        if (!path)
+            path = "/usr/local/bin:/usr/bin:/bin";
+        for (const char* at = path;;) {
+            const char* end = std::strchr(at, ':');
+            int n = static_cast<int>(end ? static_cast<std::size_t>(end - at) : std::strlen(at));
+            char candidate[LONG_PATH_SIZE];
+            int made = std::snprintf(candidate, sizeof candidate, "%.*s%s", n, at, n > 0 ? "/" : "");
+            int found = made >= 0 && append_text(candidate, name) ? runnable(candidate) : ENOENT;
+            if (found == 0) {
+                error = 0;
+                break;
+            }
+            if (found != ENOENT && found != ENOTDIR)
+                error = found; // there, but it cannot run: unless a later folder has one that can
+            if (!end)
+                break;
+            at = end + 1;
+        }
+    }
+    if (error == 0)
+        return false;
+    bool searched = std::strchr(name, '/') == nullptr;
+    copy_text(why, size, name);
+    append_text(why, size, ": ");
+    append_text(why, size, searched && error == ENOENT ? "not found" : std::strerror(error));
+    return true;
+}
+
+} // namespace
 
 void dos_shell(menu_id menu)
 {
@@ -163,7 +238,11 @@ void dos_shell(menu_id menu)
     }
     char command[LONG_PATH_SIZE];
     bool fits = copy_text(command, interpreter);
-    clear_for_outside_program();
+    char why[LONG_PATH_SIZE];
+    if (fits && cannot_start(command, why, sizeof why)) {
+        show_file_message("Cannot shell --", why);
+        return;
+    }
     int no_key = 0;
     if (fits)
         run_through_shell(command, nullptr, nullptr, no_key);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "core/fixed_text.h"
 #include "core/paths.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/status_line.h"
 
 bool may_replace(const char* name)
@@ -17,7 +18,7 @@ bool may_replace(const char* name)
         fit_left(name, question, 20, ' ', con_encoding());
     append_text(question, " already exists - overwrite [y/n]?");
     show_message(question);
-    int key = con_read_raw_key();
+    int key = read_answer_key();
     clear_message_line();
     return upper_char(static_cast<unsigned char>(key)) == 'Y';
 }

@@ -5,6 +5,7 @@
 #include "core/fixed_text.h"
 #include "core/paths.h"
 #include "screens/session.h"
+#include "toolkit/keyboard.h"
 #include "toolkit/popup.h"
 
 void show_payout_summary(const payout_summary& summary)
@@ -47,5 +48,5 @@ void show_profile(menu_id menu)
     append_text(heading, base);
     append_text(heading, ")");
     draw_popup_frame(62, 11, colors, heading, "<< Press any key to continue >>");
-    con_read_raw_key();
+    read_answer_key();
 }

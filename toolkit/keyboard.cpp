@@ -9,33 +9,54 @@
 #include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"
 
-// Set while a menu waits for its command: there the backquote draws the menu afresh first.
-static bool at_menu_selection;
+namespace {
+
+// The menu waiting for its command, NO_MENU at other waits: there the backquote also clears the message line.
+menu_id selecting = NO_MENU;
+
+// The backquote: every cell sent again, the terminal's stray modes reset first;
+// at a menu the message line shows only its label again. What stands over the
+// menu, such as the payout summary, stays.
+void repaint_screen()
+{
+    if (selecting != NO_MENU) {
+        const menu_def& m = menu_store[selecting];
+        con_set_fg(m.outline_fg);
+        con_set_bg(m.outline_bg);
+        clear_message_line();
+        con_goto(message_label_length + 1, MESSAGE_ROW);
+    }
+    con_repaint();
+}
+
+} // namespace
 
 key_code read_key()
 {
-    int extended = 0;
+    bool extended = false;
     for (;;) {
         int byte = con_read_byte();
         if (byte == 0) {
-            extended = 1;
+            extended = true;
             continue;
         }
         if (byte == KEY_CTRL_C)
             restore_screen_and_exit();
         if (byte == KEY_REDRAW) {
-            // Under a page or a pop-up the grid stands as it is; either way every cell goes out again.
-            if (at_menu_selection)
-                show_menu(current_menu);
-            con_repaint();
+            repaint_screen();
             continue;
         }
+        // A character of several bytes is one key, refused once at a menu.
+        if (!extended && byte >= 0x80 && con_utf8())
+            con_drop_rest_of_character(byte);
         return static_cast<key_code>((byte + (extended ? KEY_EXTENDED : 0)) % 256);
     }
 }
 
+namespace {
+
 // The item whose keys hold key, as its main key; 0 when none does.
-static key_code match_item(const menu_def& m, key_code key)
+key_code match_item(const menu_def& m, key_code key)
 {
     key_code matched = 0;
     for (const menu_item& item : m.items) {
@@ -50,15 +71,17 @@ static key_code match_item(const menu_def& m, key_code key)
     return matched;
 }
 
+} // namespace
+
 key_code get_menu_selection(menu_id menu)
 {
     const menu_def& m = menu_store[menu];
     for (;;) {
         clear_command_line();
         con_goto(command_label_length + 1, COMMAND_ROW);
-        at_menu_selection = true;
+        selecting = menu;
         key_code key = read_key();
-        at_menu_selection = false;
+        selecting = NO_MENU;
         if (m.keep_case == 0)
             key = upper_key(key);
         if (key == KEY_ESCAPE_NEXT)
@@ -157,6 +180,20 @@ int16_t read_response(char* buffer, std::size_t size)
     if (size > 0)
         buffer[line.count] = '\0';
     return static_cast<int16_t>(line.count);
+}
+
+int read_answer_key()
+{
+    for (;;) {
+        int byte = con_read_raw_key();
+        if (byte == KEY_REDRAW) {
+            repaint_screen();
+            continue;
+        }
+        if (byte >= 0x80 && con_utf8())
+            con_drop_rest_of_character(byte);
+        return byte;
+    }
 }
 
 void beep() { con_tone(200, 50); }

@@ -23,6 +23,10 @@ enum : int {
 };
 
 key_code read_key();
+// One key answering a question or closing a pop-up, read straight from the
+// keyboard: its first byte (0 for an extended key, its scan code read with it).
+// Ctrl-C is an answer like any other; the backquote repaints and the wait goes on.
+int read_answer_key();
 key_code get_menu_selection(menu_id menu);
 // A reply typed on the command line into buffer, which holds size bytes: at
 // most REPLY_CHARS characters, and none that would not fit whole. Returns its bytes.

@@ -23,7 +23,9 @@ bool open_popup(const popup_box& box, const color_settings& colors)
     return true;
 }
 
-static void draw_centred_row(int row, int width, const char* text)
+namespace {
+
+void draw_centred_row(int row, int width, const char* text)
 {
     con_goto(1, row);
     con_clear_eol();
@@ -31,6 +33,8 @@ static void draw_centred_row(int row, int width, const char* text)
     con_goto(column < 1 ? 1 : column, row);
     con_put_text(text);
 }
+
+} // namespace
 
 void draw_popup_frame(int width, int footer_row, const color_settings& colors, const char* heading,
                       const char* footer)

@@ -1,28 +1,30 @@
-// The CSV field and the JSON string as the sinks write them, byte by byte.
+// The CSV field, the JSON string and the XML text as the sinks write them, byte by byte.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/csv_sink.h"
 #include "core/json_sink.h"
+#include "core/xml_text.h"
 
 namespace {
 
-std::string csv_field(const std::string& text)
+// What an escape puts for text, in the room it says it may take.
+template <std::size_t (*room)(std::size_t), char* (*escape)(char*, const char*, std::size_t)>
+std::string escaped(const std::string& text)
 {
-    std::string out(csv_field_room(text.size()), '\0');
-    char* end = put_csv_field(out.data(), text.data(), text.size());
+    std::string out(room(text.size()), '\0');
+    char* end = escape(out.data(), text.data(), text.size());
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
+std::string csv_field(const std::string& text) { return escaped<csv_field_room, put_csv_field>(text); }
 std::string json_string(const std::string& text)
 {
-    std::string out(json_string_room(text.size()), '\0');
-    char* end = put_json_string(out.data(), text.data(), text.size());
-    out.resize(static_cast<std::size_t>(end - out.data()));
-    return out;
+    return escaped<json_string_room, put_json_string>(text);
 }
+std::string xml_text(const std::string& text) { return escaped<xml_text_room, put_xml_text>(text); }
 
 } // namespace
 
@@ -84,4 +86,34 @@ TEST(json_string, escapes_what_json_forbids_and_keeps_utf8)
     };
     for (const auto& c : cases)
         EXPECT_EQ(json_string(c.text), c.json) << c.text;
+}
+
+TEST(xml_text, escapes_markup_and_holds_only_what_xml_allows)
+{
+    const struct {
+        std::string text;
+        std::string xml;
+    } cases[] = {
+        {"No Name Assigned", "No Name Assigned"},
+        {"", ""},
+        {"a < b & c > \"d\" 'e'", "a &lt; b &amp; c &gt; &quot;d&quot; &apos;e&apos;"},
+        {"\t\n\r", "&#9;&#10;&#13;"},
+        // Controls XML cannot hold, even as references, become U+FFFD; DEL it can.
+        {std::string("\0\x01\x1f\x7f", 4), "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\x7f"},
+        {"Pr\xc3\xaat \xe2\x82\xac \xf0\x9d\x84\x9e", "Pr\xc3\xaat \xe2\x82\xac \xf0\x9d\x84\x9e"},
+        {"\xef\xbf\xbe\xef\xbf\xbf", "\xef\xbf\xbd\xef\xbf\xbd"}, // U+FFFE, U+FFFF
+        // Not UTF-8: each byte as Latin-1.
+        {"Caf\xe9", "Caf\xc3\xa9"},
+        {"\x80 \xc0\xaf", "\xc2\x80 \xc3\x80\xc2\xaf"},
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"}, // a surrogate
+        {"\xe2\x82", "\xc3\xa2\xc2\x82"},             // cut short
+        {std::string(30, '"'), [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i)
+                 s += "&quot;";
+             return s;
+         }()}, // the room's worst case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xml_text(c.text), c.xml) << c.text;
 }

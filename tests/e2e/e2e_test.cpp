@@ -8,8 +8,8 @@
 
 namespace {
 
-// What the user's terminal showed before the program started.
-const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ ";
+// What the user's terminal showed as the program started: the line typed to start it ended.
+const char shell_screen[] = "user@host:~$ ls\r\nloan.prf  loan.sch\r\nuser@host:~$ tallymar\r\n";
 
 } // namespace
 
@@ -133,13 +133,20 @@ void e2e_test::expect_terminal_restored(normal_screen expected)
 {
     EXPECT_FALSE(e2e_alternate_screen(session));
     EXPECT_TRUE(e2e_modes_as_started(session)) << "the terminal was left in the program's modes";
-    bool cleared = e2e_cell_at(session, 1, 1).pc_bg == 1 && row(1).find("user@host") == std::string::npos;
-    if (expected == normal_screen::cleared_for_outside_program ||
-        (expected == normal_screen::either && cleared)) {
-        EXPECT_TRUE(cleared) << "not the outside program's screen:\n" << screen();
+    if (expected != normal_screen::as_started) {
+        int coloured = 0;
+        for (int r = 1; r <= 25; ++r)
+            for (int c = 1; c <= 80; ++c)
+                coloured += e2e_cell_at(session, r, c).fg != -1 || e2e_cell_at(session, r, c).bg != -1;
+        EXPECT_EQ(coloured, 0) << "cells in the program's colours on the normal screen:\n" << screen();
+        if (expected == normal_screen::after_outside_program) {
+            EXPECT_EQ(row(1).substr(0, 15), "user@host:~$ ls") << screen();
+            EXPECT_EQ(row(2).substr(0, 18), "loan.prf  loan.sch") << screen();
+            EXPECT_EQ(row(3).substr(0, 21), "user@host:~$ tallymar") << screen();
+        }
         return;
     }
-    std::string shown = "user@host:~$ ls\nloan.prf  loan.sch\nuser@host:~$\n";
+    std::string shown = "user@host:~$ ls\nloan.prf  loan.sch\nuser@host:~$ tallymar\n";
     for (int r = 4; r <= 25; ++r)
         shown += "\n";
     std::string now = screen();
@@ -153,7 +160,8 @@ void e2e_test::expect_terminal_restored(normal_screen expected)
     EXPECT_EQ(trimmed, shown);
     int cursor_row = 0, cursor_col = 0;
     e2e_cursor(session, &cursor_row, &cursor_col);
-    EXPECT_EQ(cursor_row, 3); // on the prompt's line (curses ends with a carriage return)
+    EXPECT_EQ(cursor_row, 4); // where the shell's next line begins
+    EXPECT_EQ(cursor_col, 1);
 }
 
 std::string e2e_test::screen()

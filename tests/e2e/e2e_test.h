@@ -56,9 +56,10 @@ protected:
     bool type(const std::string& keys);
     // From any menu back to the main menu, where the program still answers; then Quit: status 0, terminal restored.
     // The terminal as the program found it: its modes, the normal screen, and on
-    // it the shell's lines from before the start; after an outside program ran,
-    // that screen is the one it ran on, cleared white on blue.
-    enum class normal_screen { as_started, cleared_for_outside_program, either };
+    // it the shell's lines from before the start. An outside program runs on that
+    // screen under those lines; either way no cell of it shows the program's
+    // colours (with either, the shell's lines may have scrolled away).
+    enum class normal_screen { as_started, after_outside_program, either };
     void expect_program_fine(normal_screen expected = normal_screen::as_started);
     // After the program ended: the shell's screen that options() puts on the
     // terminal is back (the alternate screen was left) and so are the terminal's modes.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,7 +21,9 @@
 #include <vterm.h>
 
 struct e2e_session {
-    pid_t pid = -1;
+    pid_t pid = -1;     // the process waited for: the program, or the job-control shell running it
+    pid_t program = -1; // the program
+    int job_control = 0;
     int master = -1;
     int slave = -1; // kept open: its input queue and modes stay readable
     int out_pipe = -1;
@@ -41,6 +44,7 @@ struct e2e_session {
     long long started_us = 0;
     long long last_output_us = 0;
     std::string keys[E2E_KEY_COUNT];
+    std::string terminal_key; // what e2e_terminal_key found
 };
 
 namespace {
@@ -102,15 +106,77 @@ const VTermScreenCallbacks callbacks = screen_callbacks();
 
 void load_keys(e2e_session* s, const char* term);
 
+// The small job-control shell: the program is its job, in a process group of
+// its own in the terminal's foreground. When the job stops, the shell takes the
+// terminal and its own modes back and says so; on a line "fg" it gives them back
+// and continues the job. It ends as the job ends, with its status.
+[[noreturn]] void run_job_shell(const char* program, char** argv, int report)
+{
+    termios own{};
+    tcgetattr(STDIN_FILENO, &own);
+    for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP})
+        signal(sig, SIG_IGN); // as an interactive shell has them
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP})
+            signal(sig, SIG_DFL);
+        execv(program, argv);
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    ssize_t reported = write(report, &job, sizeof job);
+    (void)reported;
+    close(report);
+    for (;;) {
+        int status = 0;
+        if (waitpid(job, &status, WUNTRACED) < 0) {
+            if (errno == EINTR)
+                continue;
+            _exit(127);
+        }
+        if (WIFSTOPPED(status)) {
+            termios job_modes{};
+            tcgetattr(STDIN_FILENO, &job_modes);
+            tcsetpgrp(STDIN_FILENO, getpgrp());
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &own);
+            static const char stopped[] = "\r\n[1]+  Stopped\r\n$ ";
+            ssize_t said = write(STDOUT_FILENO, stopped, sizeof stopped - 1);
+            for (char line[64]; said >= 0;) {
+                ssize_t n = read(STDIN_FILENO, line, sizeof line);
+                if (n >= 2 && line[0] == 'f' && line[1] == 'g')
+                    break;
+                said = n < 0 && errno != EINTR ? -1 : write(STDOUT_FILENO, "$ ", 2);
+            }
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &job_modes);
+            tcsetpgrp(STDIN_FILENO, job);
+            kill(-job, SIGCONT);
+            continue;
+        }
+        if (WIFEXITED(status))
+            _exit(WEXITSTATUS(status));
+        signal(WTERMSIG(status), SIG_DFL);
+        kill(getpid(), WTERMSIG(status));
+        _exit(128 + WTERMSIG(status));
+    }
+}
+
 [[noreturn]] void run_child(const e2e_options* o, const char* program, int slave,
-                            int pipe_write, int err_write)
+                            int pipe_write, int err_write, int report)
 {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, STDIN_FILENO);
     dup2(pipe_write >= 0 ? pipe_write : slave, STDOUT_FILENO);
     dup2(err_write >= 0 ? err_write : slave, STDERR_FILENO);
-    syscall(SYS_close_range, 3U, ~0U, 0U);
+    if (report >= 0) {
+        dup2(report, 3);
+        report = 3;
+        fcntl(report, F_SETFD, FD_CLOEXEC); // the shell's own, not the job's
+    }
+    syscall(SYS_close_range, report >= 0 ? 4U : 3U, ~0U, 0U);
     for (int sig = 1; sig < NSIG; ++sig)
         signal(sig, SIG_DFL);
     rlimit no_core{0, 0}; // SIGQUIT ends the program without leaving a core file
@@ -136,6 +202,8 @@ void load_keys(e2e_session* s, const char* term);
     for (const char* const* a = o->args; a && *a && argc < 65; ++a)
         argv[argc++] = const_cast<char*>(*a);
     argv[argc] = nullptr;
+    if (o->job_control)
+        run_job_shell(program, argv, report);
     execv(program, argv);
     _exit(127);
 }
@@ -178,7 +246,10 @@ e2e_session* e2e_start(const e2e_options* o)
 
     int pipe_fds[2] = {-1, -1};
     int err_fds[2] = {-1, -1};
-    if ((o->stdout_to_pipe && pipe(pipe_fds) != 0) || (o->stderr_to_pipe && pipe(err_fds) != 0)) {
+    int job_fds[2] = {-1, -1}; // the job-control shell tells the job's pid here
+    s->job_control = o->job_control;
+    if ((o->stdout_to_pipe && pipe(pipe_fds) != 0) || (o->stderr_to_pipe && pipe(err_fds) != 0) ||
+        (o->job_control && pipe(job_fds) != 0)) {
         e2e_end(s);
         return nullptr;
     }
@@ -189,10 +260,23 @@ e2e_session* e2e_start(const e2e_options* o)
     s->started_us = now_us();
     s->pid = fork();
     if (s->pid == 0)
-        run_child(o, program, s->slave, pipe_fds[1], err_fds[1]);
-    for (int fd : {pipe_fds[1], err_fds[1]})
+        run_child(o, program, s->slave, pipe_fds[1], err_fds[1], job_fds[1]);
+    for (int fd : {pipe_fds[1], err_fds[1], job_fds[1]})
         if (fd >= 0)
             close(fd);
+    s->program = s->pid;
+    if (job_fds[0] >= 0) {
+        pollfd p{job_fds[0], POLLIN, 0};
+        pid_t job = -1;
+        if (s->pid < 0 || poll(&p, 1, E2E_TIMEOUT_MS) != 1 || read(job_fds[0], &job, sizeof job) != sizeof job)
+            job = -1;
+        close(job_fds[0]);
+        s->program = job;
+        if (job < 0) {
+            e2e_end(s);
+            return nullptr;
+        }
+    }
     s->out_pipe = pipe_fds[0];
     s->err_pipe = err_fds[0];
     for (int fd : {s->out_pipe, s->err_pipe})
@@ -210,6 +294,8 @@ void e2e_end(e2e_session* s)
     if (!s)
         return;
     if (s->pid > 0 && !s->ended) {
+        if (s->program != s->pid && s->program > 0)
+            kill(s->program, SIGKILL);
         kill(s->pid, SIGKILL);
         waitpid(s->pid, &s->wait_status, 0);
     }
@@ -227,7 +313,7 @@ namespace {
 long long io_counter(const e2e_session* s, const char* name)
 {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(s->pid));
+    std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(s->program));
     FILE* f = std::fopen(path, "r");
     if (!f)
         return -1;
@@ -243,7 +329,9 @@ long long io_counter(const e2e_session* s, const char* name)
 
 void write_to_program(e2e_session* s, const char* bytes, size_t count)
 {
-    long long read_so_far = s->ended ? -1 : io_counter(s, "rchar");
+    // Under a job-control shell, keys for whatever has the terminal but the program are not the program's to read.
+    bool for_program = !s->job_control || tcgetpgrp(s->master) == s->program;
+    long long read_so_far = s->ended || !for_program ? -1 : io_counter(s, "rchar");
     if (read_so_far >= 0) {
         if (s->input_needed <= read_so_far)
             s->input_needed = read_so_far;
@@ -389,7 +477,15 @@ namespace {
 bool blocked_reading(e2e_session* s)
 {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(s->pid));
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(s->program));
+    if (FILE* stat = std::fopen(path, "r")) {
+        char state = '?';
+        int got = std::fscanf(stat, "%*d (%*[^)]) %c", &state);
+        std::fclose(stat);
+        if (got == 1 && (state == 'T' || state == 't'))
+            return 0; // stopped, whatever it was doing
+    }
+    std::snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(s->program));
     FILE* f = std::fopen(path, "r");
     if (!f)
         return false;
@@ -427,7 +523,8 @@ bool e2e_wait_idle(e2e_session* s, int timeout_ms)
                     quiet_until = now_ms() + 20;
             }
             drain(s);
-            if (blocked_reading(s))
+            // Unless it wrote more meanwhile: the first look may have caught it just as it woke.
+            if (blocked_reading(s) && io_counter(s, "wchar") == written)
                 return true;
         }
         if (now_ms() >= deadline)
@@ -578,6 +675,29 @@ void e2e_feed_terminal(e2e_session* s, const char* bytes)
     vterm_input_write(s->vt, bytes, std::strlen(bytes));
 }
 
+namespace {
+
+void keep_terminal_key(const char* bytes, size_t len, void* user)
+{
+    static_cast<e2e_session*>(user)->terminal_key.append(bytes, len);
+}
+
+} // namespace
+
+const char* e2e_terminal_key(e2e_session* s, e2e_key key)
+{
+    static const VTermKey keys[] = {VTERM_KEY_UP, VTERM_KEY_DOWN, VTERM_KEY_LEFT,
+                                    VTERM_KEY_RIGHT, VTERM_KEY_HOME, VTERM_KEY_END};
+    drain(s);
+    s->terminal_key.clear();
+    if (key >= E2E_UP && key <= E2E_END) {
+        vterm_output_set_callback(s->vt, keep_terminal_key, s);
+        vterm_keyboard_key(s->vt, keys[key - E2E_UP], VTERM_MOD_NONE);
+        vterm_output_set_callback(s->vt, vterm_output, s);
+    }
+    return s->terminal_key.c_str();
+}
+
 bool e2e_cursor_visible(e2e_session* s)
 {
     drain(s);
@@ -623,10 +743,80 @@ void e2e_resize(e2e_session* s, int rows, int cols)
 void e2e_signal(e2e_session* s, int sig)
 {
     if (!s->ended)
-        kill(s->pid, sig);
+        kill(s->program, sig);
 }
 
-int e2e_pid(e2e_session* s) { return static_cast<int>(s->pid); }
+int e2e_pid(e2e_session* s) { return static_cast<int>(s->program); }
+
+// 1 when every process of the process group sleeps in a system call that waits
+// for input, or (a shell running a command) for a child of its own.
+static int group_waiting(pid_t group)
+{
+    static const long waiting_calls[] = {SYS_read,       SYS_poll,        SYS_select, SYS_pselect6,
+                                         SYS_ppoll,      SYS_epoll_wait,  SYS_epoll_pwait,
+                                         SYS_wait4,      SYS_waitid};
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    int members = 0, waiting = 0;
+    while (dirent* e = readdir(proc)) {
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+        FILE* f = e->d_name[0] >= '1' && e->d_name[0] <= '9' ? std::fopen(path, "r") : nullptr;
+        if (!f)
+            continue;
+        char state = '?';
+        int pgrp = -1;
+        int got = std::fscanf(f, "%*d (%*[^)]) %c %*d %d", &state, &pgrp);
+        std::fclose(f);
+        if (got != 2 || pgrp != group)
+            continue;
+        ++members;
+        std::snprintf(path, sizeof path, "/proc/%s/syscall", e->d_name);
+        long nr = -1;
+        if ((f = std::fopen(path, "r"))) {
+            if (std::fscanf(f, "%ld", &nr) != 1)
+                nr = -1;
+            std::fclose(f);
+        }
+        for (long call : waiting_calls)
+            waiting += state == 'S' && nr == call;
+    }
+    closedir(proc);
+    return members > 0 && waiting == members;
+}
+
+int e2e_wait_foreground_waiting(e2e_session* s, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        drain(s);
+        int queued = -1;
+        pid_t group = tcgetpgrp(s->master);
+        if (group > 0 && ioctl(s->slave, FIONREAD, &queued) == 0 && queued == 0 && group_waiting(group))
+            return 1;
+        if (s->ended || now_ms() >= deadline)
+            return 0;
+        pump(s, 1);
+    }
+}
+
+int e2e_wait_stopped(e2e_session* s, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        drain(s);
+        if (s->ended)
+            return 0;
+        termios now;
+        if (tcgetpgrp(s->master) == getpgid(s->pid) && tcgetattr(s->slave, &now) == 0 &&
+            (now.c_lflag & ICANON) && text_stands(s, "[1]+  Stopped", 0, 0))
+            return 1;
+        if (now_ms() >= deadline)
+            return 0;
+        pump(s, 5);
+    }
+}
 
 #include <term.h> // here at the end: its capability macros (bell, lines...) clash with names above
 

@@ -38,6 +38,9 @@ struct e2e_options {
     bool stderr_to_pipe;       // standard error is a pipe (read with e2e_captured_stderr)
     bool utf8;                 // the terminal decodes UTF-8 and the program runs in the C.UTF-8
                                // locale; else a byte a cell and the C locale (env entries override either)
+    bool job_control;          // the program is a job of a small job-control shell, which takes
+                               // the terminal back when the job stops, writes "[1]+  Stopped" and
+                               // "$ ", and continues the job when "fg" is typed on a line
 };
 
 // Options for program with every other field at its default.
@@ -117,6 +120,9 @@ const char* e2e_captured_stderr(e2e_session* s, size_t* count);
 long long e2e_write_calls(e2e_session* s);
 // Bytes that reach the terminal as if another program wrote them to it.
 void e2e_feed_terminal(e2e_session* s, const char* bytes);
+// What the terminal itself sends for a cursor key (E2E_UP to E2E_END) in its
+// modes of the moment, the cursor-key mode among them; nothing is sent.
+const char* e2e_terminal_key(e2e_session* s, e2e_key key);
 // True while the terminal shows its cursor.
 bool e2e_cursor_visible(e2e_session* s);
 // Bells the terminal rang.
@@ -130,6 +136,13 @@ void e2e_modes(e2e_session* s, termios* modes);
 // Changes the terminal's size (the program gets SIGWINCH).
 void e2e_resize(e2e_session* s, int rows, int cols);
 void e2e_signal(e2e_session* s, int sig);
-int e2e_pid(e2e_session* s);
+int e2e_pid(e2e_session* s); // the program's, under a job-control shell too
+// Under a job-control shell: waits until the program's job is stopped and the
+// shell has the terminal and its own modes back. 1 when it has.
+int e2e_wait_stopped(e2e_session* s, int timeout_ms);
+// Waits until every process of the terminal's foreground group (an outside
+// program the program started, say) sleeps waiting for input or for a child of
+// its own, with every byte sent to it read. 1 when they do.
+int e2e_wait_foreground_waiting(e2e_session* s, int timeout_ms);
 
 #endif

@@ -459,7 +459,7 @@ TEST_P(e2e_file_safety, a_name_like_an_option_reaches_the_viewer_as_a_path)
             EXPECT_NE(row(1).find("Amortization Schedule Menu"), std::string::npos) << screen();
             EXPECT_EQ(whole_file(folder + "/arguments"), c.argument + std::string("\n"));
             EXPECT_EQ(names(), (std::set<std::string>{"arguments", "loan.prf", "viewer.sh"}));
-            expect_program_fine(normal_screen::cleared_for_outside_program);
+            expect_program_fine(normal_screen::after_outside_program);
         }
     }
 }

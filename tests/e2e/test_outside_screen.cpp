@@ -1,6 +1,6 @@
-// The viewer and the shell run on the terminal's normal screen, which
-// con_clear_outside clears white on blue before they start; after a listing,
-// con_prompt_outside puts "[Strike any key to continue]" under what it wrote.
+// The viewer's listing and the command shell on the terminal's own screen, as
+// the user left it: under the shell's lines, in the terminal's own colours, and
+// for a listing "[Strike any key to continue]" at the start of the line under it.
 #include "e2e_test.h"
 
 #include <csignal>
@@ -18,19 +18,29 @@ struct listing_case {
     const char* what;
     const char* lister; // the script's body; "$1" is the schedule file
     bool schedule_exists;
-    const char* first_row; // what row 1 starts with
+    const char* first_row; // what row 4, under the shell's three lines, starts with
     int prompt_row;
 };
 
 const listing_case listing_cases[] = {
-    {"a listing ending in a line end", "cat \"$1\"\n", true, "first line of the schedule", 3},
-    {"a listing without a last line end", "printf 'no line end'\n", true, "no line end", 2},
-    {"a missing file's complaint", "cat \"$1\"\n", false, "cat: loan.sch: No such file or directory", 2},
+    {"a listing ending in a line end", "cat \"$1\"\n", true, "first line of the schedule", 6},
+    {"a listing without a last line end", "printf 'no line end'\n", true, "no line end", 5},
+    {"a missing file's complaint", "cat \"$1\"\n", false, "cat: loan.sch: No such file or directory", 5},
 };
+
+// No cell of the screen in any colours but the terminal's own.
+int coloured_cells(e2e_session* s)
+{
+    int n = 0;
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c)
+            n += e2e_cell_at(s, r, c).fg != -1 || e2e_cell_at(s, r, c).bg != -1;
+    return n;
+}
 
 } // namespace
 
-TEST_P(e2e_test, a_listing_shows_on_a_white_on_blue_screen_with_the_prompt_under_it)
+TEST_P(e2e_test, a_listing_shows_under_the_users_lines_with_the_prompt_under_it)
 {
     for (const listing_case& c : listing_cases) {
         SCOPED_TRACE(c.what);
@@ -45,24 +55,24 @@ TEST_P(e2e_test, a_listing_shows_on_a_white_on_blue_screen_with_the_prompt_under
         ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
         ASSERT_TRUE(type("sv"));
         EXPECT_FALSE(e2e_alternate_screen(s)) << "the listing is not on the terminal's own screen";
-        EXPECT_EQ(row(1).substr(0, std::string(c.first_row).size()), c.first_row) << screen();
+        EXPECT_EQ(row(1).substr(0, 15), "user@host:~$ ls") << screen();
+        EXPECT_EQ(row(4).substr(0, std::string(c.first_row).size()), c.first_row) << screen();
         EXPECT_EQ(text_at(c.prompt_row, 1, 28), "[Strike any key to continue]") << screen();
-        for (int r : {1, c.prompt_row, 10, 25}) {
-            e2e_cell cell = e2e_cell_at(s, r, 1);
-            EXPECT_EQ(cell.pc_bg, 1) << "row " << r;
-            EXPECT_EQ(cell.pc_fg, 15) << "row " << r;
-        }
+        EXPECT_EQ(coloured_cells(s), 0) << screen();
         EXPECT_EQ(row(c.prompt_row + 1).find_first_not_of(' '), std::string::npos) << screen();
         ASSERT_TRUE(type("x"));
         EXPECT_TRUE(e2e_alternate_screen(s));
         EXPECT_NE(row(1).find("Amortization Schedule Menu"), std::string::npos) << screen();
         EXPECT_EQ(message(), c.schedule_exists ? "EDITOR environment var not set - used TYPE"
                                                : "DOS error while attempting to view file");
-        expect_program_fine(normal_screen::cleared_for_outside_program);
+        expect_program_fine(normal_screen::after_outside_program);
+        // The listing and its prompt stay on the normal screen, as any command's output does.
+        EXPECT_EQ(row(4).substr(0, std::string(c.first_row).size()), c.first_row) << screen();
+        EXPECT_EQ(text_at(c.prompt_row, 1, 28), "[Strike any key to continue]") << screen();
     }
 }
 
-TEST_P(e2e_test, the_shell_starts_on_a_screen_cleared_white_on_blue)
+TEST_P(e2e_test, the_shell_starts_under_the_users_lines_in_the_terminals_colours)
 {
     write_file("shell.sh", "#!/bin/sh\necho 'in the shell'\nread line\n");
     chmod((folder + "/shell.sh").c_str(), 0755);
@@ -71,19 +81,16 @@ TEST_P(e2e_test, the_shell_starts_on_a_screen_cleared_white_on_blue)
     ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
     ASSERT_TRUE(wait_idle());
     e2e_type(s, "d");
-    ASSERT_TRUE(e2e_wait_text(s, "in the shell", 1, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(e2e_wait_text(s, "in the shell", 4, 1, E2E_TIMEOUT_MS)) << screen();
     EXPECT_FALSE(e2e_alternate_screen(s));
-    // Nothing of what the terminal showed before: the shell's lines from the start are gone.
-    EXPECT_EQ(screen().find("user@host"), std::string::npos) << screen();
-    for (int r : {1, 2, 13, 25}) {
-        e2e_cell cell = e2e_cell_at(s, r, 1);
-        EXPECT_EQ(cell.pc_bg, 1) << "row " << r;
-        EXPECT_EQ(cell.pc_fg, 15) << "row " << r;
-    }
+    EXPECT_EQ(row(1).substr(0, 15), "user@host:~$ ls") << screen();
+    EXPECT_EQ(row(2).substr(0, 18), "loan.prf  loan.sch") << screen();
+    EXPECT_EQ(coloured_cells(s), 0) << screen();
     e2e_type(s, "\r");
     ASSERT_TRUE(e2e_wait_text(s, "Main Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
     ASSERT_TRUE(wait_idle());
-    expect_program_fine(normal_screen::cleared_for_outside_program);
+    expect_program_fine(normal_screen::after_outside_program);
+    EXPECT_EQ(row(4).substr(0, 12), "in the shell") << screen();
 }
 
 // TERM or HUP while the viewer runs, or while its listing waits for a key,
@@ -119,7 +126,7 @@ TEST_P(e2e_test, a_signal_while_the_viewer_runs_or_its_prompt_waits_ends_the_pro
                     usleep(10000);
                 EXPECT_EQ(read_whole_file(folder + "/ended"), "ended\n");
             }
-            expect_terminal_restored(normal_screen::cleared_for_outside_program);
+            expect_terminal_restored(normal_screen::after_outside_program);
         }
     }
 }

@@ -144,8 +144,9 @@ TEST_P(e2e_profile, schedule_file_is_listed_by_the_pager_without_an_editor)
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(type("s"));
     ASSERT_TRUE(type("v"));
-    EXPECT_EQ(text_at(2, 1, 28), "[Strike any key to continue]") << screen();
-    EXPECT_EQ(e2e_cell_at(s, 2, 1).pc_bg, 1);
+    EXPECT_EQ(text_at(4, 1, 26), "first line of the schedule") << screen();
+    EXPECT_EQ(text_at(5, 1, 28), "[Strike any key to continue]") << screen();
+    EXPECT_EQ(e2e_cell_at(s, 5, 1).bg, -1);
     ASSERT_TRUE(type("x"));
     EXPECT_EQ(message(), "EDITOR environment var not set - used TYPE");
     EXPECT_NE(row(1).find("Schedule"), std::string::npos) << screen();

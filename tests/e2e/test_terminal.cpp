@@ -18,10 +18,9 @@ TEST_P(e2e_test, refuses_a_display_it_cannot_use)
         int rows, cols;
         const char* term;
     } cases[] = {
-        {25, 79, "xterm-256color"},
-        {24, 80, "xterm-256color"},
         {25, 80, "vt100"}, // no colour
         {25, 80, "dumb"},
+        {20, 70, "dumb"},  // too small as well: the refusal still, not the size notice
     };
     for (const auto& c : cases) {
         e2e_options o = options();

@@ -289,7 +289,7 @@ TEST_P(e2e_test, the_cursor_shows_again_after_a_viewer_that_hid_it)
     EXPECT_TRUE(st.exited);
     EXPECT_EQ(st.code, 0);
     EXPECT_TRUE(e2e_cursor_visible(s)) << "hidden after the end";
-    expect_terminal_restored(normal_screen::cleared_for_outside_program);
+    expect_terminal_restored(normal_screen::after_outside_program);
 }
 
 // Each update goes out in one write: a menu change, a message, and a character
@@ -327,7 +327,7 @@ TEST_P(e2e_test, each_update_is_one_write)
 }
 
 // A refused display: the refusal on standard output as always, and one line on
-// standard error with the real cause.
+// standard error with every cause that applies.
 TEST_P(e2e_test, a_refused_display_names_its_cause)
 {
     static const char refusal[] = "\nTallymar requires 80 column color VGA to run...Sorry!\n";
@@ -341,10 +341,16 @@ TEST_P(e2e_test, a_refused_display_names_its_cause)
         {"no-such-terminal", 25, 80, false, false, "terminal type 'no-such-terminal' is not known"},
         {"xterm-256color", 25, 80, true, false, "standard input is not a terminal"},
         {"xterm-256color", 25, 80, false, true, "standard output is not a terminal"},
-        {"xterm-256color", 20, 70, false, false, "the terminal is 70x20; 80x25 is needed"},
-        {"xterm-256color", 25, 79, false, false, "the terminal is 79x25; 80x25 is needed"},
         {"vt100", 25, 80, false, false, "the terminal shows no colours; 8 are needed"},
         {"dumb", 25, 80, false, false, "the terminal shows no colours; 8 are needed"},
+        {nullptr, 25, 80, true, true, "TERM is not set; standard input is not a terminal; "
+                                "standard output is not a terminal"},
+        {"no-such-terminal", 25, 80, true, false, "terminal type 'no-such-terminal' is not known; "
+                                           "standard input is not a terminal"},
+        {"vt100", 20, 70, false, true, "standard output is not a terminal; the terminal shows no colours; "
+                                "8 are needed"},
+        {"xterm-256color", 20, 70, true, true, "standard input is not a terminal; "
+                                         "standard output is not a terminal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
@@ -371,5 +377,77 @@ TEST_P(e2e_test, a_refused_display_names_its_cause)
         const char* err = e2e_captured_stderr(s, &n);
         EXPECT_EQ(std::string(err, n), std::string("tallymar: ") + c.cause + "\n");
         EXPECT_TRUE(e2e_modes_as_started(s));
+    }
+}
+
+// Each cursor key in both its forms (a program may have left the terminal in
+// the other cursor-key mode), Ctrl-@, a character of several bytes and a mouse
+// report: each is one key, at a menu one refusal and one bell, and the Left
+// arrow in either form deletes in a typed reply.
+TEST_P(e2e_test, every_key_form_is_one_key)
+{
+    static const struct {
+        std::string bytes;
+        const char* name;
+    } keys[] = {
+        {"\033[A", "Up"},   {"\033OA", "Up, application form"},   {"\033[B", "Down"},
+        {"\033OB", "Down, application form"},   {"\033[C", "Right"},  {"\033OC", "Right, application form"},
+        {"\033[D", "Left"}, {"\033OD", "Left, application form"}, {"\033[H", "Home"},
+        {"\033OH", "Home, application form"},   {"\033[F", "End"},    {"\033OF", "End, application form"},
+        {std::string(1, '\0'), "Ctrl-@"},
+        {"\xc3\xa9", "e acute"}, {"\xe2\x82\xac", "euro sign"}, {"\xf0\x9f\x98\x80", "an emoji"},
+        {"\033[M !!", "a mouse report"}, {"\033[<0;10;5M", "a mouse press, decimal form"},
+        {"\033[<0;10;5m", "a mouse release, decimal form"},
+    };
+    for (const char* term : {"xterm-256color", "screen-256color"}) {
+        SCOPED_TRACE(term);
+        e2e_options o = options();
+        o.term = term;
+        o.utf8 = 1;
+        e2e_session* s = start(o);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+        ASSERT_TRUE(wait_idle());
+        int bells = 0;
+        for (const auto& k : keys) {
+            ASSERT_TRUE(type("~x"));
+            e2e_send(s, k.bytes.data(), k.bytes.size());
+            ASSERT_TRUE(wait_idle()) << k.name;
+            EXPECT_EQ(message(), "Invalid menu selection - Again, please?") << k.name;
+            EXPECT_EQ(e2e_bells(s), ++bells) << k.name;
+        }
+        ASSERT_TRUE(type("lP123"));
+        ASSERT_TRUE(type("\033[D"));
+        ASSERT_TRUE(type("\033OD"));
+        e2e_send(s, "\0", 1);
+        ASSERT_TRUE(type("4\r"));
+        EXPECT_EQ(text_at(4, 60, 20), "               14.00") << screen();
+        EXPECT_EQ(e2e_bells(s), bells);
+    }
+}
+
+// The bottom right cell is painted on every terminal type, also where writing
+// it would scroll the terminal (ansi wraps at once), on 25 rows and on 24.
+TEST_P(e2e_test, the_bottom_right_cell_is_painted)
+{
+    for (const char* term : {"ansi", "xterm-256color", "linux", "screen-256color"}) {
+        for (int rows : {25, 24}) {
+            SCOPED_TRACE(std::string(term) + " " + std::to_string(rows) + " rows");
+            e2e_options o = options();
+            o.term = term;
+            o.rows = rows;
+            e2e_session* s = start(o);
+            ASSERT_NE(s, nullptr);
+            ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", rows, 1, E2E_TIMEOUT_MS)) << screen();
+            ASSERT_TRUE(wait_idle());
+            EXPECT_EQ(e2e_cell_at(s, rows, 80).pc_bg, 4);
+            EXPECT_EQ(e2e_cell_at(s, rows, 79).pc_bg, 4);
+            EXPECT_EQ(text_at(1, 26, 28), "Tallymar v2.4c3 () Main Menu") << "the terminal scrolled";
+            // A message that reaches the last column: "Couldn't open profile " and a name of 41 characters.
+            ASSERT_TRUE(type("fF" + std::string(37, 'a') + ".prf\rr"));
+            EXPECT_EQ(text_at(rows, 72, 9), "aaaaa.prf") << screen();
+            EXPECT_EQ(e2e_cell_at(s, rows, 80).pc_bg, 4);
+            EXPECT_NE(row(1).find("Profile Menu"), std::string::npos) << "the terminal scrolled\n" << screen();
+        }
     }
 }

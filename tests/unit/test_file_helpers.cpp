@@ -188,12 +188,14 @@ TEST_P(overwrite_answers, only_y_replaces_the_file)
     }
 }
 
-// Ctrl-C and the backquote are plain answers here, not the program's end or a redraw.
+// Ctrl-C is a plain answer here, not the program's end; a backquote repaints and
+// the question still waits for its answer.
 INSTANTIATE_TEST_SUITE_P(
     keys, overwrite_answers,
     ::testing::Values(answer_case{"y", true}, answer_case{"Y", true}, answer_case{"n", false},
                       answer_case{"N", false}, answer_case{"\r", false}, answer_case{"\x1b", false},
-                      answer_case{"\x03", false}, answer_case{"`", false}, answer_case{" ", false},
+                      answer_case{"\x03", false}, answer_case{"`y", true}, answer_case{"``n", false},
+                      answer_case{" ", false},
                       answer_case{std::string("\0;", 2), false},
                       answer_case{std::string("\0y", 2), false}));
 

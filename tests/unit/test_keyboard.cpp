@@ -74,7 +74,7 @@ TEST(read_key_rules, backquote_redraws_and_reading_goes_on)
 }
 
 // Under a page the backquote leaves the grid as it stands (no menu drawn into the
-// page's window) and asks for every cell to be sent again; at a menu it redraws the menu too.
+// page's window) and asks for every cell to be sent again; at a menu it also clears the message.
 TEST(read_key_rules, backquote_under_a_page_repaints_the_grid_as_it_stands)
 {
     drawn_menu();
@@ -97,6 +97,72 @@ TEST(read_key_rules, backquote_under_a_page_repaints_the_grid_as_it_stands)
     EXPECT_EQ(get_menu_selection(id), 'L');
     EXPECT_EQ(memory_repaint_count(), 2);
     EXPECT_EQ(message_text(), "");
+}
+
+// What stands over a menu, such as the payout summary, stays through a backquote at the menu.
+TEST(read_key_rules, backquote_at_a_menu_keeps_what_stands_over_it)
+{
+    menu_id id = drawn_menu();
+    con_set_window(30, 17, 78, 22);
+    con_set_bg(1);
+    con_clear_window();
+    con_put_text(" # Payments:       11.00");
+    con_set_window(1, 1, 80, 25);
+    show_message("Amortization schedule written to loan.sch");
+    memory_push_keys("`l", 2);
+    EXPECT_EQ(get_menu_selection(id), 'L');
+    EXPECT_EQ(cells_text(30, 17, 24), " # Payments:       11.00");
+    EXPECT_EQ(memory_bg_at(78, 22), 1);
+    EXPECT_EQ(message_text(), "");
+    EXPECT_EQ(memory_fg_at(18, 25), 0); // cleared in the menu's outline colours
+    EXPECT_EQ(memory_bg_at(18, 25), 4);
+    EXPECT_EQ(memory_repaint_count(), 1);
+}
+
+// In UTF-8 a character of several bytes is one key: one refusal and one beep at
+// a menu, and nothing of it left for the next wait. A byte that cannot continue it is a key of its own.
+TEST(read_key_rules, a_character_of_several_bytes_is_one_key)
+{
+    static const struct {
+        const char* typed;
+        int refusals;
+    } cases[] = {
+        {"\xc3\xa9", 1},          // é
+        {"\xe2\x82\xac", 1},      // €
+        {"\xf0\x9f\x98\x80", 1}, // an emoji
+        {"\xc3x", 2},             // a lead byte, then x
+        {"\xa9", 1},              // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        menu_id id = drawn_menu();
+        con_set_utf8(true);
+        memory_push_text(c.typed);
+        memory_push_key('l');
+        EXPECT_EQ(get_menu_selection(id), 'L');
+        EXPECT_EQ(memory_tone_count(), c.refusals);
+        EXPECT_EQ(memory_keys_left(), 0u);
+        con_set_utf8(false);
+    }
+}
+
+// The one-key answers: the first byte, an extended key read whole, the backquote a repaint.
+TEST(read_key_rules, an_answer_key_is_one_whole_key)
+{
+    static const struct {
+        std::string typed;
+        int answer;
+        int repaints;
+    } cases[] = {
+        {"y", 'y', 0}, {"\x03", 3, 0}, {std::string("\0;", 2), 0, 0}, {"`n", 'n', 1}, {"``\r", 13, 2},
+    };
+    for (const auto& c : cases) {
+        drawn_menu();
+        push_keys(c.typed);
+        EXPECT_EQ(read_answer_key(), c.answer);
+        EXPECT_EQ(memory_repaint_count(), c.repaints);
+        EXPECT_EQ(memory_keys_left(), 0u);
+    }
 }
 
 TEST(read_key_rules, extended_keys_add_128)

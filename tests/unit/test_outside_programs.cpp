@@ -23,20 +23,16 @@ const char* const touched_variables[] = {"EDITOR", "PAGER", "COMSPEC", "SHELL",
 
 const std::string recorder = std::string(TALLYMAR_TEST_DATA) + "/record_arguments.sh";
 
-// What the screen showed while the program waited for the key after a listing.
+// What the prompt and the grid showed while the program waited for the key after a listing.
+std::string prompt_while_waiting;
 std::vector<std::string> rows_while_waiting;
-int white_on_blue_cells_while_waiting;
 
 void note_screen_then_press_key()
 {
+    prompt_while_waiting = memory_outside_prompt();
     rows_while_waiting.clear();
-    white_on_blue_cells_while_waiting = 0;
-    for (int row = 1; row <= 25; ++row) {
+    for (int row = 1; row <= 25; ++row)
         rows_while_waiting.push_back(row_text(row));
-        for (int col = 1; col <= 80; ++col)
-            if (memory_fg_at(col, row) == 15 && memory_bg_at(col, row) == 1)
-                ++white_on_blue_cells_while_waiting;
-    }
     memory_push_key('x');
 }
 
@@ -102,9 +98,11 @@ TEST_F(outside_programs, without_editor_the_pager_lists_and_a_key_is_awaited)
     view_file("a b.sch", menus.schedule_menu);
     memory_on_keys_exhausted(nullptr);
     EXPECT_EQ(recorded(), "1\n[a b.sch]\n");
+    EXPECT_EQ(prompt_while_waiting, "[Strike any key to continue]");
+    // The listing is on the terminal's own screen: the menu's grid is not drawn over.
     ASSERT_EQ(rows_while_waiting.size(), 25u);
-    EXPECT_EQ(rows_while_waiting[1].substr(0, 29), "[Strike any key to continue] ");
-    EXPECT_EQ(white_on_blue_cells_while_waiting, 80 * 25);
+    EXPECT_NE(rows_while_waiting[0].find("Amortization Schedule"), std::string::npos);
+    EXPECT_EQ(rows_while_waiting[1].find_first_not_of(' '), std::string::npos);
     EXPECT_EQ(memory_keys_left(), 0u);
     EXPECT_NE(title().find("Amortization Schedule"), std::string::npos) << title();
     EXPECT_EQ(message_text(), "EDITOR environment var not set - used TYPE");
@@ -171,6 +169,40 @@ TEST_F(outside_programs, shell_is_comspec_else_shell)
         EXPECT_EQ(memory_leave_count(), ++leaves);
         EXPECT_NE(title().find("Profile Menu"), std::string::npos) << title();
         EXPECT_EQ(memory_keys_left(), 0u);
+    }
+}
+
+// A shell that cannot run is not started: the menu stays and the message line says why.
+TEST_F(outside_programs, a_shell_that_cannot_run_is_named_with_its_cause)
+{
+    const std::string not_runnable = folder + "/not_runnable";
+    write_whole_file(not_runnable, "#!/bin/sh\n");
+    const struct {
+        const char* variable;
+        std::string shell;
+        std::string message; // empty: the shell runs
+    } cases[] = {
+        {"COMSPEC", "/no/such/shell", "Cannot shell -- /no/such/shell: No such file or directory"},
+        {"SHELL", "/no/such/shell -i", "Cannot shell -- /no/such/shell: No such file or directory"},
+        {"COMSPEC", "no-such-shell-anywhere", "Cannot shell -- no-such-shell-anywhere: not found"},
+        {"COMSPEC", folder, "Cannot shell -- " + folder + ": Is a directory"},
+        {"COMSPEC", not_runnable, "Cannot shell -- " + not_runnable + ": Permission denied"},
+        {"COMSPEC", "sh -c true", ""},               // found in PATH
+        {"COMSPEC", "\"" + recorder + "\"", ""},     // quoted: the shell's to work out
+        {"COMSPEC", "TALLYMAR_X=1 " + recorder, ""}, // an assignment first: the same
+    };
+    int leaves = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell);
+        unsetenv("COMSPEC");
+        unsetenv("SHELL");
+        setenv(c.variable, c.shell.c_str(), 1);
+        show_menu(menus.schedule_menu);
+        dos_shell(menus.schedule_menu);
+        // As the message line shows it: a longer text cut to 61 characters and '>'.
+        EXPECT_EQ(message_text(), c.message.size() > 63 ? c.message.substr(0, 61) + ">" : c.message);
+        EXPECT_EQ(memory_leave_count(), leaves += c.message.empty() ? 1 : 0);
+        EXPECT_NE(title().find("Amortization Schedule"), std::string::npos) << title();
     }
 }
 

@@ -1,0 +1,147 @@
+// The backquote at every wait: it repaints what another program wrote over the
+// screen, resets the modes a stray write changed, and the wait goes on.
+#include "e2e_test.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// Text in other colours, a cleared row and the cursor moved away, as another program writes them.
+const char garbage[] = "\033[5;10H\033[1;31;42mWRITTEN BY SOMEONE ELSE\033[12;1H\033[2K\033[0;7mxx"
+                       "\033[22;60Hmore\033[m\033[3;3H";
+
+// Every cell: its character and its colours as the terminal's indices.
+std::string cells_of(e2e_session* s)
+{
+    std::string out;
+    for (int r = 1; r <= 25; ++r)
+        for (int c = 1; c <= 80; ++c) {
+            e2e_cell cell = e2e_cell_at(s, r, c);
+            out += cell.ch;
+            out += std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + " ";
+        }
+    return out;
+}
+
+// Keys from the main menu to a loan the schedule menu can write.
+const char schedule_keys[] = "sL1000\rP100\rI12\r";
+
+} // namespace
+
+// At the profile pop-up, the overwrite question, the schedule menu with its
+// payout summary and the listing's prompt, a backquote repaints and the wait
+// goes on: the question still wants its answer, the summary stays.
+TEST_P(e2e_test, the_backquote_repaints_at_every_one_key_wait)
+{
+    static const struct {
+        const char* what;
+        std::string keys; // from the main menu
+        const char* shown;
+        const char* answer;
+        const char* after;
+    } waits[] = {
+        {"the profile pop-up", "fv", "Loan Profile Data", " ", "Profile Menu"},
+        {"the overwrite question", std::string(schedule_keys) + "s", "loan.sch already exists - overwrite [y/n]?",
+         "n", "Cannot open loan.sch"},
+        {"the payout summary", std::string(schedule_keys) + "s", "Payout Summary", "l", "Enter Loan Size"},
+        {"a help page", "h", "Main Menu Help", " ", "Compute Loan Size"},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.what);
+        if (w.shown == std::string("Payout Summary"))
+            std::remove((folder + "/loan.sch").c_str());
+        else
+            write_file("loan.sch", "a schedule\n");
+        e2e_session* s = start_main_menu();
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(type(w.keys));
+        ASSERT_NE(screen().find(w.shown), std::string::npos) << screen();
+        std::string text = screen();
+        std::string cells = cells_of(s);
+        e2e_feed_terminal(s, garbage);
+        ASSERT_NE(screen(), text);
+        ASSERT_TRUE(type("`"));
+        if (w.shown == std::string("Payout Summary")) {
+            // At a menu the message line shows only its label again; the rest is as it was.
+            EXPECT_EQ(message(), "");
+            EXPECT_EQ(screen().substr(0, 24 * 81), text.substr(0, 24 * 81));
+        } else {
+            EXPECT_EQ(screen(), text);
+            EXPECT_EQ(cells_of(s), cells) << "colours differ after the repaint";
+        }
+        EXPECT_EQ(e2e_bells(s), 0);
+        ASSERT_TRUE(type(w.answer));
+        EXPECT_NE(screen().find(w.after), std::string::npos) << screen();
+    }
+}
+
+// At "[Strike any key to continue]", on the terminal's own screen, the
+// backquote writes the prompt again with the stray modes and colours reset; the key still ends the wait.
+TEST_P(e2e_test, the_backquote_at_the_listings_prompt_writes_it_again)
+{
+    write_file("loan.sch", "a schedule\n");
+    write_file("lister.sh", "#!/bin/sh\ncat \"$1\"\n");
+    chmod((folder + "/lister.sh").c_str(), 0755);
+    e2e_session* s = start(options({"PAGER=" + folder + "/lister.sh", "EDITOR="}));
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(type("sv"));
+    ASSERT_EQ(text_at(5, 1, 28), "[Strike any key to continue]") << screen();
+    e2e_feed_terminal(s, "\r\033[1;31;42mXXXXXXX\033(0\033[4h");
+    ASSERT_NE(text_at(5, 1, 28), "[Strike any key to continue]") << screen();
+    ASSERT_TRUE(type("`"));
+    EXPECT_EQ(row(5), "[Strike any key to continue]" + std::string(52, ' ')) << screen();
+    for (int c = 1; c <= 80; ++c)
+        ASSERT_TRUE(e2e_cell_at(s, 5, c).fg == -1 && e2e_cell_at(s, 5, c).bg == -1) << "column " << c;
+    EXPECT_FALSE(e2e_alternate_screen(s));
+    ASSERT_TRUE(type("x"));
+    EXPECT_NE(row(1).find("Amortization Schedule Menu"), std::string::npos) << screen();
+    expect_program_fine(normal_screen::after_outside_program);
+}
+
+// A stray write that switches the character set, insert mode or the cursor-key
+// mode: each shows in the next update (or in the keys the terminal sends), and the backquote puts it right.
+TEST_P(e2e_test, the_backquote_resets_each_stray_mode)
+{
+    static const struct {
+        const char* what;
+        const char* term;
+        const char* stray;
+        bool shows; // the next update shows it
+    } modes[] = {
+        {"line drawing", "xterm-256color", "\033(0", true},
+        {"line drawing under screen", "screen-256color", "\033(0", true},
+        {"insert mode", "xterm-256color", "\033[4h", true},
+        {"insert mode under screen", "screen-256color", "\033[4h", true},
+        {"cursor keys in normal mode", "xterm-256color", "\033[?1l", false},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.what);
+        e2e_options o = options();
+        o.term = m.term;
+        e2e_session* s = start(o);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+        ASSERT_TRUE(wait_idle());
+        std::string menu = screen();
+        std::string cells = cells_of(s);
+        std::string left = e2e_terminal_key(s, E2E_LEFT);
+        ASSERT_TRUE(type("~m"));
+        e2e_feed_terminal(s, m.stray);
+        ASSERT_TRUE(type("~m")); // "Normal" written over "Debug"
+        std::string normal = "Prompt/Response: Mode is now Normal";
+        if (m.shows)
+            EXPECT_NE(row(25), normal + std::string(80 - normal.size(), ' '))
+                << "the stray mode did not show\n" << screen();
+        else
+            EXPECT_NE(e2e_terminal_key(s, E2E_LEFT), left) << "the stray mode did not change the keys";
+        ASSERT_TRUE(type("`"));
+        EXPECT_EQ(screen(), menu);
+        EXPECT_EQ(cells_of(s), cells) << "colours differ after the repaint";
+        EXPECT_EQ(e2e_terminal_key(s, E2E_LEFT), left);
+        // The mode is off for good: the same update as before shows right now.
+        ASSERT_TRUE(type("~m"));
+        ASSERT_TRUE(type("~m"));
+        EXPECT_EQ(row(25), normal + std::string(80 - normal.size(), ' ')) << screen();
+    }
+}
