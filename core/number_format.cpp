@@ -144,7 +144,8 @@ struct ten_places {
 // found with one instruction, where counting the marks might call a function.
 [[gnu::always_inline]] static inline int zero_count(std::uint64_t zeros)
 {
-    return std::countr_zero(~zeros & 0x1010101010101010) >> 3;
+    // The top bit is never a mark's: a count that never meets zero.
+    return std::countr_zero((~zeros & 0x1010101010101010) | std::uint64_t{1} << 63) >> 3;
 }
 
 // The ten places right-aligned, the leading zeros blanked, stored at once.
@@ -170,7 +171,8 @@ struct ten_places {
     int skip = zero_count(p.zeros);
     std::uint64_t tail = p.tail;
     unsigned shift = 8 * static_cast<unsigned>(skip);
-    std::uint64_t low = shift == 0 ? p.head : p.head >> shift | tail << (64 - shift);
+    // Two shifts where one of 64 - shift would be undefined at 0.
+    std::uint64_t low = p.head >> shift | (tail << 1) << (63 - shift);
     std::uint16_t high = static_cast<std::uint16_t>(tail >> shift);
     std::memcpy(at, &low, 8);
     std::memcpy(at + 8, &high, 2);
