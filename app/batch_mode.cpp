@@ -1,18 +1,20 @@
-// The batch requests: the same checks, solvers and engine as the menus, with
-// their messages on standard error and the results on standard output or in a file.
+// The batch requests: the same checks, solvers and engine as the menus, every
+// target looked at before anything is written, the messages on standard error
+// and the results on standard output or where --output points.
 #include "app/batch_mode.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "app/batch_messages.h"
+#include "app/batch_output.h"
 #include "core/atomic_file.h"
+#include "core/control_characters.h"
 #include "core/csv_sink.h"
 #include "core/fixed_text.h"
 #include "core/json_sink.h"
-#include "core/messages.h"
-#include "core/profile_file.h"
 #include "core/loan_schedule.h"
+#include "core/profile_file.h"
 #include "core/output_buffer.h"
 #include "core/schedule_text.h"
 #include "core/solve_row.h"
@@ -20,39 +22,32 @@
 
 namespace {
 
-constexpr char standard_output[] = "standard output";
-
-int refuse(const char* text)
+// The profile --save writes, made ready before anything is written.
+bool open_profile(atomic_file& file, const char* name)
 {
-    std::fprintf(stderr, "%s\n", text);
-    return 1;
+    // A longer name is refused, never cut into another one.
+    if (!profile_name_fits(name)) {
+        report(1, "cannot write profile '%s': the name is longer than 81 bytes", shown(name).text);
+        return false;
+    }
+    if (file.open(name))
+        return true;
+    report_write("profile ", name, file.error());
+    return false;
 }
 
-bool to_standard_output(const char* output)
+// The record the profile menu would write for the loan.
+int save_profile(atomic_file& file, const char* name, loan_profile& loan)
 {
-    return output == nullptr || std::strcmp(output, "-") == 0;
-}
-
-// The profile the menus would write for the loan; no question about an existing file.
-int save_profile(const char* name, loan_profile& loan)
-{
-    if (profile_name_fits(name))
-        copy_text(loan.profile_file, name);
-    profile_write result = write_profile_file(name, loan, nullptr);
-    if (result == profile_write::written)
+    copy_text(loan.profile_file, name);
+    if (write_profile_record(file.stream(), loan) && file.commit())
         return 0;
-    return refuse_file(profile_write_text(result), name);
+    return report_write("profile ", name, file.error());
 }
 
-int finish(const batch_request& request, loan_profile& loan)
-{
-    return request.save ? save_profile(request.save, loan) : 0;
-}
-
-bool flush_standard_output() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
-
-// The block every CSV or JSON output of a run is put together in.
-output_storage storage;
+// The block a run's CSV or JSON records are put together in: small, so that a
+// streamed schedule takes the memory of a short one.
+output_storage<32 * 1024> storage;
 
 // The solve as one data record, as a loans file's loan would give it without its columns.
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
@@ -67,80 +62,66 @@ int put_solve_record(const batch_request& request, const solve_outcome& outcome,
         put_solve_json(out, row);
     }
     if (!out.flush())
-        return refuse_file("Error writing", standard_output);
+        return report_write("", nullptr, errno);
     return row.solved ? 0 : 1;
 }
 
 int run_solve(const batch_request& request, loan_profile& loan)
 {
     solve_outcome outcome = solve_loan(loan, request.what, request.debug);
-    if (request.format != schedule_format::text) {
-        int status = put_solve_record(request, outcome, loan);
-        return status != 0 ? status : finish(request, loan);
-    }
+    if (request.format != schedule_format::text)
+        return put_solve_record(request, outcome, loan);
     if (outcome.problem != loan_problem::none)
-        return refuse(problem_text(outcome.problem));
+        return report(1, "%s", problem_text(outcome.problem));
     std::printf("%s\n", outcome.text);
-    if (!flush_standard_output())
-        return refuse_file("Error writing", standard_output);
-    return finish(request, loan);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return report_write("", nullptr, errno);
+    return 0;
 }
 
-// Where a schedule goes: a file replaced whole, or memory that reaches
-// standard output only once the run was not refused.
-class schedule_output {
-public:
-    schedule_output(const schedule_output&) = delete;
-    schedule_output& operator=(const schedule_output&) = delete;
-    explicit schedule_output(const char* output) : name(output)
-    {
-        if (to_standard_output(output))
-            memory = open_memstream(&bytes, &size);
-        else
-            file.open(output);
-    }
-    ~schedule_output()
-    {
-        if (memory)
-            std::fclose(memory);
-        std::free(bytes);
-    }
-    std::FILE* stream() const { return memory ? memory : file.stream(); }
-    const char* shown_name() const { return to_standard_output(name) ? standard_output : name; }
-    bool commit()
-    {
-        if (!memory)
-            return file.commit();
-        bool kept = std::fclose(memory) == 0;
-        memory = nullptr;
-        return kept && std::fwrite(bytes, 1, size, stdout) == size && flush_standard_output();
-    }
+// A streamed text goes out in chunks of this size, which are all of it that it holds.
+constexpr std::size_t streamed_text_chunk = 32 * 1024;
 
-private:
-    const char* name;
-    atomic_file file;
-    std::FILE* memory = nullptr;
-    char* bytes = nullptr;
-    std::size_t size = 0;
+// Whether a run of the loan closes, found by a run without rows: asked only
+// when a long schedule must start going out before its own run has ended.
+struct closing_check {
+    const loan_profile* loan;
+    double rate;
 };
 
-int run_schedule(const batch_request& request, loan_profile& loan)
+bool run_closes(void* context)
+{
+    const auto& check = *static_cast<const closing_check*>(context);
+    return run_amortization(terms_of(*check.loan, check.rate), nullptr).problem ==
+           loan_problem::none;
+}
+
+int run_schedule(const batch_request& request, loan_profile& loan, batch_output& out)
 {
     double rate = 0;
     loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none)
-        return refuse(problem_text(problem));
+        return report(1, "%s", problem_text(problem));
     double payments = 0;
     if (request.format == schedule_format::json) {
-        schedule_result count = payments_ahead(terms_of(loan, rate));
-        if (count.problem != loan_problem::none)
-            return refuse(problem_text(count.problem));
-        payments = count.payments;
+        schedule_result ahead = payments_ahead(terms_of(loan, rate));
+        if (ahead.problem != loan_problem::none)
+            return report(1, "%s", problem_text(ahead.problem));
+        payments = ahead.payments;
     }
-    schedule_output out(request.output);
+    // A terminal would obey the control characters of the name: there they show as '?'.
+    loan_profile shown_loan = loan;
+    if (out.to_terminal())
+        mask_control_characters(loan.loan_name, shown_loan.loan_name, sizeof shown_loan.loan_name);
+    closing_check check{&loan, rate};
+    // The text keeps a buffer of its own; streamed, it holds less of it at a time.
+    bool text_format = request.format == schedule_format::text;
+    out.hold_until(run_closes, &check, !text_format);
     std::FILE* file = out.stream();
+    schedule_text text{first_report_page(shown_loan), file};
+    if (out.streamed_out())
+        text.flush_at = streamed_text_chunk;
     output_buffer buffer(file, storage.bytes);
-    schedule_text text{first_report_page(loan), file};
     csv_schedule csv{&buffer, true, {}, false};
     json_schedule json{&buffer, &loan, rate, payments, false, {}, false};
     svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
@@ -148,37 +129,45 @@ int run_schedule(const batch_request& request, loan_profile& loan)
                          : request.format == schedule_format::json ? json_sink(json)
                          : request.format == schedule_format::svg  ? svg_sink(svg)
                                                                    : text_sink(text);
-    schedule_result run = run_loan_schedule(loan, rate, file ? &sink : nullptr);
-    if (run.problem != loan_problem::none)
-        return refuse(problem_text(run.problem));
-    if (!file)
-        return refuse_file("Cannot open", out.shown_name());
+    schedule_result run = run_loan_schedule(loan, rate, &sink);
+    if (run.problem != loan_problem::none) {
+        out.refuse();
+        return report(1, "%s", problem_text(run.problem));
+    }
+    out.allow();
     payout_summary summary{run.payments, run.total_interest, loan.loan_size};
     if (request.format == schedule_format::text)
         write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
-    if ((request.format != schedule_format::text && !buffer.flush()) || !out.commit())
-        return refuse_file("Error writing", out.shown_name());
+    bool data_format =
+        request.format == schedule_format::csv || request.format == schedule_format::json;
+    // The commit after a failed write too: the target keeps the failure's cause.
+    bool flushed = !data_format || buffer.flush();
+    if (!out.commit() || !flushed)
+        return report_write("", out.shown_name(), out.error());
     keep_schedule_result(loan, rate, run);
     // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.
-    if (request.format == schedule_format::text && !to_standard_output(request.output) &&
-        field_length(request.output, NAME_SIZE) < NAME_SIZE)
-        copy_text(loan.schedule_file, request.output);
-    return finish(request, loan);
+    if (request.format == schedule_format::text && out.shown_name() &&
+        field_length(out.shown_name(), NAME_SIZE) < NAME_SIZE)
+        copy_text(loan.schedule_file, out.shown_name());
+    return 0;
 }
 
 } // namespace
 
-int refuse_file(const char* text, const char* name)
-{
-    std::fprintf(stderr, "%s\n", file_message(text, name).c_str());
-    return 1;
-}
-
 int run_batch(const batch_request& request, loan_profile& loan)
 {
-    if (request.action == batch_action::solve)
-        return run_solve(request, loan);
-    return run_schedule(request, loan);
+    // Every target is looked at, and made ready, before anything is written.
+    batch_output out;
+    if (request.action == batch_action::schedule && !out.open(request.output))
+        return report_write("", out.shown_name(), out.error());
+    atomic_file profile;
+    if (request.save && !open_profile(profile, request.save))
+        return 1;
+    int status = request.action == batch_action::solve ? run_solve(request, loan)
+                                                       : run_schedule(request, loan, out);
+    if (status != 0 || !request.save)
+        return status;
+    return save_profile(profile, request.save, loan);
 }

@@ -1,5 +1,6 @@
 // One request of the command line run without the screen: a solve that prints
-// its result line or its data record, or a schedule written as text, CSV or JSON.
+// its result line or its data record, or a schedule written as text, CSV, JSON
+// or an SVG picture.
 #ifndef TALLYMAR_APP_BATCH_MODE_H
 #define TALLYMAR_APP_BATCH_MODE_H
 
@@ -13,7 +14,7 @@ struct batch_request {
     batch_action action;
     solve_for what;
     schedule_format format;
-    const char* output; // nullptr or "-": standard output
+    const char* output; // nullptr or "-": standard output; else a name, followed as a shell's ">" would
     const char* save;   // the profile to write afterwards, or nullptr
     bool debug;         // the interest rate's trial count, as debug mode shows it
     const char* loans;  // a loans file ("-": standard input) for many loans, or nullptr
@@ -21,9 +22,5 @@ struct batch_request {
 
 // Runs the request on the loan; returns the exit status (0 done, 1 refused or not written).
 int run_batch(const batch_request& request, loan_profile& loan);
-
-// A message about a file (file_message) on standard error, as the command line
-// reports what it refused; returns the exit status 1.
-int refuse_file(const char* text, const char* name);
 
 #endif

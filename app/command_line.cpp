@@ -1,197 +1,114 @@
-// The command line read with getopt_long: usage errors, the profile and the
-// loan options applied in order, then the batch request or the interactive program.
+// The command line read in one pass over the table of options: usage errors,
+// the one command and its profile, the loan values in the order given, then
+// the batch request, or the interactive program.
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <getopt.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
 
+#include "app/batch_messages.h"
 #include "app/batch_mode.h"
 #include "app/many_loans.h"
+#include "app/options.h"
 #include "app/startup.h"
 #include "core/fixed_text.h"
 #include "core/profile_file.h"
-#include "core/replies.h"
-#include "core/utf8_text.h"
 #include "core/version.h"
 
 namespace {
 
-enum : int {
-    opt_help = 'h',
-    opt_version = 256,
-    opt_solve,
-    opt_schedule,
-    opt_format,
-    opt_output,
-    opt_save,
-    opt_debug,
-    opt_loans,
-    // The loan options, each replacing one value of the loan.
-    opt_loan,
-    opt_payment,
-    opt_rate,
-    opt_compounding,
-    opt_payments,
-    opt_interval,
-    opt_extra,
-    opt_every,
-    opt_start,
-    opt_lines,
-    opt_name,
-    // What getopt_long returns for an argument that is no option, in order mode.
-    operand = 1,
-};
-
-constexpr option long_options[] = {
-    {"help", no_argument, nullptr, opt_help},
-    {"version", no_argument, nullptr, opt_version},
-    {"solve", required_argument, nullptr, opt_solve},
-    {"schedule", no_argument, nullptr, opt_schedule},
-    {"format", required_argument, nullptr, opt_format},
-    {"output", required_argument, nullptr, opt_output},
-    {"save", required_argument, nullptr, opt_save},
-    {"debug", no_argument, nullptr, opt_debug},
-    {"loans", required_argument, nullptr, opt_loans},
-    {"loan", required_argument, nullptr, opt_loan},
-    {"payment", required_argument, nullptr, opt_payment},
-    {"rate", required_argument, nullptr, opt_rate},
-    {"compounding", required_argument, nullptr, opt_compounding},
-    {"payments", required_argument, nullptr, opt_payments},
-    {"interval", required_argument, nullptr, opt_interval},
-    {"extra", required_argument, nullptr, opt_extra},
-    {"every", required_argument, nullptr, opt_every},
-    {"start", required_argument, nullptr, opt_start},
-    {"lines", required_argument, nullptr, opt_lines},
-    {"name", required_argument, nullptr, opt_name},
-    {nullptr, 0, nullptr, 0},
-};
-
-// '-' first: arguments that are no option come back in order, so a lone
-// profile is found wherever it stands and whatever POSIXLY_CORRECT says.
-constexpr char short_options[] = "-h";
-
-// The name every message gives the program, whichever build runs.
-char program_name[] = "tallymar";
-
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
-    "       tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json] [PROFILE]\n"
-    "       tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
-    "                  [--output=FILE] [PROFILE]\n"
-    "       tallymar --loans=FILE (--solve=L|P|I|N | --schedule) [LOAN OPTIONS]\n"
+    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json]\n"
+    "                [--save=PROFILE] [PROFILE]\n"
+    "  or:  tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
+    "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
+    "  or:  tallymar --loans=FILE --solve=L|P|I|N|--schedule [LOAN OPTIONS]\n"
     "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
-    "       tallymar --help | -h | --version\n"
+    "  or:  tallymar -h | --help | --version\n"
     "\n"
-    "With no option, or with only a PROFILE to load, the interactive program starts.\n"
-    "--solve prints the result line of the solve menus (Loan size, Payment size,\n"
-    "Interest rate or Number of payments); --schedule writes the amortization\n"
-    "schedule: as the schedule file (text, the default), as CSV, as JSON, or as\n"
-    "an SVG picture of the balance and of the principal and interest paid each year.\n"
-    "The loan is PROFILE's, or the start-up values, with each loan option replacing\n"
-    "one value; options take the replies the menus take, and refuse what they refuse.\n"
-    "With --format=csv or json, --solve gives its result as a data record.\n"
+    "With no option, or with only a PROFILE to load, the interactive program\n"
+    "starts. --solve prints the result line of a solve menu; --schedule writes\n"
+    "the amortization schedule as the schedule file (text), CSV, JSON, or an SVG\n"
+    "picture of the balance and of the principal and interest paid each year.\n"
+    "The loan is PROFILE's, or the start-up values, each loan option replacing\n"
+    "one value. A value is a number and nothing else (not 100,000 or 100k); a\n"
+    "command takes the options of its menu's items, and with --save also the\n"
+    "other loan values, which the profile keeps. With --format=csv or json,\n"
+    "--solve gives its result as a data record.\n"
     "\n"
     "--loans=FILE (- for standard input) runs each loan of a CSV file whose header\n"
     "names loan options without their dashes (loan, payment, rate, compounding,\n"
-    "payments, interval, extra, every, start, lines, name) and an optional id;\n"
-    "a cell replaces that value, an empty cell keeps it. --solve gives a CSV record\n"
+    "payments, interval, extra, every, start, lines, name) and an optional id; a\n"
+    "cell replaces that value, an empty cell keeps it. --solve gives a CSV record\n"
     "or a JSON Lines object a loan, --schedule every loan's rows with its id first.\n"
     "\n"
+    "  -h, --help          print this help and exit\n"
+    "      --version       print the version and exit\n"
+    "      --solve=WHAT    work out the Loan size, the Payment size, the Interest\n"
+    "                      rate or the Number of payments: L, P, I or N\n"
+    "      --schedule      write the amortization schedule; it works out the\n"
+    "                      number of payments, at most 32767 regular ones\n"
+    "\n"
     "Loan options:\n"
-    "  --loan=L            loan size\n"
-    "  --payment=P         payment size\n"
-    "  --rate=I            annual interest rate in percent\n"
-    "  --compounding=C     compounding periods per year (999.99: continuous)\n"
-    "  --payments=N        number of payments\n"
-    "  --interval=TEXT     time between payments: 'n Weeks' or 'n Months'\n"
-    "  --extra=AMOUNT      additional principal amount\n"
-    "  --every=COUNT       additional principal after every COUNT payments\n"
-    "  --start=DATE        date of the first payment: 'Mmm yy'\n"
-    "  --lines=COUNT       lines per page of the schedule, 20 to 120\n"
-    "  --name=TEXT         name of the loan, at most 61 characters\n"
-    "  --save=PROFILE      write the resulting loan, solved value included, to PROFILE\n"
-    "  --debug             give the interest rate search's iteration count\n"
-    "  --loans=FILE        the loans of a CSV file, one run each\n"
-    "Output options:\n"
-    "  --format=FORMAT     text, csv, json or svg (a schedule's picture); with --loans\n"
+    "      --loan=L        loan size, above 0, at most 999999999999.99\n"
+    "      --payment=P     payment size, below the loan size\n"
+    "      --rate=I        annual interest rate in percent, at most 99: 9.5 or 9.5%\n"
+    "      --compounding=C compounding periods per year, at most 365; 999.99 is\n"
+    "                      continuous compounding\n"
+    "      --payments=N    number of payments, above 1 (the solves but N)\n"
+    "      --interval=T    time between payments, a number and a unit: '1 month',\n"
+    "                      '0.5 months', '0.25 m', '1 week', '2 weeks', '4 w'\n"
+    "      --extra=AMOUNT  additional principal, below the loan size; 0 for none\n"
+    "      --every=COUNT   additional principal after every COUNT payments\n"
+    "      --start=DATE    date of the first payment, 'Mmm yy': Jan 70 to Dec 29\n"
+    "      --lines=COUNT   lines per page of the schedule, 20 to 120\n"
+    "      --name=TEXT     loan name, at most 61 characters and 81 bytes\n"
+    "\n"
+    "Other options:\n"
+    "      --save=PROFILE  write the resulting loan, the solved value included,\n"
+    "                      to PROFILE, a name of at most 81 bytes\n"
+    "      --debug         with --solve=I, the interest rate search's iterations\n"
+    "      --format=FORMAT the schedule as text (the default), csv, json or svg; a\n"
+    "                      solve as text (the default), csv or json; many loans as\n"
     "                      csv (the default) or json\n"
-    "  --output=FILE       replace FILE whole instead of writing to standard output\n"
+    "      --loans=FILE    every loan of a CSV file, one run each (- for standard\n"
+    "                      input)\n"
+    "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
+    "                      would: a regular file is replaced whole once written,\n"
+    "                      a pipe, FIFO, terminal or device is written through\n"
+    "      --output=-      write the schedule to standard output (the default)\n"
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
-    "Exit status: 0 done, 1 loan, reply or file refused, 2 command line not understood.\n";
+    "Exit status: 0 done, 1 a value, loan or file refused, 2 command line not\n"
+    "understood.\n";
 
-int usage_error(const char* problem)
-{
-    if (problem[0] != '\0')
-        std::fprintf(stderr, "%s: %s\n", program_name, problem);
-    std::fputs("Try 'tallymar --help'.\n", stderr);
-    return 2;
-}
+constexpr char version_lines[] =
+    "Copyright (c) 2026 The Tallymar developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
-// The long option's name of an id, for messages.
-const char* option_name(int id)
-{
-    for (const option& o : long_options)
-        if (o.name && o.val == id)
-            return o.name;
-    return "";
-}
+struct given_option {
+    const option_row* row;
+    const char* value;
+};
 
-bool is_loan_option(int id) { return id >= opt_loan && id <= opt_name; }
-
-bool solve_letter(const char* text, solve_for& what)
-{
-    if (text[0] == '\0' || text[1] != '\0')
-        return false;
-    switch (upper_char(static_cast<unsigned char>(text[0]))) {
-    case 'L':
-        what = solve_for::loan_size;
-        return true;
-    case 'P':
-        what = solve_for::payment_size;
-        return true;
-    case 'I':
-        what = solve_for::interest_rate;
-        return true;
-    case 'N':
-        what = solve_for::num_payments;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool format_word(const char* text, schedule_format& format)
-{
-    static constexpr struct {
-        const char* word;
-        schedule_format format;
-    } words[] = {{"text", schedule_format::text},
-                 {"csv", schedule_format::csv},
-                 {"json", schedule_format::json},
-                 {"svg", schedule_format::svg}};
-    for (const auto& w : words)
-        if (std::strcmp(text, w.word) == 0) {
-            format = w.format;
-            return true;
-        }
-    return false;
-}
-
-// All the first reading of the command line finds.
+// All one reading of the command line finds.
 struct command_line {
     bool help = false;
     bool version = false;
-    bool any_option = false;
-    int actions = 0;
-    int first_dependent = 0; // the first option that needs --solve or --schedule
-    int first_schedule_option = 0;
+    int commands = 0;
+    command which = command::none;
     batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
                           nullptr, nullptr, false, nullptr};
-    const char* solve_text = nullptr;
-    const char* format_text = nullptr;
+    bool format_given = false;
+    std::vector<given_option> given; // every option but the commands, help and version, in order
     int operands = 0;
     char* profiles[2] = {nullptr, nullptr};
 };
@@ -203,227 +120,272 @@ void add_operand(command_line& line, char* text)
     ++line.operands;
 }
 
-// The first reading: every option's place in the request; false on a usage
-// error, which getopt_long has already reported.
-bool read_options(int argc, char** argv, command_line& line)
+// The option a long name (without "--") names: itself, or the one it is the start of.
+const option_row* find_option(std::string_view name, std::string_view argument)
 {
-    optind = 0;
-    opterr = 1;
-    for (;;) {
-        int id = getopt_long(argc, argv, short_options, long_options, nullptr);
-        if (id == -1)
-            break;
-        if (id == operand) {
-            add_operand(line, optarg);
-            continue;
+    const option_row* found = nullptr;
+    int starts = 0;
+    for (const option_row& row : option_table()) {
+        if (row.name == name)
+            return &row;
+        if (row.name.substr(0, name.size()) == name) {
+            found = &row;
+            ++starts;
         }
-        if (id == '?')
-            return false;
-        line.any_option = true;
-        switch (id) {
-        case opt_help:
-            line.help = true;
-            break;
-        case opt_version:
-            line.version = true;
-            break;
-        case opt_solve:
-            ++line.actions;
-            line.request.action = batch_action::solve;
-            line.solve_text = optarg;
-            break;
-        case opt_schedule:
-            ++line.actions;
-            line.request.action = batch_action::schedule;
-            break;
-        case opt_format:
-            line.format_text = optarg;
-            break;
-        case opt_output:
-            line.request.output = optarg;
-            break;
-        case opt_save:
-            line.request.save = optarg;
-            break;
-        case opt_debug:
-            line.request.debug = true;
-            break;
-        case opt_loans:
-            line.request.loans = optarg;
-            break;
-        default:
-            break;
-        }
-        if (id == opt_output && !line.first_schedule_option)
-            line.first_schedule_option = id;
-        if (id != opt_help && id != opt_version && id != opt_solve && id != opt_schedule &&
-            !line.first_dependent)
-            line.first_dependent = id;
     }
-    // What follows "--" is operands only.
-    for (int i = optind; i < argc; ++i)
-        add_operand(line, argv[i]);
-    return true;
+    if (starts == 1)
+        return found;
+    if (starts == 0) {
+        report_usage("unrecognized option '%s'", shown(argument).text);
+        return nullptr;
+    }
+    char possibilities[512] = "";
+    for (const option_row& row : option_table())
+        if (row.name.substr(0, name.size()) == name) {
+            append_text(possibilities, " '--");
+            append_text(possibilities, row.name.data());
+            append_text(possibilities, "'");
+        }
+    report_usage("option '--%s' is ambiguous; possibilities:%s",
+                 shown(name).text, possibilities);
+    return nullptr;
+}
+
+// What an option given once means for the request; 0, or the usage error's status.
+int take_option(command_line& line, const option_row& row, const char* value)
+{
+    const char* name = row.name.data();
+    switch (row.id) {
+    case option_id::help:
+        line.help = true;
+        return 0;
+    case option_id::version:
+        line.version = true;
+        return 0;
+    case option_id::solve:
+        ++line.commands;
+        line.which = solve_command(value);
+        if (line.which == command::none)
+            return report_usage("--solve takes L, P, I or N, not '%s'", shown(value).text);
+        return 0;
+    case option_id::schedule:
+        ++line.commands;
+        line.which = command::schedule;
+        return 0;
+    case option_id::format:
+        if (!format_of(value, line.request.format))
+            return report_usage("--format takes text, csv, json or svg, not '%s'",
+                                shown(value).text);
+        line.format_given = true;
+        break;
+    case option_id::loans:
+        line.request.loans = value;
+        break;
+    case option_id::output:
+        line.request.output = value;
+        break;
+    case option_id::save:
+        line.request.save = value;
+        break;
+    case option_id::debug:
+        line.request.debug = true;
+        break;
+    default:
+        break;
+    }
+    if (value && value[0] == '\0' && row.value == value_kind::file_name)
+        return report_usage("--%s takes a file name, not ''", name);
+    if (value && value[0] == '\0' && row.value == value_kind::name)
+        return report_usage("--%s takes a loan name, not ''", name);
+    line.given.push_back({&row, value});
+    return 0;
+}
+
+// "--name=value" or "--name value"; 0, or the usage error's status.
+int read_long_option(int argc, char** argv, int& at, command_line& line)
+{
+    std::string_view body = argv[at] + 2;
+    std::size_t equals = body.find('=');
+    const option_row* row = find_option(body.substr(0, equals), argv[at]);
+    if (!row)
+        return 2;
+    const char* value = equals == std::string_view::npos ? nullptr : argv[at] + 2 + equals + 1;
+    if (row->value == value_kind::none && value)
+        return report_usage("option '--%s' doesn't allow an argument", row->name.data());
+    if (row->value != value_kind::none && !value) {
+        if (at + 1 >= argc)
+            return report_usage("option '--%s' requires an argument", row->name.data());
+        value = argv[++at];
+    }
+    return take_option(line, *row, value);
+}
+
+// "-h", the one short option, alone or repeated; 0, or the usage error's status.
+int read_short_options(const char* letters, command_line& line)
+{
+    for (; *letters; ++letters) {
+        if (*letters != 'h')
+            return report_usage("invalid option -- '%s'",
+                                shown(std::string_view(letters, 1)).text);
+        line.help = true;
+    }
+    return 0;
+}
+
+// The one reading of the command line; 0, or the usage error's status.
+int read_command_line(int argc, char** argv, command_line& line)
+{
+    bool operands_only = false;
+    for (int at = 1; at < argc; ++at) {
+        char* argument = argv[at];
+        int status = 0;
+        if (operands_only || argument[0] != '-' || argument[1] == '\0')
+            add_operand(line, argument);
+        else if (std::strcmp(argument, "--") == 0)
+            operands_only = true;
+        else if (argument[1] == '-')
+            status = read_long_option(argc, argv, at, line);
+        else
+            status = read_short_options(argument + 1, line);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+// Whether the command can use an option: an item of its menu, or a loan value
+// the saved profile keeps that the command does not work out itself.
+bool has_effect(const option_row& row, command which, bool saving, bool many)
+{
+    command_set c = set_of(which);
+    if (row.used_by & c)
+        return true;
+    // Many loans' records, solves' too, go where --output points.
+    if (many && row.id == option_id::output)
+        return true;
+    return saving && row.kept && !(row.worked_out_by & c);
+}
+
+// The formats each kind of output has: a solve's record is data, and so is
+// every output of many loans.
+int check_formats(const command_line& line)
+{
+    schedule_format f = line.request.format;
+    bool data = f == schedule_format::csv || f == schedule_format::json;
+    const char* word = f == schedule_format::svg ? "svg" : "text";
+    if (line.request.loans) {
+        if (line.format_given && !data)
+            return report_usage("--loans writes csv or json, not '%s'", word);
+        if (line.request.save)
+            return report_usage("--save keeps one loan, not the loans of --loans");
+        return 0;
+    }
+    if (line.which != command::schedule && f == schedule_format::svg)
+        return report_usage("--solve writes text, csv or json, not 'svg'");
+    return 0;
 }
 
 // The command line's request as a whole; 0 when it makes sense, else the usage error's status.
-int check_request(command_line& line)
+int check_request(const command_line& line)
 {
-    char detail[256];
-    if (line.actions == 0) {
-        std::snprintf(detail, sizeof detail, "--%s needs --solve or --schedule",
-                      option_name(line.first_dependent));
-        return usage_error(detail);
-    }
-    if (line.actions > 1)
-        return usage_error("give one of --solve and --schedule, once");
-    if (line.request.action == batch_action::solve) {
-        if (line.first_schedule_option && !line.request.loans) {
-            std::snprintf(detail, sizeof detail, "--%s needs --schedule",
-                          option_name(line.first_schedule_option));
-            return usage_error(detail);
-        }
-        if (!solve_letter(line.solve_text, line.request.what)) {
-            std::snprintf(detail, sizeof detail, "--solve takes L, P, I or N, not '%s'",
-                          line.solve_text);
-            return usage_error(detail);
-        }
-    }
-    if (line.format_text && !format_word(line.format_text, line.request.format)) {
-        std::snprintf(detail, sizeof detail, "--format takes text, csv, json or svg, not '%s'",
-                      line.format_text);
-        return usage_error(detail);
-    }
-    bool data_format = line.request.format == schedule_format::csv ||
-                       line.request.format == schedule_format::json;
-    if (line.request.action == batch_action::solve && line.format_text && !data_format &&
-        line.request.format != schedule_format::text) {
-        std::snprintf(detail, sizeof detail, "--solve writes text, csv or json, not '%s'",
-                      line.format_text);
-        return usage_error(detail);
-    }
-    if (line.request.loans) {
-        // Many loans are data: CSV unless JSON Lines are asked for.
-        if (line.format_text && !data_format) {
-            std::snprintf(detail, sizeof detail, "--loans writes csv or json, not '%s'",
-                          line.format_text);
-            return usage_error(detail);
-        }
-        if (!line.format_text)
-            line.request.format = schedule_format::csv;
-        if (line.request.save)
-            return usage_error("--save keeps one loan, not the loans of --loans");
-    }
-    if (line.operands > 1) {
-        std::snprintf(detail, sizeof detail, "one profile only, not '%s' and '%s'",
-                      line.profiles[0], line.profiles[1]);
-        return usage_error(detail);
-    }
-    return 0;
+    if (line.commands == 0)
+        return report_usage("--%s needs --solve or --schedule", line.given[0].row->name.data());
+    if (line.commands > 1)
+        return report_usage("give one of --solve and --schedule, once");
+    if (line.operands > 1)
+        return report_usage("one profile only, not '%s' and '%s'", shown(line.profiles[0]).text,
+                            shown(line.profiles[1]).text);
+    const command_row& c = command_of(line.which);
+    for (const given_option& g : line.given)
+        if (!has_effect(*g.row, line.which, line.request.save != nullptr,
+                        line.request.loans != nullptr))
+            return report_usage("--%s has no effect on %s, which works out %s",
+                                g.row->name.data(), c.shown.data(), c.works_out.data());
+    return check_formats(line);
 }
 
 // The profile named on the command line, as the interactive start-up loads it.
 int load_profile(const char* name, loan_profile& loan)
 {
+    if (!profile_name_fits(name))
+        return report(1, "cannot read profile '%s': the name is longer than 81 bytes",
+                      shown(name).text);
     profile_read result = read_profile_file(name, loan);
+    int error = errno;
     if (result == profile_read::read) {
         copy_text(loan.profile_file, name);
         return 0;
     }
-    return refuse_file(profile_read_text(result), name);
+    struct stat entry;
+    const char* cause = std::strerror(result == profile_read::no_name ? ENOENT : error);
+    if (result == profile_read::not_valid)
+        cause = stat(name, &entry) == 0 && S_ISDIR(entry.st_mode) ? std::strerror(EISDIR)
+                                                                  : "not a valid profile";
+    return report(1, "cannot read profile '%s': %s", shown(name).text, cause);
 }
 
-constexpr char name_too_long[] = "Name of loan cannot be longer than 61 characters";
-
-// One loan option's value into the loan; the refusal's text, empty when it was taken.
-const char* apply_loan_option(int id, const char* value, loan_profile& loan)
+// The loan values in the order given; 0, or 1 at the first refusal.
+int apply_loan_values(const command_line& line, loan_profile& loan)
 {
-    double* number = nullptr;
-    switch (id) {
-    case opt_loan:
-        number = &loan.loan_size;
-        break;
-    case opt_payment:
-        number = &loan.payment_size;
-        break;
-    case opt_rate:
-        number = &loan.interest_rate;
-        break;
-    case opt_compounding:
-        number = &loan.compounding;
-        break;
-    case opt_payments:
-        number = &loan.num_payments;
-        break;
-    case opt_extra:
-        number = &loan.extra_amount;
-        break;
-    case opt_every:
-        number = &loan.extra_frequency;
-        break;
-    case opt_interval:
-        return reply_text(parse_interval(value, loan.interval));
-    case opt_start:
-        return reply_text(
-            parse_start_date(value, loan.start_month, loan.start_year, loan.start_date));
-    case opt_lines: {
-        double lines = 0;
-        reply_problem problem = parse_number(value, lines);
-        if (problem == reply_problem::none)
-            problem = check_lines_per_page(lines, loan.lines_per_page);
-        return reply_text(problem);
-    }
-    case opt_name:
-        // As the menu's reply holds it: one to 61 characters, whose bytes fit the record's field.
-        if (value[0] == '\0')
-            return "Not a name";
-        if (char_count(value, text_encoding::utf8) > 61 || std::strlen(value) >= NAME_SIZE)
-            return name_too_long;
-        copy_text(loan.loan_name, value);
-        return "";
-    default:
-        return "";
-    }
-    return reply_text(parse_number(value, *number));
-}
-
-// The second reading: the loan options in the order given; 0, or 1 at the first refusal.
-int apply_loan_options(int argc, char** argv, loan_profile& loan)
-{
-    optind = 0;
-    opterr = 0;
-    for (;;) {
-        int id = getopt_long(argc, argv, short_options, long_options, nullptr);
-        if (id == -1)
-            return 0;
-        if (!is_loan_option(id))
+    for (const given_option& g : line.given) {
+        if (!g.row->kept)
             continue;
-        const char* refusal = apply_loan_option(id, optarg, loan);
-        if (refusal[0] != '\0') {
-            std::fprintf(stderr, "--%s: %s\n", option_name(id), refusal);
-            return 1;
+        value_result r = apply_value(*g.row, g.value, loan);
+        const char* name = g.row->name.data();
+        switch (r.fault) {
+        case value_fault::none:
+            break;
+        case value_fault::not_a_number:
+            return report(1, "--%s: '%s' is not a number", name, shown(g.value).text);
+        case value_fault::not_whole:
+            return report(1, "--%s: '%s' is not a whole number", name, shown(g.value).text);
+        case value_fault::not_an_interval:
+            return report(1, "--%s: '%s' is not a number of weeks or months", name,
+                          shown(g.value).text);
+        case value_fault::refused:
+            return report(1, "--%s: %s", name, r.text);
         }
     }
+    return 0;
 }
 
-void print_version()
+// The values the command cannot do without, named as the options that give them.
+int check_missing_values(command which, const loan_profile& loan)
 {
-    std::size_t length = std::strlen(version_text);
-    while (length > 0 && version_text[length - 1] == ' ')
-        --length;
-    std::printf("%.*s\n", static_cast<int>(length), version_text);
+    char text[MISSING_TEXT_SIZE];
+    if (missing_values(which, loan, false, text))
+        return report_usage("%s", text);
+    return 0;
+}
+
+void set_request(command which, batch_request& request)
+{
+    request.action = which == command::schedule ? batch_action::schedule : batch_action::solve;
+    switch (which) {
+    case command::solve_payment_size:
+        request.what = solve_for::payment_size;
+        break;
+    case command::solve_interest_rate:
+        request.what = solve_for::interest_rate;
+        break;
+    case command::solve_num_payments:
+        request.what = solve_for::num_payments;
+        break;
+    default:
+        request.what = solve_for::loan_size;
+        break;
+    }
 }
 
 int print_text(bool help)
 {
-    if (help)
+    if (help) {
         std::fputs(help_text, stdout);
-    else
-        print_version();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("Error writing standard output\n", stderr);
-        return 1;
+    } else {
+        std::printf("tallymar (Tallymar) %s\n%s", program_version, version_lines);
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return report_write("", nullptr, errno);
     return 0;
 }
 
@@ -445,20 +407,16 @@ bool options_given(int argc, char** argv)
 
 int command_line_main(int argc, char** argv)
 {
-    // getopt_long's messages name the program as argv[0] gives it.
-    char* program = argv[0];
-    argv[0] = program_name;
     command_line line;
-    bool understood = read_options(argc, argv, line);
-    argv[0] = program;
-    if (!understood)
-        return usage_error("");
+    line.given.reserve(static_cast<std::size_t>(argc));
+    int status = read_command_line(argc, argv, line);
+    if (status != 0)
+        return status;
     if (line.help || line.version)
         return print_text(line.help);
-    if (!line.any_option)
-        return run_interactive(program, line);
-    int status = check_request(line);
-    if (status != 0)
+    if (line.commands == 0 && line.given.empty())
+        return run_interactive(argv[0], line);
+    if ((status = check_request(line)) != 0)
         return status;
     // A write past the file-size limit then fails and is reported like any other.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -466,10 +424,17 @@ int command_line_main(int argc, char** argv)
     reset_loan_profile(loan);
     if (line.operands == 1 && (status = load_profile(line.profiles[0], loan)) != 0)
         return status;
-    argv[0] = program_name;
-    status = apply_loan_options(argc, argv, loan);
-    argv[0] = program;
-    if (status != 0)
+    if ((status = apply_loan_values(line, loan)) != 0)
         return status;
-    return line.request.loans ? run_many_loans(line.request, loan) : run_batch(line.request, loan);
+    set_request(line.which, line.request);
+    if (line.request.loans) {
+        // Many loans are data: CSV unless JSON Lines are asked for; each loan's
+        // cells give the values the command line leaves out.
+        if (!line.format_given)
+            line.request.format = schedule_format::csv;
+        return run_many_loans(line.request, loan);
+    }
+    if ((status = check_missing_values(line.which, loan)) != 0)
+        return status;
+    return run_batch(line.request, loan);
 }

@@ -9,12 +9,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/atomic_file.h"
+#include "app/batch_messages.h"
+#include "app/batch_output.h"
+#include "app/loan_cells.h"
+#include "app/options.h"
+#include "core/control_characters.h"
 #include "core/csv_reader.h"
 #include "core/csv_sink.h"
+#include "core/fixed_text.h"
 #include "core/json_sink.h"
 #include "core/loan_schedule.h"
-#include "core/loans_file.h"
 #include "core/number_format.h"
 #include "core/output_buffer.h"
 #include "core/solve.h"
@@ -27,34 +31,8 @@ namespace {
 char storage[(8 << 20) + output_buffer::record_room];
 
 constexpr char standard_input[] = "standard input";
-constexpr char standard_output[] = "standard output";
 
 bool is_dash(const char* name) { return name == nullptr || std::strcmp(name, "-") == 0; }
-
-// A file or folder name in a message, its control characters escaped.
-void print_name(const char* name)
-{
-    char shown[4 * 4096 + 1];
-    std::string_view text(name, strnlen(name, 4096));
-    *put_escaped(shown, text) = '\0';
-    std::fputs(shown, stderr);
-}
-
-void report_line(const char* input, long line, const char* what)
-{
-    std::fputs("tallymar: ", stderr);
-    print_name(input);
-    std::fprintf(stderr, ":%ld: %s\n", line, what);
-}
-
-// "tallymar: cannot read 'loans.csv': No such file or directory".
-int refuse_input(const char* what, const char* name, int error)
-{
-    std::fprintf(stderr, "tallymar: %s '", what);
-    print_name(name);
-    std::fprintf(stderr, "': %s\n", std::strerror(error));
-    return 1;
-}
 
 // The loans file, or standard input; closed at the end of the run.
 struct loans_input {
@@ -74,24 +52,6 @@ struct loans_input {
     bool owned;
 };
 
-// Where the output goes: standard output as it comes, or a file replaced whole at the end.
-struct loans_output {
-    loans_output(const loans_output&) = delete;
-    loans_output& operator=(const loans_output&) = delete;
-    explicit loans_output(const char* output) : name(output)
-    {
-        if (!is_dash(output) && !file.open(output))
-            opened = false;
-    }
-    std::FILE* stream() const { return is_dash(name) ? stdout : file.stream(); }
-    const char* shown_name() const { return is_dash(name) ? standard_output : name; }
-    bool commit() { return is_dash(name) || file.commit(); }
-
-    const char* name;
-    atomic_file file;
-    bool opened = true;
-};
-
 // Before the input is read again, which may wait: the results so far go out.
 void flush_output(void* context) { static_cast<output_buffer*>(context)->flush(); }
 
@@ -105,8 +65,10 @@ struct run_state {
     const batch_request& request;
     const loan_profile& base;
     const char* input;
+    command command_run;
+    bool terminal; // the output reaches a terminal
     loans_header header;
-    std::string_view names[loan_column_count];
+    std::string_view names[loans_column_limit];
     output_buffer& out;
     long loans = 0;
     int status = 0;
@@ -126,17 +88,49 @@ void put_header(run_state& run)
     run.out.commit(put_literal(p, ",message\n"));
 }
 
+// The cells as they go out: a terminal would obey their control characters,
+// which show there as '?'; files and pipes get the bytes as read.
+struct shown_cells {
+    std::string_view views[csv_reader::field_limit];
+    char texts[2 * csv_reader::record_limit];
+    std::span<const std::string_view> cells;
+};
+void show_cells(const run_state& run, std::span<const std::string_view> cells, shown_cells& out)
+{
+    out.cells = cells;
+    if (!run.terminal)
+        return;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        char* text = out.texts + used;
+        mask_control_characters(cells[i], text, cells[i].size() + 1);
+        out.views[i] = {text, std::strlen(text)};
+        used += cells[i].size() + 1;
+    }
+    out.cells = {out.views, cells.size()};
+}
+
+// The cells over the loan, and what it still lacks; false with the refusal's message.
+bool take_cells(const run_state& run, std::span<const std::string_view> cells, loan_profile& loan,
+                char (&message)[CELL_MESSAGE_SIZE])
+{
+    return apply_loan_cells(run.header, cells, loan, message) &&
+           loan_complete(run.command_run, loan, message);
+}
+
 void solve_one(run_state& run, std::span<const std::string_view> cells)
 {
     loan_profile loan = run.base;
     std::span<const std::string_view> names(run.names, run.header.count);
     char message[CELL_MESSAGE_SIZE];
     solve_outcome outcome{loan_problem::none, "", 0};
-    bool taken = apply_loan_cells(run.header, cells, loan, message);
+    bool taken = take_cells(run, cells, loan, message);
     if (taken)
         outcome = solve_loan(loan, run.request.what, run.request.debug);
-    solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, cells)
-                          : solve_row{names, cells, false, 0, false, 0, message};
+    shown_cells shown_as;
+    show_cells(run, cells, shown_as);
+    solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, shown_as.cells)
+                          : solve_row{names, shown_as.cells, false, 0, false, 0, message};
     if (!row.solved)
         run.status = 1;
     if (run.request.format == schedule_format::json)
@@ -209,9 +203,11 @@ void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::st
 
 void schedule_one(run_state& run, std::span<const std::string_view> cells)
 {
+    shown_cells shown_as;
+    show_cells(run, cells, shown_as);
     loan_id id{};
     if (run.header.has_id()) {
-        id.text = cells[run.header.id_at];
+        id.text = shown_as.cells[run.header.id_at];
     } else {
         id.text = {id.number,
                    static_cast<std::size_t>(put_int(id.number, static_cast<int>(run.loans), 0) -
@@ -219,7 +215,7 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
     }
     loan_profile loan = run.base;
     char message[CELL_MESSAGE_SIZE];
-    if (!apply_loan_cells(run.header, cells, loan, message)) {
+    if (!take_cells(run, cells, loan, message)) {
         put_refused_schedule(run, id.text, message);
         return;
     }
@@ -228,6 +224,11 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
     if (problem != loan_problem::none) {
         put_refused_schedule(run, id.text, problem_text(problem));
         return;
+    }
+    if (run.terminal) {
+        char name[NAME_SIZE];
+        mask_control_characters(loan.loan_name, name, sizeof name);
+        copy_text(loan.loan_name, name);
     }
     if (run.request.format == schedule_format::json)
         schedule_json(run, loan, rate, id.text);
@@ -242,24 +243,23 @@ int read_header(run_state& run, csv_reader& reader)
     case csv_status::record:
         break;
     case csv_status::end:
-        report_line(run.input, 1, "no header row: the file is empty");
-        return 2;
+        return report_usage("%s:1: no header row: the file is empty", shown(run.input).text);
     case csv_status::malformed:
-        report_line(run.input, reader.line(), reader.problem());
-        return 2;
+        return report_usage("%s:%ld: %s", shown(run.input).text, reader.line(),
+                            reader.problem());
     case csv_status::read_error:
-        return refuse_input("cannot read", run.input, reader.error());
+        return report(1, "cannot read '%s': %s", shown(run.input).text,
+                      std::strerror(reader.error()));
     }
     std::span<const std::string_view> names = reader.fields();
-    header_check check = read_loans_header(names, run.header);
+    header_check check = read_loan_columns(names, run.header);
     if (check.problem != header_problem::none) {
         char what[CELL_MESSAGE_SIZE];
-        describe_header_problem(check, names, what, sizeof what);
-        report_line(run.input, reader.line(), what);
-        return 2;
+        describe_header_problem(check, names, what);
+        return report_usage("%s:%ld: %s", shown(run.input).text, reader.line(), what);
     }
     for (std::size_t i = 0; i < run.header.count; ++i)
-        run.names[i] = loan_column_name(run.header.columns[i]);
+        run.names[i] = column_name(run.header.columns[i]);
     return 0;
 }
 
@@ -271,21 +271,20 @@ void run_loans(run_state& run, csv_reader& reader)
         if (status == csv_status::end)
             return;
         if (status == csv_status::read_error) {
-            run.status = refuse_input("cannot read", run.input, reader.error());
+            run.status = report(1, "cannot read '%s': %s", shown(run.input).text,
+                                std::strerror(reader.error()));
             return;
         }
         ++run.loans;
         if (status == csv_status::malformed) {
-            report_line(run.input, reader.line(), reader.problem());
-            run.status = 1;
+            run.status = report(1, "%s:%ld: %s", shown(run.input).text, reader.line(),
+                                reader.problem());
             continue;
         }
         if (reader.field_count() != run.header.count) {
-            char what[96];
-            std::snprintf(what, sizeof what, "%zu fields where the header has %zu",
-                          reader.field_count(), run.header.count);
-            report_line(run.input, reader.line(), what);
-            run.status = 1;
+            run.status = report(1, "%s:%ld: %zu fields where the header has %zu",
+                                shown(run.input).text, reader.line(), reader.field_count(),
+                                run.header.count);
             continue;
         }
         if (run.request.action == batch_action::solve)
@@ -302,22 +301,25 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     const char* input = is_dash(request.loans) ? standard_input : request.loans;
     loans_input in(request.loans);
     if (in.fd < 0)
-        return refuse_input("cannot read", input, errno);
-    loans_output target(request.output);
-    if (!target.opened)
-        return refuse_file("Cannot open", target.shown_name());
+        return report(1, "cannot read '%s': %s", shown(input).text, std::strerror(errno));
+    // The target is looked at, and made ready, before the input is read.
+    batch_output target;
+    if (!target.open(request.output))
+        return report_write("", target.shown_name(), target.error());
     output_buffer out(target.stream(), storage);
     csv_reader reader(in.fd, flush_output, &out);
-    run_state run{request, base, input, {}, {}, out};
+    run_state run{request, base, input, command_of_request(request), target.to_terminal(),
+                  {}, {}, out};
     int status = read_header(run, reader);
     if (status != 0) {
-        if (status == 2)
-            std::fputs("Try 'tallymar --help'.\n", stderr);
+        target.refuse();
         return status;
     }
     put_header(run);
     run_loans(run, reader);
-    if (!out.flush() || !target.commit())
-        return refuse_file("Error writing", target.shown_name());
+    // The commit after a failed write too: the target keeps the failure's cause.
+    bool flushed = out.flush();
+    if (!target.commit() || !flushed)
+        return report_write("", target.shown_name(), target.error());
     return run.status;
 }

@@ -21,7 +21,7 @@ const char display_refused[] = "Tallymar requires 80 column color VGA to run...S
 
 } // namespace
 
-void startup(const char* program_path, int16_t& config_error, char* bad_word)
+void startup(const char* program_path, bool& config_error, char* bad_word)
 {
     debug_mode = false;
     help_handler = show_text_page;
@@ -31,7 +31,7 @@ void startup(const char* program_path, int16_t& config_error, char* bad_word)
     std::signal(SIGXFSZ, SIG_IGN);
     reset_loan_profile(loan);
     default_colors();
-    if (read_config(program_path, config_error, bad_word) == 0 || config_error)
+    if (!read_config(program_path, config_error, bad_word) || config_error)
         default_colors();
     if (!con_display_ok()) {
         std::printf("\n%s\n", display_refused);
@@ -46,7 +46,7 @@ void startup(const char* program_path, int16_t& config_error, char* bad_word)
 
 int tallymar_main(int argc, char** argv)
 {
-    int16_t config_error = 0;
+    bool config_error = false;
     char bad_word[BAD_WORD_SIZE] = "";
     startup(argc > 0 ? argv[0] : "", config_error, bad_word);
     show_menu(menus.main_menu);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Defaults, colours, the display check, the screen and the nine menus.
-void startup(const char* program_path, int16_t& config_error, char* bad_word);
+void startup(const char* program_path, bool& config_error, char* bad_word);
 // The interactive program, with an optional profile to load; returns its exit status.
 int tallymar_main(int argc, char** argv);
 

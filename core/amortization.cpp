@@ -11,7 +11,7 @@
 namespace {
 
 // How a run ended.
-enum class run_end { closed, too_long, not_closing };
+enum class run_end { closed, too_long, too_many_additional, not_closing, never_overtaken };
 
 // The integer part of a pass's payment count, kept within 16 bits.
 int whole_payments(double d)
@@ -85,13 +85,45 @@ pass_plan plan_pass(const run_state& s, const double loan_size, const double pay
     return {n, payment, d};
 }
 
+// The row of a regular payment, handed to the sink with the calendar stepped to its date.
+inline void hand_on_row(run_state& s, double payment, double principal, double interest,
+                        double principal_to_date, double interest_to_date, double balance)
+{
+    calendar_cursor& cursor = s.cursor;
+    advance_calendar(cursor, s.terms.interval);
+    schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
+                     interest, principal_to_date, interest_to_date, balance,
+                     false, at_year_boundary(cursor, s.terms.interval), cursor.paid_on};
+    s.sink->row(s.sink->context, row);
+}
+
+// A pass whose payment does not cover the interest on what is owed, which only
+// additional principal can overtake: each row's interest is the balance's, and
+// the part of it the payment leaves unpaid is added to the balance.
+double run_growing_pass(run_state& s, double balance, const double payment,
+                        const double frequency, const double i)
+{
+    const int count = whole_payments(frequency);
+    for (int k = 1; k <= count && s.cursor.payment_number < max_payments; ++k) {
+        double interest = balance * i;
+        double principal = payment - interest;
+        s.principal_to_date = s.principal_to_date + principal;
+        s.interest_to_date = s.interest_to_date + interest;
+        balance = balance - principal;
+        if (s.sink)
+            hand_on_row(s, payment, principal, interest, s.principal_to_date, s.interest_to_date,
+                        balance);
+        ++s.cursor.payment_number;
+    }
+    return balance;
+}
+
 // One pass of regular payments over what is left of the loan; returns the balance after it.
 double run_pass(run_state& s, const double loan_size, const double regular_payment,
                 const double frequency)
 {
-    const pay_interval& interval = s.terms.interval;
     const double rate = s.terms.rate;
-    const double ppy = interval.payments_per_year;
+    const double ppy = s.terms.interval.payments_per_year;
     calendar_cursor& cursor = s.cursor;
     const pass_plan plan = plan_pass(s, loan_size, regular_payment, frequency);
     const double n = plan.n;
@@ -120,13 +152,9 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
         principal_to_date = principal_to_date + principal;
         interest_to_date = interest_to_date + interest;
         balance = balance - principal;
-        if (s.sink) {
-            advance_calendar(cursor, interval);
-            schedule_row row{cursor.payment_number + 1, cursor.date_text, payment, principal,
-                             interest, principal_to_date, interest_to_date, balance,
-                             false, at_year_boundary(cursor, interval), cursor.paid_on};
-            s.sink->row(s.sink->context, row);
-        }
+        if (s.sink)
+            hand_on_row(s, payment, principal, interest, principal_to_date, interest_to_date,
+                        balance);
         ++cursor.payment_number;
         // Nothing is owed after the payment that closed the loan.
         if (balance <= 0)
@@ -148,9 +176,12 @@ run_end run_loan(run_state& s)
     }
     double extra_amount = t.extra_amount;
     double remaining = t.loan_size;
+    const double i = periodic_rate(t.rate, t.interval.payments_per_year);
     int extra_rows = 0;
     for (;;) {
-        double balance = run_pass(s, remaining, t.payment, t.extra_frequency);
+        const bool growing = !(t.payment > i * remaining);
+        double balance = growing ? run_growing_pass(s, remaining, t.payment, t.extra_frequency, i)
+                                 : run_pass(s, remaining, t.payment, t.extra_frequency);
         if (balance > 0) {
             // Without additional payments nothing follows; a rest below a tenth of a
             // cent, left by rounding at a tiny rate, counts as paid off.
@@ -160,8 +191,10 @@ run_end run_loan(run_state& s)
                 return s.cursor.payment_number == max_payments ? run_end::too_long
                                                                : run_end::not_closing;
             }
-            if (extra_rows == max_payments)
-                return run_end::too_long;
+            // Additional rows do not count against the regular payments' limit; this
+            // one only ends a run that a tiny amount would otherwise make endless.
+            if (extra_rows == max_additional_payments)
+                return run_end::too_many_additional;
             if (extra_amount > balance)
                 extra_amount = balance;
             s.principal_to_date = s.principal_to_date + extra_amount;
@@ -178,6 +211,9 @@ run_end run_loan(run_state& s)
             return run_end::closed;
         if (!(balance > 0))
             return run_end::not_closing;
+        // A pass and its additional payment that leave no less owed than before never will.
+        if (growing && !(balance < remaining))
+            return run_end::never_overtaken;
         if (s.cursor.payment_number == max_payments)
             return run_end::too_long;
         remaining = balance;
@@ -220,8 +256,11 @@ loan_problem schedule_precheck(const schedule_terms& t)
         return loan_problem::no_interval;
     if (!rate_computable(t.rate, ppy))
         return loan_problem::rate_too_small;
-    if (t.payment <= periodic_rate(t.rate, ppy) * t.loan_size)
-        return loan_problem::payment_below_interest;
+    if (t.payment <= periodic_rate(t.rate, ppy) * t.loan_size) {
+        // Additional principal may still overtake the interest: the run shows whether it does.
+        bool additional = t.extra_amount > 0 && t.extra_frequency > 0;
+        return additional ? loan_problem::none : loan_problem::payment_below_interest;
+    }
     double n = solve_num_payments(t.loan_size, t.payment, t.rate, ppy);
     if (!std::isfinite(n))
         return loan_problem::rate_too_small;
@@ -245,6 +284,12 @@ schedule_result run_amortization(const schedule_terms& terms, const schedule_sin
         break;
     case run_end::too_long:
         result.problem = loan_problem::too_many_payments;
+        break;
+    case run_end::too_many_additional:
+        result.problem = loan_problem::too_many_additional_payments;
+        break;
+    case run_end::never_overtaken:
+        result.problem = loan_problem::payment_below_interest;
         break;
     case run_end::not_closing:
         result.problem = loan_problem::rate_too_small;

@@ -13,6 +13,8 @@
 // A balance at or below a tenth of a cent counts as paid off.
 inline constexpr double paid_off_balance = 0.0009;
 inline constexpr int16_t max_payments = INT16_MAX;
+// Additional principal payments a run may make besides its regular payments.
+inline constexpr int max_additional_payments = 65535;
 
 // One row as the engine hands it on.
 struct schedule_row {
@@ -73,8 +75,9 @@ loan_problem schedule_precheck(const schedule_terms& terms);
 // only the run itself counts.
 double planned_payments(const schedule_terms& terms);
 // The checks above, then the whole run, its rows to sink (none when sink is null).
-// A loan that cannot end within 32767 regular payments with the balance closed
-// comes back with its problem; the sink's end is told, and drops what it holds.
+// A loan that cannot end within 32767 regular payments (and 65535 additional
+// ones) with the balance closed comes back with its problem; the sink's end is
+// told, and drops what it holds.
 schedule_result run_amortization(const schedule_terms& terms, const schedule_sink* sink);
 
 #endif

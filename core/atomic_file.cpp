@@ -1,4 +1,5 @@
-// The temporary file beside the target, and its rename over it.
+// Following the name as a shell's '>' does, the temporary file beside the
+// target and its rename over it, or the bytes copied into the target.
 #include "core/atomic_file.h"
 
 #include <cerrno>
@@ -13,26 +14,10 @@
 
 #include "core/fixed_text.h"
 
-enum class target { new_file, regular, device, refused };
-
-// What stands at the name, looked at without following a final symlink.
-static target target_of(const char* name, struct stat& entry)
-{
-    if (lstat(name, &entry) != 0)
-        return errno == ENOENT ? target::new_file : target::refused;
-    // The link itself is replaced; what it points to is left alone.
-    if (S_ISLNK(entry.st_mode))
-        return target::new_file;
-    // The rename would pass over the file's own permission: it is kept to as a write into it would.
-    if (S_ISREG(entry.st_mode))
-        return faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) == 0 ? target::regular : target::refused;
-    if (S_ISCHR(entry.st_mode))
-        return target::device;
-    return target::refused;
-}
+namespace {
 
 // The usual permissions of a new file.
-static mode_t creation_mode()
+mode_t creation_mode()
 {
     mode_t mask = umask(0);
     umask(mask);
@@ -40,7 +25,7 @@ static mode_t creation_mode()
 }
 
 // name's folder, "." for a name without one.
-static void folder_of(const char* name, char (&folder)[LONG_PATH_SIZE])
+void folder_of(const char* name, char (&folder)[LONG_PATH_SIZE])
 {
     path_dirname(name, folder, sizeof folder);
     if (folder[0] == '\0')
@@ -48,69 +33,41 @@ static void folder_of(const char* name, char (&folder)[LONG_PATH_SIZE])
 }
 
 // The file system, or a kernel too old, has no unnamed files.
-static bool unnamed_unsupported(int error)
+bool unnamed_unsupported(int error)
 {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// The device opened to write, never waiting for it (a serial line would wait for its carrier).
-static int open_device(const char* name)
+// A descriptor of a new file without a name among the system's temporary files.
+int system_temporary()
 {
-    int fd = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    std::FILE* file = std::tmpfile();
+    if (!file)
         return -1;
-    struct stat opened;
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return -1;
-    }
+    int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+    std::fclose(file);
     return fd;
 }
 
-bool atomic_file::open(const char* name)
+// The name the kernel followed to the file open as fd, when that name still
+// leads to the same file.
+bool followed_name(int fd, const struct stat& opened, char (&name)[LONG_PATH_SIZE])
 {
-    abandon();
-    if (name[0] == '\0' || !copy_text(final_name, name) || !copy_text(temp_name, name) ||
-        !append_text(temp_name, ".XXXXXX"))
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char path[LONG_PATH_SIZE];
+    ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n <= 0 || path[0] != '/')
         return false;
-    struct stat old;
-    switch (target_of(name, old)) {
-    case target::refused:
+    path[n] = '\0';
+    struct stat named;
+    if (stat(path, &named) != 0 || named.st_dev != opened.st_dev || named.st_ino != opened.st_ino)
         return false;
-    case target::device:
-        // The device gets the bytes only once they are all there and the user agreed.
-        device = open_device(name);
-        kind = staging::copied;
-        return device >= 0 && (file = std::tmpfile()) != nullptr;
-    case target::regular:
-        // Never a set-id bit on a text file the program wrote.
-        mode = old.st_mode & 0777;
-        break;
-    case target::new_file:
-        mode = creation_mode();
-        break;
-    }
-    char folder[LONG_PATH_SIZE];
-    folder_of(name, folder);
-    int fd = ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        kind = staging::unnamed;
-        if (!(file = fdopen(fd, "wb")))
-            close(fd);
-        return file != nullptr;
-    }
-    // Without unnamed files the folder gets a name only at the end, while the bytes are copied in.
-    if (!unnamed_unsupported(errno) || faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    kind = staging::copied;
-    file = std::tmpfile();
-    return file != nullptr;
+    return copy_text(name, path) != 0;
 }
 
 // Every byte of the file from, from its start, written to to.
-static bool copy_into(int from, int to)
+bool copy_into(int from, int to)
 {
     char block[16384];
     off_t at = 0;
@@ -122,16 +79,22 @@ static bool copy_into(int from, int to)
             return got == 0;
         for (ssize_t put = 0; put < got;) {
             ssize_t n = write(to, block + put, static_cast<std::size_t>(got - put));
-            if (n < 0 && errno != EINTR)
+            if (n < 0 && errno == EINTR)
+                continue;
+            // A write that takes nothing will take nothing again: the copy has failed.
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
                 return false;
-            put += n > 0 ? n : 0;
+            }
+            put += n;
         }
         at += got;
     }
 }
 
 // Six random letters and digits in place of the name's last six characters.
-static void fresh_suffix(char* temp_name)
+void fresh_suffix(char* temp_name)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[6];
@@ -144,7 +107,7 @@ static void fresh_suffix(char* temp_name)
 }
 
 // Gives the unnamed file a temporary name for the rename to put in place.
-static bool link_unnamed(int fd, char* temp_name)
+bool link_unnamed(int fd, char* temp_name)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
@@ -175,70 +138,274 @@ struct signals_held {
     signals_held& operator=(const signals_held&) = delete;
 };
 
-// The temporary name stands only from the link to the rename: the stream is
-// closed before, through a second descriptor kept for the link.
+} // namespace
+
+bool atomic_file::refuse(int error)
+{
+    abandon();
+    cause = error;
+    return false;
+}
+
+bool atomic_file::open(const char* name, through how)
+{
+    abandon();
+    cause = 0;
+    if (name[0] == '\0')
+        return refuse(ENOENT);
+    if (!copy_text(final_name, name))
+        return refuse(ENAMETOOLONG);
+    struct stat entry;
+    if (lstat(name, &entry) != 0) {
+        if (errno != ENOENT)
+            return refuse(errno);
+        mode = creation_mode();
+        return stage(kind::new_file);
+    }
+    // A folder or a disk is not even opened.
+    struct stat seen;
+    if (stat(name, &seen) == 0 && (S_ISDIR(seen.st_mode) || S_ISBLK(seen.st_mode)))
+        return refuse(S_ISDIR(seen.st_mode) ? EISDIR : EOPNOTSUPP);
+    // Opened as '>' opens it, so the kernel's checks of the file and of the links on
+    // the way hold, without truncating and without waiting for a FIFO's reader.
+    int fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        // A link to nothing: '>' makes the file it names.
+        if (errno == ENOENT && S_ISLNK(entry.st_mode) && end_of_links(name)) {
+            mode = creation_mode();
+            return stage(kind::new_file);
+        }
+        return refuse(cause ? cause : errno);
+    }
+    struct stat opened;
+    if (fstat(fd, &opened) != 0) {
+        int error = errno;
+        close(fd);
+        return refuse(error);
+    }
+    if (S_ISREG(opened.st_mode))
+        return open_regular(fd, S_ISLNK(entry.st_mode));
+    if (S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))
+        return open_through(fd, how);
+    close(fd);
+    return refuse(EOPNOTSUPP);
+}
+
+bool atomic_file::open_regular(int fd, bool through_link)
+{
+    struct stat opened;
+    if (fstat(fd, &opened) != 0) {
+        close(fd);
+        return refuse(errno);
+    }
+    // Never a set-id bit on a text file the program wrote.
+    mode = opened.st_mode & 0777;
+    owner = opened.st_uid;
+    group = opened.st_gid;
+    // Replaced under the name that leads to it, which for a link is the file it names.
+    bool one_name = opened.st_nlink == 1 && (!through_link || followed_name(fd, opened, final_name));
+    if (one_name) {
+        close(fd);
+        return stage(kind::replaced);
+    }
+    target = fd;
+    return stage(kind::in_place);
+}
+
+bool atomic_file::open_through(int fd, through how)
+{
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int error = errno;
+        close(fd);
+        return refuse(error);
+    }
+    target = fd;
+    what = kind::through;
+    // The target gets the bytes only once they are all there and, in the menus, the user agreed.
+    return how == through::handed_over || stage_elsewhere();
+}
+
+// The name a chain of links ends in, where nothing stands yet.
+bool atomic_file::end_of_links(const char* name)
+{
+    char at[LONG_PATH_SIZE];
+    copy_text(at, name);
+    for (int hops = 0; hops < 40; ++hops) {
+        char to[LONG_PATH_SIZE];
+        ssize_t n = readlink(at, to, sizeof to - 1);
+        if (n <= 0) {
+            cause = n < 0 ? errno : ENOENT;
+            return false;
+        }
+        to[n] = '\0';
+        char next[LONG_PATH_SIZE] = "";
+        if (to[0] != '/')
+            path_dirname(at, next, sizeof next);
+        if (!append_text(next, to)) {
+            cause = ENAMETOOLONG;
+            return false;
+        }
+        struct stat entry;
+        if (lstat(next, &entry) != 0) {
+            cause = errno;
+            return errno == ENOENT && copy_text(final_name, next);
+        }
+        if (!S_ISLNK(entry.st_mode)) {
+            cause = EEXIST;
+            return false;
+        }
+        copy_text(at, next);
+    }
+    cause = ELOOP;
+    return false;
+}
+
+bool atomic_file::stage(kind kind_of_target)
+{
+    what = kind_of_target;
+    if (!copy_text(temp_name, final_name) || !append_text(temp_name, ".XXXXXX"))
+        return refuse(ENAMETOOLONG);
+    char folder[LONG_PATH_SIZE];
+    folder_of(final_name, folder);
+    staged = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (staged >= 0) {
+        where = staging::unnamed;
+        return out.open(staged, false) || refuse(out.error());
+    }
+    // A file written in place needs no room in its folder; a new one, without
+    // unnamed files, gets a name there only at the end, while the bytes are copied in.
+    int error = errno;
+    if (what != kind::in_place && !unnamed_unsupported(error))
+        return refuse(error);
+    if (what != kind::in_place && faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) != 0)
+        return refuse(errno);
+    return stage_elsewhere();
+}
+
+bool atomic_file::stage_elsewhere()
+{
+    where = staging::copied;
+    staged = system_temporary();
+    if (staged < 0)
+        return refuse(errno);
+    return out.open(staged, false) || refuse(out.error());
+}
+
+int atomic_file::take_descriptor()
+{
+    if (what != kind::through || staged >= 0)
+        return -1;
+    int fd = target;
+    target = -1;
+    what = kind::none;
+    return fd;
+}
+
+// Owner and group as they were, where the user may set them; a user may still give it their group.
+void atomic_file::keep_owner(int fd) const
+{
+    if (fchown(fd, owner, group) != 0 && fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        // Neither may be set: the new file is the user's, as their own writes would make it.
+    }
+}
+
+// The temporary name stands only from the link to the rename.
 bool atomic_file::link_in_place()
 {
-    int fd = dup(fileno(file));
-    bool ok = std::fclose(file) == 0 && fd >= 0 && fchmod(fd, mode) == 0;
-    file = nullptr;
-    if (ok) {
-        signals_held held;
-        ok = link_unnamed(fd, temp_name);
-        if (ok && std::rename(temp_name, final_name) != 0) {
-            unlink(temp_name);
-            ok = false;
-        }
+    if (what == kind::replaced)
+        keep_owner(staged);
+    if (fchmod(staged, mode) != 0)
+        return false;
+    signals_held held;
+    if (!link_unnamed(staged, temp_name))
+        return false;
+    if (std::rename(temp_name, final_name) != 0) {
+        int error = errno;
+        unlink(temp_name);
+        errno = error;
+        return false;
     }
-    if (fd >= 0)
-        close(fd);
-    return ok;
+    return true;
 }
 
 bool atomic_file::copy_in_place()
 {
-    bool ok;
-    {
-        signals_held held;
-        copy_text(temp_name + field_length(temp_name, LONG_PATH_SIZE) - 6, 7, "XXXXXX");
-        int fd = mkstemp(temp_name);
-        ok = fd >= 0 && fchmod(fd, mode) == 0 && copy_into(fileno(file), fd);
-        ok = (fd < 0 || close(fd) == 0) && ok;
-        if (ok && std::rename(temp_name, final_name) != 0)
-            ok = false;
-        if (!ok && fd >= 0)
-            unlink(temp_name);
+    signals_held held;
+    int fd = mkstemp(temp_name);
+    if (fd < 0)
+        return false;
+    if (what == kind::replaced)
+        keep_owner(fd);
+    bool ok = fchmod(fd, mode) == 0 && copy_into(staged, fd);
+    int error = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(temp_name, final_name) != 0) {
+        error = errno;
+        ok = false;
     }
-    std::fclose(file);
-    file = nullptr;
+    if (!ok) {
+        unlink(temp_name);
+        errno = error;
+    }
     return ok;
+}
+
+bool atomic_file::write_in_place()
+{
+    struct stat bytes;
+    if (fstat(staged, &bytes) != 0)
+        return false;
+    // Room for all of it first, so that a full disk leaves the file as it was.
+    if (bytes.st_size > 0 && fallocate(target, 0, 0, bytes.st_size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return false;
+    if (!copy_into(staged, target) || ftruncate(target, bytes.st_size) != 0)
+        return false;
+    struct stat now;
+    return fstat(target, &now) != 0 || (now.st_mode & 07000) == 0 || fchmod(target, mode) == 0;
 }
 
 bool atomic_file::commit()
 {
-    if (!file)
-        return false;
-    if (std::fflush(file) != 0 || std::ferror(file)) {
-        abandon();
-        return false;
+    if (what == kind::none)
+        return refuse(EBADF);
+    bool ok = out.close();
+    if (!ok)
+        return refuse(out.error());
+    switch (what) {
+    case kind::new_file:
+    case kind::replaced:
+        ok = where == staging::unnamed ? link_in_place() : copy_in_place();
+        break;
+    case kind::in_place:
+        ok = write_in_place();
+        break;
+    case kind::through:
+        ok = staged < 0 || copy_into(staged, target);
+        break;
+    case kind::none:
+        break;
     }
-    if (kind == staging::unnamed)
-        return link_in_place();
-    if (device < 0)
-        return copy_in_place();
-    bool ok = copy_into(fileno(file), device);
-    ok = close(device) == 0 && ok;
-    device = -1;
+    int error = errno;
+    if (target >= 0 && close(target) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    target = -1;
     abandon();
+    cause = ok ? 0 : error;
     return ok;
 }
 
 void atomic_file::abandon()
 {
-    if (file)
-        std::fclose(file);
-    file = nullptr;
-    if (device >= 0)
-        close(device);
-    device = -1;
+    out.close();
+    if (staged >= 0)
+        close(staged);
+    staged = -1;
+    if (target >= 0)
+        close(target);
+    target = -1;
+    what = kind::none;
 }

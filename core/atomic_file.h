@@ -1,45 +1,84 @@
-// Replacing a file whole or not at all: the bytes go to a file without a name
-// (in the same folder where its file system has such files), which takes the
-// name only when all of it was written and closed, so a failed write never
-// costs what was there before and a program stopped on the way leaves nothing.
+// Writing where a name points, as a shell's '>' would, and replacing a file
+// whole or not at all. A name that is, or leads through links to, a regular
+// file: the bytes go to a file without a name in that file's own folder (where
+// its file system has such files), which takes the name only when all of it was
+// written and closed, so a failed write never costs what was there before and a
+// program stopped on the way leaves nothing; a link stays a link. A file with
+// other hard links is written in place instead, once the whole new content is
+// ready, so that every link sees it. A pipe, a FIFO with a reader, a terminal
+// or another character device is written through, never replaced or removed.
 #ifndef TALLYMAR_CORE_ATOMIC_FILE_H
 #define TALLYMAR_CORE_ATOMIC_FILE_H
 
 #include <cstdio>
 #include <sys/types.h>
 
+#include "core/descriptor_stream.h"
 #include "core/paths.h"
 
 struct atomic_file {
+    // How the bytes for a target that is written through wait for commit.
+    enum class through : unsigned char {
+        staged,      // in a temporary file, copied into it by commit
+        handed_over, // not at all: the caller takes the descriptor and writes into it
+    };
+
     atomic_file() = default;
     atomic_file(const atomic_file&) = delete;
     atomic_file& operator=(const atomic_file&) = delete;
     ~atomic_file() { abandon(); }
 
-    // Makes the file the bytes go to until commit; false when the target may
-    // not be written (a FIFO, socket, folder or block device, or a file the
-    // user may not write) or the temporary file cannot be made.
-    bool open(const char* name);
-    std::FILE* stream() const { return file; }
-    // Puts the bytes in place: a regular file or a symlink is replaced, a
-    // character device (a printer, /dev/null) is written into and never
-    // replaced. False when any write, the close or the rename failed.
+    // Finds what the name points to and makes the file the bytes go to until
+    // commit; false, with error() the cause, when it may not be written (a FIFO
+    // without a reader, a socket, a folder, a block device, a file the user may
+    // not write, a folder where no file may be made).
+    bool open(const char* name, through how = through::staged);
+    // Null for a target handed over.
+    std::FILE* stream() const { return out.stream(); }
+    // The descriptor of a target written through and handed over, now the
+    // caller's; -1 for a file.
+    int take_descriptor();
+    // Puts the bytes in place. A replaced file keeps its mode without set-id
+    // bits, and its owner and group where the user may set them. False, with
+    // error() the cause, when any write, the close or the rename failed.
     bool commit();
     // Drops the unfinished bytes; the named file stays as it was.
     void abandon();
+    // The errno of the last failure.
+    int error() const { return cause; }
 
 private:
+    enum class kind : unsigned char {
+        none,
+        new_file, // nothing had the name: a file is made
+        replaced, // a regular file, replaced by the new one under its name
+        in_place, // a regular file with other links, or none, written into
+        through,  // a pipe, FIFO, terminal or device, written into
+    };
     enum class staging : unsigned char {
         unnamed, // made without a name in the target's folder, given one just before the rename
-        copied,  // kept in a system temporary file, copied to the target at the end
+        copied,  // kept in a temporary file elsewhere, copied to the target at the end
     };
+    bool refuse(int error);
+    bool open_regular(int fd, bool through_link);
+    bool open_through(int fd, through how);
+    bool end_of_links(const char* name);
+    bool stage(kind what);
+    bool stage_elsewhere();
+    void keep_owner(int fd) const;
     bool link_in_place();
     bool copy_in_place();
+    bool write_in_place();
 
-    std::FILE* file = nullptr;
-    int device = -1; // a character device the bytes are copied into
+    descriptor_stream out;
+    int staged = -1; // the staging file, read back or linked at the end
+    int target = -1; // the file written in place, or the target written through
+    kind what = kind::none;
+    staging where = staging::unnamed;
     mode_t mode = 0;
-    staging kind = staging::unnamed;
+    uid_t owner = 0;
+    gid_t group = 0;
+    int cause = 0;
     char final_name[LONG_PATH_SIZE] = "";
     char temp_name[LONG_PATH_SIZE] = "";
 };

@@ -55,9 +55,9 @@ private:
     bool write_failed = false;
 };
 
-// Storage for one buffer: a block of 256 KiB between writes, and the room after it.
-struct output_storage {
-    char bytes[256 * 1024 + output_buffer::record_room];
+// Storage for one buffer: a block of the given size between writes, and the room after it.
+template <std::size_t Block> struct output_storage {
+    char bytes[Block + output_buffer::record_room];
 };
 
 #endif

@@ -64,9 +64,13 @@ profile_write write_profile_file(const char* name, const loan_profile& loan,
     atomic_file out;
     if (!profile_name_fits(name) || (may_replace && !may_replace(name)) || !out.open(name))
         return profile_write::cannot_open;
+    return write_profile_record(out.stream(), loan) && out.commit() ? profile_write::written
+                                                                    : profile_write::cannot_write;
+}
+
+bool write_profile_record(std::FILE* file, const loan_profile& loan)
+{
     profile_record record;
     pack_profile(loan, record);
-    bool written =
-        std::fwrite(record.bytes, 1, sizeof record.bytes, out.stream()) == sizeof record.bytes;
-    return written && out.commit() ? profile_write::written : profile_write::cannot_write;
+    return std::fwrite(record.bytes, 1, sizeof record.bytes, file) == sizeof record.bytes;
 }

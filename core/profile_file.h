@@ -3,6 +3,8 @@
 #ifndef TALLYMAR_CORE_PROFILE_FILE_H
 #define TALLYMAR_CORE_PROFILE_FILE_H
 
+#include <cstdio>
+
 #include "core/loan_record.h"
 
 enum class profile_read { read, no_name, cannot_open, not_valid };
@@ -15,6 +17,8 @@ const char* profile_write_text(profile_write result);
 // A name the record's profile field can hold; a longer one is refused, never cut into another name.
 bool profile_name_fits(const char* name);
 profile_read read_profile_file(const char* name, loan_profile& loan);
+// The loan's 388-byte record put in file; false when the stream took fewer bytes.
+bool write_profile_record(std::FILE* file, const loan_profile& loan);
 // Replaces the file whole; may_replace, when given, is asked before an existing
 // file is touched and a no keeps it (cannot_open).
 profile_write write_profile_file(const char* name, const loan_profile& loan,

@@ -27,7 +27,7 @@ void flush(schedule_text& text)
 // A place in the buffer with room for one more line of file.
 char* reserve(schedule_text& text)
 {
-    if (text.used > schedule_text::buffer_size)
+    if (text.used > text.flush_at)
         flush(text);
     return text.buffer + text.used;
 }

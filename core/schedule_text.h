@@ -49,6 +49,9 @@ struct schedule_text {
 
     report_page page;
     std::FILE* file;
+    // The buffer goes out once it holds this many bytes: a file takes the most at
+    // a time, a stream that should hold little memory less.
+    std::size_t flush_at = buffer_size;
 
     // The rest is the text's own, read and written only by schedule_text.cpp.
     static constexpr std::size_t buffer_size = 128 * 1024;

@@ -118,12 +118,14 @@ solve_outcome solve_for_num_payments(loan_profile& loan)
         rate);
     if (problem != loan_problem::none)
         return refused(problem);
-    // A payment that does not cover one period's compounded interest never pays the loan off.
+    // A payment that does not cover one period's compounded interest never pays the
+    // loan off alone; with additional principal the engine's run tells.
     double interest = periodic_rate(rate, interval.payments_per_year) * loan.loan_size;
-    if (!(loan.payment_size > interest))
+    bool additional = loan.extra_frequency > 0;
+    if (!additional && !(loan.payment_size > interest))
         return refused(loan_problem::payment_below_interest);
     double payments;
-    if (loan.extra_frequency > 0) {
+    if (additional) {
         // Counted by the engine itself, without rows.
         schedule_result run = run_amortization(terms_of(loan, rate), nullptr);
         if (run.problem != loan_problem::none)

@@ -26,6 +26,7 @@ constexpr keyed_text<loan_problem> messages[] = {
     {loan_problem::rate_too_small, "Interest rate too small to compute"},
     {loan_problem::too_many_payments, "Loan needs more than 32767 payments"},
     {loan_problem::no_interval, "Time between payments must be greater than zero"},
+    {loan_problem::too_many_additional_payments, "Loan needs more than 65535 additional payments"},
 };
 
 static_assert(in_key_order(messages));

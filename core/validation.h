@@ -23,6 +23,7 @@ enum class loan_problem {
     rate_too_small,
     too_many_payments,
     no_interval,
+    too_many_additional_payments,
 };
 
 // The message a menu shows for a problem; empty for none.

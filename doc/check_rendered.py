@@ -4,13 +4,48 @@ import re
 import subprocess
 import sys
 
-REQUIRED_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS"]
+REQUIRED_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS",
+                     "DIAGNOSTICS", "BUGS", "SEE ALSO"]
 OPTION_SECTIONS = ["OPTIONS", "BATCH MODE"]
 SYNOPSIS_OPTIONS = ["--help", "-h", "--version", "--solve", "--schedule", "--format", "--output",
                     "--loans"]
 LOAN_OPTIONS = ["--loan", "--payment", "--rate", "--compounding", "--payments", "--interval",
                 "--extra", "--every", "--start", "--lines", "--name", "--save", "--debug"]
 EXIT_STATUSES = ["0", "1", "2"]
+# The fixed part of every message a script can meet on standard error.
+MESSAGES = [
+    "is not a number", "is not a whole number", "is not a number of weeks or months",
+    "Value must be greater than zero", "Values approaching national debt can't be handled!",
+    "Invalid interval format: use 'n [Weeks|Months]'",
+    "Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)",
+    "Lines per page must be between 20 and 120",
+    "Name of loan cannot be longer than 61 characters",
+    "Name of loan cannot be longer than 81 bytes",
+    "Loan size must be greater than payment size", "Interest Rate must be less than 99",
+    "Number of compounding periods must be less than 366",
+    "Number of payments must be greater than 1",
+    "Additional principal amount cannot be greater than loan size",
+    "For monthly payments, valid values are 1, 0.5, or 0.25",
+    "For weekly payments, valid values are 1, 2, or 4",
+    "Annual payments must be greater than annual interest!",
+    "Interest rate too small to compute", "Loan needs more than 32767 payments",
+    "Loan needs more than 65535 additional payments",
+    "Time between payments must be greater than zero",
+    "cannot read profile", "not a valid profile", "the name is longer than 81 bytes",
+    "cannot write", "cannot write profile", "cannot write standard output",
+    "unrecognized option", "invalid option --", "requires an argument",
+    "doesn't allow an argument", "is ambiguous; possibilities:", "--solve takes L, P, I or N, not",
+    "--format takes text, csv, json or svg, not", "takes a file name, not ''",
+    "--name takes a loan name, not ''", "needs --solve or --schedule",
+    "give one of --solve and --schedule, once", "one profile only, not", "has no effect on",
+    ", which works out", "--extra needs --every", "--every needs --extra",
+    "Try 'tallymar --help'.", "Tallymar requires 80 column color VGA to run...Sorry!",
+    "cannot read '", "fields where the header has", "a quote in a field that does not begin with one",
+    "text after a closing quote", "a quoted field is not closed", "a NUL byte",
+    "a line longer than 4096 bytes", "--solve writes text, csv or json, not",
+    "--loans writes csv or json, not", "--save keeps one loan, not the loans of --loans",
+    "unknown column", "named twice", "has no name", "no header row: the file is empty",
+]
 WIDTH = 80
 
 # A plain "-" becomes a typographic hyphen, so an option typed with it instead of "\-"
@@ -81,6 +116,10 @@ def main():
     for status in EXIT_STATUSES:
         if not re.search(r"^\s+" + status + r"\s", statuses, re.MULTILINE):
             failures.append(f"EXIT STATUS does not describe status {status}")
+    diagnostics = " ".join(" ".join(found.get("DIAGNOSTICS", [])).split())
+    for message in MESSAGES:
+        if message not in diagnostics:
+            failures.append(f"DIAGNOSTICS does not name the message {message!r}")
     for failure in failures:
         print(failure)
     if failures:

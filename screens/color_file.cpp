@@ -77,14 +77,14 @@ std::FILE* open_config_file(const char* name, const char* directory)
     return nullptr;
 }
 
-int16_t read_config(const char* program_path, int16_t& config_error, char* bad_word)
+bool read_config(const char* program_path, bool& config_error, char* bad_word)
 {
-    config_error = 0;
+    config_error = false;
     char directory[LONG_PATH_SIZE];
     program_directory(program_path, directory, sizeof directory);
     std::FILE* file = open_config_file(config_file_name, directory);
     if (!file)
-        return 0;
+        return false;
     char piece[CONFIG_PIECE_SIZE];
     // A colour file is a few hundred bytes; a huge one is read no further than the limit.
     while (std::ftell(file) < CONFIG_FILE_LIMIT && std::fgets(piece, sizeof piece, file)) {
@@ -98,13 +98,13 @@ int16_t read_config(const char* program_path, int16_t& config_error, char* bad_w
             continue; // blanks only
         if (words < 2) {
             // A keyword without a colour: the keyword is the word worth showing.
-            config_error = 1;
+            config_error = true;
             copy_text(bad_word, BAD_WORD_SIZE, keyword);
             break;
         }
         int color = find_word(color_name, color_names, COLOR_NAME_COUNT);
         if (color < 0) {
-            config_error = 1;
+            config_error = true;
             copy_text(bad_word, BAD_WORD_SIZE, color_name);
             break;
         }
@@ -112,10 +112,10 @@ int16_t read_config(const char* program_path, int16_t& config_error, char* bad_w
         if (k >= 0) {
             *color_field(k) = static_cast<int16_t>(color);
         } else {
-            config_error = 1;
+            config_error = true;
             copy_text(bad_word, BAD_WORD_SIZE, keyword);
         }
     }
     std::fclose(file);
-    return 1;
+    return true;
 }

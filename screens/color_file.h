@@ -16,7 +16,7 @@ void default_colors();
 // The colour file name opened to read in the current folder, else in directory,
 // else in $HOME; only a regular file counts as found.
 std::FILE* open_config_file(const char* name, const char* directory);
-// 1 when a colour file was found; sets config_error and bad_word for an unrecognised word.
-int16_t read_config(const char* program_path, int16_t& config_error, char* bad_word);
+// True when a colour file was found; sets config_error and bad_word for an unrecognised word.
+bool read_config(const char* program_path, bool& config_error, char* bad_word);
 
 #endif

@@ -13,7 +13,7 @@
  *   schedule_floor --key PROFILE SCREEN
  *       in a terminal: waits for one key, writes the profile's schedule, then the
  *       bytes of file SCREEN to the terminal with one write, and waits again
- *   schedule_floor --schedule --loan=L --payment=P --rate=I --payments=N [--output=FILE]
+ *   schedule_floor --schedule --loan=L --payment=P --rate=I [--output=FILE]
  *       the default loan record with L, P and I (monthly, compounded 12 times a
  *       year, from Jan 93), to FILE or to standard output; N is not needed
  *   schedule_floor --check-powers [--profile=PROFILE | --loan=L --payment=P --rate=I]
@@ -704,7 +704,7 @@ int main(int argc, char **argv)
             l.rate = strtod(value, NULL);
         } else if (strcmp(argv[a], "--check-powers") == 0) {
             powers = 1;
-        } else if (strcmp(argv[a], "--schedule") != 0 && !option(argv[a], "--payments=")) {
+        } else if (strcmp(argv[a], "--schedule") != 0) {
             fprintf(stderr, "usage: %s --profile=FILE [--output=FILE] | --key PROFILE SCREEN | "
                             "--schedule --loan=L --payment=P --rate=I [--output=FILE] | "
                             "--check-powers [...]\n",

@@ -13,7 +13,7 @@
 
 namespace {
 
-output_storage storage;
+output_storage<256 * 1024> storage;
 
 } // namespace
 

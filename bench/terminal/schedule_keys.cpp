@@ -304,7 +304,8 @@ std::vector<std::string> batch_args(const bench_loan& l)
     std::snprintf(payment, sizeof payment, "--payment=%.17g", level_payment(l));
     std::snprintf(loan_size, sizeof loan_size, "--loan=%.17g", l.loan_size);
     std::snprintf(rate, sizeof rate, "--rate=%.17g", l.rate);
-    return {"--schedule", loan_size, payment, rate, "--payments=" + std::to_string(l.rows)};
+    // No --payments: the schedule works out the number of payments itself.
+    return {"--schedule", loan_size, payment, rate};
 }
 
 // The floor's file for each loan, written from the same profile, against the program's

@@ -243,7 +243,7 @@ def check_without_additional(program, label, doc, plain_args):
         # The figures are missing, and the reason is the message the plain run gives.
         check(without == {"payments": None, "interest": None, "interest_saved": None,
                           "payments_saved": None,
-                          "problem": plain.stderr.decode().strip()},
+                          "problem": plain.stderr.decode().strip().removeprefix("tallymar: ")},
               f"{label}: without_additional {without} for {plain.stderr!r}")
         return
     _, plain_summary = text_schedule(plain.stdout)

@@ -72,8 +72,33 @@ def csv_text(header, rows):
     return out.getvalue()
 
 
-def options_of(header, row):
-    return [f"--{name}={cell}" for name, cell in zip(header, row) if name != "id" and cell != ""]
+# The options each command's menu holds: a run alone is given only those.
+USES = {
+    "L": {"payment", "rate", "compounding", "payments", "interval"},
+    "P": {"loan", "rate", "compounding", "payments", "interval"},
+    "I": {"loan", "payment", "compounding", "payments", "interval"},
+    "N": {"loan", "payment", "rate", "compounding", "interval", "extra", "every"},
+    "schedule": {"loan", "payment", "rate", "compounding", "interval", "extra", "every", "start",
+                 "lines", "name"},
+}
+
+
+def options_of(header, row, command=None):
+    used = USES[command] if command else set(header)
+    return [f"--{name}={cell}" for name, cell in zip(header, row)
+            if name != "id" and cell != "" and name in used]
+
+
+def message_alone(done, command):
+    """The message a run alone gives: its result line, or its refusal without the program's
+    name; a value it lacks named as the loans file's column rather than as an option."""
+    if done.returncode == 0:
+        return done.stdout.decode("utf-8").strip()
+    first = done.stderr.decode("utf-8").splitlines()[0]
+    first = first.removeprefix("tallymar: ")
+    if done.returncode == 2:
+        first = first.removeprefix(command + " ").replace("--", "")
+    return first
 
 
 def read_csv(data, label):
@@ -98,16 +123,19 @@ def check_solves(program, folder):
         check(lines[-1] == "" and len(lines) == len(rows) + 1, f"{label}: JSON Lines {lines}")
         any_refused = False
         for row, record, line in zip(rows, records[1:], lines):
-            alone = run(program, [f"--solve={letter}"] + options_of(header, row))
-            machine = run(program, [f"--solve={letter}", "--format=csv"] + options_of(header, row))
-            single = read_csv(machine.stdout, label)
-            check(single[0] == SOLVE_TAIL and len(single) == 2, f"{label}: single {single}")
+            options = options_of(header, row, letter)
+            alone = run(program, [f"--solve={letter}"] + options)
+            machine = run(program, [f"--solve={letter}", "--format=csv"] + options)
+            check(machine.returncode == alone.returncode, f"{label}: single statuses {row}")
+            # A loan lacking a value is a usage error alone, and has no record then.
+            if alone.returncode != 2:
+                single = read_csv(machine.stdout, label)
+                check(single[0] == SOLVE_TAIL and len(single) == 2, f"{label}: single {single}")
+                check(record[len(header):] == single[1], f"{label}: {record} alone {single[1]}")
             check(record[:len(header)] == row, f"{label}: cells {record} for {row}")
-            check(record[len(header):] == single[1], f"{label}: {record} alone {single[1]}")
             solved = alone.returncode == 0
             any_refused |= not solved
-            check(machine.returncode == alone.returncode, f"{label}: single statuses {row}")
-            message = (alone.stdout if solved else alone.stderr).decode("utf-8").strip()
+            message = message_alone(alone, label)
             result, iterations, said = record[len(header):]
             check(said == message, f"{label}: message {said!r} alone {message!r}")
             check((result == said.split()[3]) if solved else result == "",
@@ -122,10 +150,11 @@ def check_solves(program, folder):
             check(obj["message"] == said and obj["result"] == (float(result) if result else None)
                   and obj["iterations"] == (int(iterations) if iterations else None),
                   f"{label}: JSON {obj} for {record}")
-            single_json = json.loads(run(program, [f"--solve={letter}", "--format=json"]
-                                         + options_of(header, row)).stdout)
-            check(single_json == {k: obj[k] for k in SOLVE_TAIL},
-                  f"{label}: single JSON {single_json}")
+            if alone.returncode != 2:
+                single_json = json.loads(run(program, [f"--solve={letter}", "--format=json"]
+                                             + options).stdout)
+                check(single_json == {k: obj[k] for k in SOLVE_TAIL},
+                      f"{label}: single JSON {single_json}")
         check(done.returncode == (1 if any_refused else 0) and done.stderr == b"",
               f"{label}: status {done.returncode} {done.stderr!r}")
 
@@ -142,10 +171,10 @@ def check_schedules(program, folder):
     check(as_csv.returncode == 1 and as_json.returncode == 1, "a refused loan gives status 1")
     expected = [SCHEDULE_HEADER]
     for row, doc in zip(SCHEDULE_LOANS, docs):
-        args = options_of(SCHEDULE_COLUMNS, row)
+        args = options_of(SCHEDULE_COLUMNS, row, "schedule")
         alone = run(program, ["--schedule", "--format=csv"] + args)
         if alone.returncode != 0:
-            message = alone.stderr.decode("utf-8").strip()
+            message = message_alone(alone, "--schedule")
             expected.append([row[0]] + [""] * 9 + [message])
             check(doc == {"id": row[0], "message": message}, f"refused document {doc}")
             continue
@@ -180,7 +209,7 @@ def check_bases(program, folder):
     for base in ([profile], [profile, "--rate=9"], ["--loan=1000", "--rate=6", "--payments=12"]):
         records = read_csv(run(program, [f"--loans={path}", "--solve=P"] + base).stdout, "bases")
         for row, record in zip(rows, records[1:]):
-            alone = run(program, ["--solve=P"] + base + options_of(header, row))
+            alone = run(program, ["--solve=P"] + base + options_of(header, row, "P"))
             check(record[-1] == alone.stdout.decode().strip(),
                   f"base {base}, row {row}: {record[-1]!r} alone {alone.stdout!r}")
 

@@ -75,6 +75,9 @@ plain_run plain_schedule(const schedule_terms& t)
         double payment = t.payment;
         double d = t.extra_frequency;
         double balance = remaining;
+        // A payment short of the interest on what is owed adds the rest of the interest to it.
+        const double i = (t.rate / ppy) / 100;
+        bool short_of_interest = !(payment > i * remaining);
         double n = solve_num_payments(remaining, payment, t.rate, ppy);
         if (d == 0) {
             if (made == 0) {
@@ -85,15 +88,19 @@ plain_run plain_schedule(const schedule_terms& t)
         } else if (n < d) {
             d = whole_count(n);
         }
+        if (short_of_interest)
+            d = t.extra_frequency;
         int count = !(d >= 1) ? 0 : d >= 32767 ? 32767 : static_cast<int>(d);
         for (int k = 1; k <= count && made < 32767; ++k) {
-            double i = (t.rate / ppy) / 100;
             double x = std::pow(1 + i, n);
             double level = (x * i / (x - 1)) * remaining;
             double y = std::pow(1 + i, (n - k) + 1);
             double principal = level * (1 / y);
             double interest = payment - principal;
-            if (balance < payment) {
+            if (short_of_interest) {
+                interest = balance * i;
+                principal = payment - interest;
+            } else if (balance < payment) {
                 principal = balance;
                 payment = principal + interest;
             }
@@ -116,8 +123,8 @@ plain_run plain_schedule(const schedule_terms& t)
                 return finish(balance <= 0.0009 ? loan_problem::none
                               : made == 32767   ? loan_problem::too_many_payments
                                                 : loan_problem::rate_too_small);
-            if (extra_rows == 32767)
-                return finish(loan_problem::too_many_payments);
+            if (extra_rows == 65535)
+                return finish(loan_problem::too_many_additional_payments);
             if (extra > balance)
                 extra = balance;
             principal_paid = principal_paid + extra;
@@ -130,6 +137,8 @@ plain_run plain_schedule(const schedule_terms& t)
             return finish(loan_problem::none);
         if (!(balance > 0))
             return finish(loan_problem::rate_too_small);
+        if (short_of_interest && !(balance < remaining))
+            return finish(loan_problem::payment_below_interest);
         if (made == 32767)
             return finish(loan_problem::too_many_payments);
         remaining = balance;

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_output.h"
 #include "written_files.h"
 
 namespace {
@@ -54,34 +55,14 @@ struct batch_result {
 struct run_setup {
     const char* stdout_file = nullptr; // instead of the pipe
     rlim_t file_size_limit = RLIM_INFINITY;
+    const char* launcher = nullptr; // a program that runs the program with the arguments
 };
 
-std::string read_pipes(int out_fd, int err_fd, std::string& err)
-{
-    std::string out;
-    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    int open_count = (out_fd >= 0) + 1;
-    if (out_fd < 0)
-        fds[0].fd = -1;
-    char buffer[65536];
-    while (open_count > 0) {
-        if (poll(fds, 2, 20000) <= 0)
-            break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-                continue;
-            }
-            (i == 0 ? out : err).append(buffer, static_cast<std::size_t>(n));
-        }
-    }
-    return out;
-}
+// The loan whose level payment makes the engine's own count come out at 32767
+// rows (1,000,000 at 0.1 %), and the worked loan of 11 rows with its summary.
+const std::vector<std::string> longest_loan{"--loan=1000000", "--payment=89.144548049034569",
+                                            "--rate=0.1"};
+const std::vector<std::string> worked_loan{"--loan=1000", "--payment=100", "--rate=12"};
 
 } // namespace
 
@@ -91,6 +72,8 @@ protected:
     batch_result run(const std::vector<std::string>& args, const run_setup& setup = {})
     {
         std::vector<std::string> argv_store{GetParam()};
+        if (setup.launcher)
+            argv_store.insert(argv_store.begin(), setup.launcher);
         argv_store.insert(argv_store.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& a : argv_store)
@@ -278,16 +261,11 @@ TEST_P(e2e_batch, solves_print_the_solve_menus_message)
          {{'L', "loan", "10000"}, {'P', "payment", "100"}, {'I', "rate", "6"},
           {'$', "extra", "1000"}, {'#', "every", "12"}, {'T', "interval", "2 weeks"}},
          false, "", 0},
-        // Refused: N missing, the rate too high, payments below the interest, $ without #.
-        {'P', {{'L', "loan", "1000"}, {'I', "rate", "12"}}, false,
-         "L, P, I, C, and N must be greater than zero", 1},
+        // Refused: the rate too high, payments below the interest.
         {'L', {{'P', "payment", "100"}, {'I', "rate", "120"}, {'N', "payments", "12"}}, false,
          "Interest Rate must be less than 99", 1},
         {'N', {{'L', "loan", "10000"}, {'P', "payment", "10"}, {'I', "rate", "6"}}, false,
          "Annual payments must be greater than annual interest!", 1},
-        {'N', {{'L', "loan", "10000"}, {'P', "payment", "100"}, {'I', "rate", "6"},
-               {'$', "extra", "100"}}, false,
-         "Additional principal frequency must be greater than zero", 1},
     };
     for (const auto& c : cases) {
         std::string keys = std::string(c.debug ? "~m" : "") + c.what + typed(c.loan) + "S";
@@ -301,7 +279,7 @@ TEST_P(e2e_batch, solves_print_the_solve_menus_message)
         if (c.message[0] != '\0')
             EXPECT_EQ(menu, c.message);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(c.status == 0 ? r.out : r.err, menu + "\n");
+        EXPECT_EQ(c.status == 0 ? r.out : r.err, (c.status == 0 ? "" : "tallymar: ") + menu + "\n");
         EXPECT_EQ(c.status == 0 ? r.err : r.out, "");
     }
 }
@@ -364,13 +342,21 @@ TEST_P(e2e_batch, options_replace_the_profiles_values)
     EXPECT_EQ(twice.out, "Payment Size = 88.85\n") << twice.err;
     const struct {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     } unreadable[] = {
-        {{"--solve=P", "missing.prf"}, "Couldn't open profile missing.prf\n"},
-        {{"--solve=P", "short.prf"}, "Not a valid profile: short.prf\n"},
-        {{"--solve=P", ""}, "No profile filename specified\n"},
+        {{"--solve=P", "missing.prf"},
+         "tallymar: cannot read profile 'missing.prf': No such file or directory\n"},
+        {{"--solve=P", "short.prf"}, "tallymar: cannot read profile 'short.prf': not a valid profile\n"},
+        {{"--solve=P", "folder"}, "tallymar: cannot read profile 'folder': Is a directory\n"},
+        {{"--solve=P", ""}, "tallymar: cannot read profile '': No such file or directory\n"},
+        {{"--solve=P", "x\033[2J.prf"},
+         "tallymar: cannot read profile 'x\\033[2J.prf': No such file or directory\n"},
+        {{"--solve=P", std::string(82, 'p')},
+         "tallymar: cannot read profile '" + std::string(82, 'p') +
+             "': the name is longer than 81 bytes\n"},
     };
     write_file("short.prf", profile_bytes(1000, 100, 12).substr(0, 387));
+    std::filesystem::create_directory(folder + "/folder");
     for (const auto& u : unreadable) {
         batch_result r = run(u.args);
         EXPECT_EQ(r.status, 1);
@@ -379,49 +365,164 @@ TEST_P(e2e_batch, options_replace_the_profiles_values)
     }
 }
 
-// A refused reply: the option, the menu's refusal, status 1, nothing else done.
-TEST_P(e2e_batch, refused_replies_stop_with_the_menus_text)
+// Every command line refused, with its status and its whole message: values that
+// are not wholly the number they name, values the menus refuse, options the
+// command does not use, values missing, and empty names. Nothing is written.
+TEST_P(e2e_batch, bad_inputs_are_refused_with_their_status_and_message)
 {
     write_file("out.sch", "earlier\r\n");
-    const std::string long_name(62, 'x');
+    const std::vector<std::string> worked{"--loan=1000", "--payment=100", "--rate=12"};
+    auto schedule = [&](std::vector<std::string> more) {
+        std::vector<std::string> args{"--schedule"};
+        args.insert(args.end(), worked.begin(), worked.end());
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    std::string wide_name; // 41 characters of 82 bytes
+    for (int i = 0; i < 41; ++i)
+        wide_name += "\xc3\xa9";
     const struct {
-        const char* option;
-        std::string value;
-        const char* err;
+        std::vector<std::string> args;
+        int status;
+        std::string message;
     } cases[] = {
-        {"loan", "abc", "--loan: Not a valid number\n"},
-        {"payment", "", "--payment: Not a valid number\n"},
-        {"rate", "-5", "--rate: Value must be greater than zero\n"},
-        {"loan", "1e13", "--loan: Values approaching national debt can't be handled!\n"},
-        {"compounding", "0x10", "--compounding: Not a valid number\n"},
-        {"start", "Foo 93", "--start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)\n"},
-        {"start", "Jan 1993", "--start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)\n"},
-        {"interval", "weekly", "--interval: Invalid interval format: use 'n [Weeks|Months]'\n"},
-        {"lines", "19", "--lines: Lines per page must be between 20 and 120\n"},
-        {"lines", "many", "--lines: Not a valid number\n"},
-        {"extra", "0", "--extra: Value must be greater than zero\n"},
-        {"name", "", "--name: Not a name\n"},
-        {"name", long_name, "--name: Name of loan cannot be longer than 61 characters\n"},
+        // A value is the number it names and nothing else.
+        {{"--solve=P", "--loan=100,000", "--rate=9.5", "--payments=360"}, 1,
+         "--loan: '100,000' is not a number"},
+        {{"--solve=P", "--loan=100000", "--rate=9,5", "--payments=360"}, 1,
+         "--rate: '9,5' is not a number"},
+        {{"--solve=P", "--loan=100k", "--rate=9.5", "--payments=360"}, 1,
+         "--loan: '100k' is not a number"},
+        {{"--solve=P", "--loan=100000", "--rate=9.5", "--payments=30y"}, 1,
+         "--payments: '30y' is not a number"},
+        {{"--solve=P", "--loan=100000", "--rate=9.5", "--payments=12abc"}, 1,
+         "--payments: '12abc' is not a number"},
+        {schedule({"--compounding=0x10"}), 1, "--compounding: '0x10' is not a number"},
+        {schedule({"--interval=2 fortnights"}), 1,
+         "--interval: '2 fortnights' is not a number of weeks or months"},
+        {schedule({"--interval=weekly"}), 1,
+         "--interval: 'weekly' is not a number of weeks or months"},
+        {schedule({"--interval=2 weeks more"}), 1,
+         "--interval: '2 weeks more' is not a number of weeks or months"},
+        {schedule({"--rate=9.5%%"}), 1, "--rate: '9.5%%' is not a number"},
+        {schedule({"--payment="}), 1, "--payment: '' is not a number"},
+        {schedule({"--loan=nan"}), 1, "--loan: 'nan' is not a number"},
+        {schedule({"--loan=1e"}), 1, "--loan: '1e' is not a number"},
+        {schedule({"--lines=55.5"}), 1, "--lines: '55.5' is not a whole number"},
+        {schedule({"--lines=many"}), 1, "--lines: 'many' is not a number"},
+        {schedule({"--extra=5 dollars"}), 1, "--extra: '5 dollars' is not a number"},
+        // Control characters of a value are shown escaped.
+        {schedule({"--loan=1\033[2J"}), 1, "--loan: '1\\033[2J' is not a number"},
+        {schedule({"--loan=\xc2\x9b" "1"}), 1, "--loan: '\\302\\2331' is not a number"},
+        // The menus' own ranges and texts.
+        {schedule({"--rate=-5"}), 1, "--rate: Value must be greater than zero"},
+        {schedule({"--loan=0"}), 1, "--loan: Value must be greater than zero"},
+        {schedule({"--loan=1e13"}), 1,
+         "--loan: Values approaching national debt can't be handled!"},
+        {schedule({"--start=Foo 93"}), 1,
+         "--start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)"},
+        {schedule({"--start=Jan 1993"}), 1,
+         "--start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)"},
+        {schedule({"--start=Jan 93 94"}), 1,
+         "--start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)"},
+        {schedule({"--interval=0 weeks"}), 1,
+         "--interval: Invalid interval format: use 'n [Weeks|Months]'"},
+        {schedule({"--lines=19"}), 1, "--lines: Lines per page must be between 20 and 120"},
+        {schedule({"--extra=-1"}), 1, "--extra: Value must be greater than zero"},
+        {schedule({"--name=" + std::string(62, 'x')}), 1,
+         "--name: Name of loan cannot be longer than 61 characters"},
+        {schedule({"--name=" + wide_name}), 1,
+         "--name: Name of loan cannot be longer than 81 bytes"},
+        // The loan's own checks, as the menus give them.
+        {schedule({"--rate=120"}), 1, "Interest Rate must be less than 99"},
+        {{"--solve=N", "--loan=1000", "--payment=10", "--rate=12"}, 1,
+         "Annual payments must be greater than annual interest!"},
+        // An empty name is a usage error found before any work.
+        {schedule({"--output="}), 2, "--output takes a file name, not ''"},
+        {schedule({"--save="}), 2, "--save takes a file name, not ''"},
+        {schedule({"--name="}), 2, "--name takes a loan name, not ''"},
+        // Options the command does not use; a saved profile keeps the loan's
+        // values, but not the one the command works out.
+        {schedule({"--payments=360"}), 2,
+         "--payments has no effect on --schedule, which works out the number of payments"},
+        {{"--solve=L", "--loan=5", "--payment=100"}, 2,
+         "--loan has no effect on --solve=L, which works out the loan size"},
+        {{"--solve=L", "--loan=5", "--save=out.prf"}, 2,
+         "--loan has no effect on --solve=L, which works out the loan size"},
+        {{"--solve=P", "--extra=50", "--every=3"}, 2,
+         "--extra has no effect on --solve=P, which works out the payment size"},
+        {{"--solve=I", "--start=Jan 95"}, 2,
+         "--start has no effect on --solve=I, which works out the interest rate"},
+        {{"--solve=N", "--debug"}, 2,
+         "--debug has no effect on --solve=N, which works out the number of payments"},
+        {{"--solve=N", "--debug", "--save=out.prf"}, 2,
+         "--debug has no effect on --solve=N, which works out the number of payments"},
+        {schedule({"--debug"}), 2,
+         "--debug has no effect on --schedule, which works out the number of payments"},
+        // Values missing, named as the options that give them.
+        {{"--solve=L"}, 2, "--solve=L needs --payment, --rate and --payments"},
+        {{"--solve=P", "--loan=1000", "--rate=12"}, 2, "--solve=P needs --payments"},
+        {{"--solve=i", "--payment=100"}, 2, "--solve=I needs --loan and --payments"},
+        {{"--schedule", "--loan=1000"}, 2, "--schedule needs --payment and --rate"},
+        {{"--solve=N", "--loan=1000", "--payment=100", "--rate=12", "--extra=100"}, 2,
+         "--extra needs --every"},
+        {schedule({"--every=3"}), 2, "--every needs --extra"},
     };
     for (const auto& c : cases) {
-        batch_result r = run({"--schedule", "--loan=1000", "--payment=100", "--rate=12",
-                              std::string("--") + c.option + "=" + c.value, "--output=out.sch",
-                              "--save=out.prf"});
-        EXPECT_EQ(r.status, 1) << c.option << "=" << c.value;
-        EXPECT_EQ(r.err, c.err);
+        std::string trace;
+        for (const std::string& a : c.args)
+            trace += a + " ";
+        SCOPED_TRACE(trace);
+        batch_result r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, "tallymar: " + c.message + "\n" +
+                             (c.status == 2 ? "Try 'tallymar --help'.\n" : ""));
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(file("out.sch"), "earlier\r\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"out.sch"}));
     // Sixty-one characters are what the menu takes: the page title shows them all.
-    batch_result r = run({"--schedule", "--loan=1000", "--payment=100", "--rate=12",
-                          "--name=" + long_name.substr(1)});
+    const std::string long_name(61, 'x');
+    batch_result r = run(schedule({"--name=" + long_name}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\r\n         " + long_name.substr(1) + "\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\r\n         " + long_name + "\r\n"), std::string::npos);
 }
 
-// A loan refused by the checks or only at the end of its run: the menu's
-// message, status 1, nothing on standard output and an existing file as it was.
+// The values' whole forms that are taken: blanks around them, a rate's percent
+// sign, the unit words of an interval in any case, and 0 for no additional principal.
+TEST_P(e2e_batch, whole_values_are_taken_as_the_menus_take_their_numbers)
+{
+    const std::string worked_monthly = saved_schedule("worked_monthly.sch");
+    const std::string two_weekly = saved_schedule("two_weekly.sch");
+    write_file("extra.prf", profile_bytes(1000, 100, 12));
+    ASSERT_EQ(run({"--schedule", "--extra=50", "--every=3", "--save=extra.prf", "extra.prf"}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        const std::string& schedule;
+    } cases[] = {
+        {{"--loan= 1000 ", "--payment=1e2", "--rate=12%"}, worked_monthly},
+        {{"--loan=1000.00", "--payment=+100", "--rate= 12 % "}, worked_monthly},
+        {{"--loan=1000", "--payment=100", "--rate=12", "--interval=1 MONTH"}, worked_monthly},
+        {{"--loan=1000", "--payment=100", "--rate=12", "--interval=1mo"}, worked_monthly},
+        {{"--loan=3000", "--payment=105", "--rate=10", "--interval=2 weeks"}, two_weekly},
+        {{"--loan=3000", "--payment=105", "--rate=10", "--interval= 2 Wk "}, two_weekly},
+        {{"--loan=3000", "--payment=105", "--rate=10", "--interval=2w"}, two_weekly},
+        // The profile's additional principal removed by either value at 0.
+        {{"--extra=0", "extra.prf"}, worked_monthly},
+        {{"--extra=0", "--every=0", "extra.prf"}, worked_monthly},
+        {{"--every=0.00", "extra.prf"}, worked_monthly},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--schedule");
+        batch_result r = run(args);
+        EXPECT_EQ(r.status, 0) << args[1] << ": " << r.err;
+        EXPECT_TRUE(r.out == c.schedule) << args[1] << " " << args.back();
+    }
+}
+
+// A loan refused by the checks or only at the end of its run, 32767 rows on: the
+// menu's message, status 1, nothing on standard output and an existing file as it was.
 TEST_P(e2e_batch, refused_schedules_leave_the_output_as_it_was)
 {
     write_file("out.sch", "earlier\r\n");
@@ -430,17 +531,25 @@ TEST_P(e2e_batch, refused_schedules_leave_the_output_as_it_was)
         const char* err;
     } cases[] = {
         {{"--loan=1000", "--payment=10", "--rate=12"},
-         "Annual payments must be greater than annual interest!\n"},
-        {{"--loan=1000", "--payment=100"}, "L, P, I, C, and N must be greater than zero\n"},
+         "tallymar: Annual payments must be greater than annual interest!\n"},
+        {{"--loan=1000", "--payment=100", "--rate=120"},
+         "tallymar: Interest Rate must be less than 99\n"},
         {{"--loan=1000", "--payment=100", "--rate=12", "--interval=3 weeks"},
-         "For weekly payments, valid values are 1, 2, or 4\n"},
-        // Found only after 32767 payments have been written.
+         "tallymar: For weekly payments, valid values are 1, 2, or 4\n"},
+        // Found only after 32767 payments have been made.
         {{"--loan=1000000", "--payment=100", "--rate=0.5", "--interval=1 weeks", "--extra=1",
           "--every=1000"},
-         "Loan needs more than 32767 payments\n"},
+         "tallymar: Loan needs more than 32767 payments\n"},
+        // Found only after 65535 additional payments.
+        {{"--loan=1000000", "--payment=100", "--rate=0.01", "--extra=1", "--every=0.5"},
+         "tallymar: Loan needs more than 65535 additional payments\n"},
+        // A payment below the compounded interest that the additional principal never overtakes.
+        {{"--loan=1000", "--payment=10.03", "--rate=12", "--compounding=365", "--extra=0.01",
+          "--every=3"},
+         "tallymar: Annual payments must be greater than annual interest!\n"},
     };
     for (const auto& c : cases) {
-        for (const char* format : {"text", "csv", "json"}) {
+        for (const char* format : {"text", "csv", "json", "svg"}) {
             for (bool to_file : {false, true}) {
                 std::vector<std::string> args = c.args;
                 args.insert(args.begin(), "--schedule");
@@ -485,14 +594,27 @@ TEST_P(e2e_batch, output_file_is_replaced_whole_or_not_at_all)
     limited.file_size_limit = 4096;
     batch_result cut = run(args, limited);
     EXPECT_EQ(cut.status, 1);
-    EXPECT_EQ(cut.err, "Error writing out.sch\n");
+    EXPECT_EQ(cut.err, "tallymar: cannot write 'out.sch': File too large\n");
     EXPECT_EQ(file("out.sch"), "earlier\r\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"out.sch"}));
-    // A folder that does not exist: the menu's message for a file it cannot open.
-    batch_result nowhere = run({"--schedule", "--loan=1000", "--payment=100", "--rate=12",
-                                "--output=no/such/folder.sch"});
-    EXPECT_EQ(nowhere.status, 1);
-    EXPECT_EQ(nowhere.err, "Cannot open no/such/folder.sch\n");
+    // Targets that cannot be written: the system's cause, found before anything is written.
+    std::filesystem::create_directory(folder + "/dir");
+    const struct {
+        std::string output;
+        std::string cause;
+    } unwritable[] = {
+        {"no/such/folder.sch", "No such file or directory"},
+        {"dir", "Is a directory"},
+        {"out.sch/x", "Not a directory"},
+    };
+    for (const auto& u : unwritable) {
+        batch_result r = run({"--schedule", "--loan=1000", "--payment=100", "--rate=12",
+                              "--output=" + u.output, "--save=after.prf"});
+        EXPECT_EQ(r.status, 1) << u.output;
+        EXPECT_EQ(r.err, "tallymar: cannot write '" + u.output + "': " + u.cause + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "out.sch"}));
 }
 
 // Standard output that takes nothing: every request says so and fails.
@@ -512,7 +634,8 @@ TEST_P(e2e_batch, full_standard_output_is_an_error)
     for (const auto& args : requests) {
         batch_result r = run(args, full);
         EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_EQ(r.err, "Error writing standard output\n") << args[0];
+        EXPECT_EQ(r.err, "tallymar: cannot write standard output: No space left on device\n")
+            << args[0];
     }
     // A profile is written only when the result was.
     batch_result r = run({"--solve=P", "--loan=1000", "--rate=12", "--payments=12",
@@ -538,18 +661,26 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
                   "'--save' '--start'"},
         {{"--solve=X"}, "tallymar: --solve takes L, P, I or N, not 'X'"},
         {{"--solve=PI"}, "tallymar: --solve takes L, P, I or N, not 'PI'"},
+        {{"--solve=\033c"}, "tallymar: --solve takes L, P, I or N, not '\\033c'"},
         {{"--solve="}, "tallymar: --solve takes L, P, I or N, not ''"},
         {{"--format=csv"}, "tallymar: --format needs --solve or --schedule"},
-        {{"--solve=P", "--format=xml"}, "tallymar: --format takes text, csv, json or svg, not 'xml'"},
+        {{"--solve=P", "--format=svg"}, "tallymar: --solve writes text, csv or json, not 'svg'"},
         {{"--loans=l.csv"}, "tallymar: --loans needs --solve or --schedule"},
         {{"--loans=l.csv", "--schedule", "--format=text"},
          "tallymar: --loans writes csv or json, not 'text'"},
         {{"--loans=l.csv", "--schedule", "--format=svg"},
          "tallymar: --loans writes csv or json, not 'svg'"},
-        {{"--solve=P", "--format=svg"}, "tallymar: --solve writes text, csv or json, not 'svg'"},
         {{"--loans=-", "--solve=P", "--save=x.prf"},
          "tallymar: --save keeps one loan, not the loans of --loans"},
-        {{"--solve=P", "--output=x"}, "tallymar: --output needs --schedule"},
+        {{"--loans=l.csv", "--schedule", "--payments=12"},
+         "tallymar: --payments has no effect on --schedule, which works out the number of payments"},
+        {{"--solve=P", "--output=x"},
+         "tallymar: --output has no effect on --solve=P, which works out the payment size"},
+        {{"--loan"}, "tallymar: option '--loan' requires an argument"},
+        {{"--pay=5"}, "tallymar: option '--pay' is ambiguous; possibilities: '--payment' '--payments'"},
+        {{"-hx"}, "tallymar: invalid option -- 'x'"},
+        {{"-\033"}, "tallymar: invalid option -- '\\033'"},
+        {{"--x\033]0;y\007=1"}, "tallymar: unrecognized option '--x\\033]0;y\\007=1'"},
         {{"--schedule", "--format=xml"}, "tallymar: --format takes text, csv, json or svg, not 'xml'"},
         {{"--solve=P", "--schedule"}, "tallymar: give one of --solve and --schedule, once"},
         {{"--schedule", "--schedule"}, "tallymar: give one of --solve and --schedule, once"},
@@ -567,24 +698,36 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
     EXPECT_EQ(entries(), std::vector<std::string>{});
 }
 
+// The usual forms: the help within 79 columns naming every option and the real
+// limits, the version with its copyright, licence and warranty lines.
 TEST_P(e2e_batch, help_and_version)
 {
-    for (const char* option : {"--help", "-h"}) {
+    for (const char* option : {"--help", "-h", "-hh"}) {
         batch_result r = run({option});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Usage: tallymar [PROFILE]\n", 0), 0u) << r.out;
-        for (const char* named : {"--solve=L|P|I|N", "--schedule", "--format=", "--output=",
-                                  "--loan=", "--payment=", "--rate=", "--compounding=",
-                                  "--payments=", "--interval=", "--extra=", "--every=",
-                                  "--start=", "--lines=", "--name=", "--save=", "--debug",
-                                  "--loans=",
-                                  "--version", "Exit status"})
+        for (const char* named : {"-h, --help", "--version", "--solve=L|P|I|N", "--schedule",
+                                  "--format=", "--output=FILE", "--output=-", "--loan=",
+                                  "--payment=", "--rate=", "--compounding=", "--payments=",
+                                  "--interval=", "--extra=", "--every=", "--start=", "--lines=",
+                                  "--name=", "--save=", "--debug", "--loans=", "Exit status",
+                                  "61 characters and 81 bytes", "at most 81 bytes", "20 to 120",
+                                  "32767", "999999999999.99", "at most 99", "at most 365"})
             EXPECT_NE(r.out.find(named), std::string::npos) << named;
+        std::size_t start = 0;
+        for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 79u) << r.out.substr(start, end - start);
+        EXPECT_EQ(start, r.out.size()) << "the help ends in a partial line";
     }
     batch_result v = run({"--version"});
     EXPECT_EQ(v.status, 0);
-    EXPECT_EQ(v.out, "Tallymar v2.4c3\n");
+    EXPECT_EQ(v.err, "");
+    EXPECT_EQ(v.out, "tallymar (Tallymar) 2.4c3\n"
+                     "Copyright (c) 2026 The Tallymar developers\n"
+                     "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // A batch request on a terminal still writes only its own bytes: no escape
@@ -628,30 +771,157 @@ TEST_P(e2e_batch, profiles_named_like_options_start_the_interactive_program)
     EXPECT_TRUE(r.out == saved_schedule("worked_monthly.sch"));
 }
 
-// A profile that cannot be written: the profile menu's messages, status 1,
-// after the result itself was given.
+// A profile that cannot be written: looked at before anything is written, so the
+// result is not given either; the system's cause, status 1.
 TEST_P(e2e_batch, profile_that_cannot_be_written_is_reported)
 {
     const std::string too_long(82, 'p');
+    std::filesystem::create_directory(folder + "/dir");
     const struct {
         std::string name;
         std::string err;
     } cases[] = {
-        {"", "No profile filename specified\n"},
-        {"no/such/folder.prf", "Couldn't open profile no/such/folder.prf\n"},
-        {too_long, "Couldn't open profile " + too_long + "\n"},
+        {"no/such/folder.prf",
+         "tallymar: cannot write profile 'no/such/folder.prf': No such file or directory\n"},
+        {"dir", "tallymar: cannot write profile 'dir': Is a directory\n"},
+        {too_long,
+         "tallymar: cannot write profile '" + too_long + "': the name is longer than 81 bytes\n"},
     };
     for (const auto& c : cases) {
-        batch_result r = run({"--solve=P", "--loan=1000", "--rate=12", "--payments=12",
-                              "--save=" + c.name});
-        EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.out, "Payment Size = 88.85\n");
-        EXPECT_EQ(r.err, c.err);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"--solve=P", "--payments=12"},
+              std::vector<std::string>{"--schedule", "--payment=100", "--output=out.sch"}}) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--loan=1000", "--rate=12", "--save=" + c.name});
+            batch_result r = run(args);
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.err);
+        }
     }
-    EXPECT_EQ(entries(), std::vector<std::string>{});
+    EXPECT_EQ(entries(), std::vector<std::string>{"dir"});
     // Eighty-one characters are what the record's field holds.
     batch_result fits = run({"--solve=P", "--loan=1000", "--rate=12", "--payments=12",
                              "--save=" + too_long.substr(1)});
     EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.out, "Payment Size = 88.85\n");
     EXPECT_EQ(profile_fault(file(too_long.substr(1))), "");
+}
+
+// The two limits as the loan terms mean them: 32768 rows of additional principal
+// alone pay this loan off, and additional principal that overtakes a payment
+// below the compounded interest closes the loan, in the schedule and in the solve.
+TEST_P(e2e_batch, limits_count_regular_payments_and_let_additional_principal_overtake)
+{
+    batch_result alone = run({"--schedule", "--loan=98302.5", "--payment=2.5", "--rate=0.001",
+                              "--extra=3", "--every=0.5", "--format=csv"});
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(std::count(alone.out.begin(), alone.out.end(), '\n'), 32769) << "the header and the rows";
+    EXPECT_NE(alone.out.find("\n,1993-01-01,1.50,1.50,,,,0.00,1\n"), std::string::npos);
+
+    // Daily compounding makes one month's interest on 1000 at 12 % 10.05, above the payment.
+    const std::vector<std::string> short_of_interest{"--loan=1000", "--payment=10.03",
+                                                     "--rate=12", "--compounding=365",
+                                                     "--extra=50", "--every=3"};
+    std::vector<std::string> args = short_of_interest;
+    args.insert(args.begin(), "--schedule");
+    batch_result closed = run(args);
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_NE(closed.out.find("    1  Jan 93      10.03      -0.02      10.05      -0.02      10.05    1000.02 \r\n"),
+              std::string::npos) << closed.out;
+    EXPECT_NE(closed.out.find("# Payments:       48.00"), std::string::npos);
+    args[0] = "--solve=N";
+    batch_result solved = run(args);
+    EXPECT_EQ(solved.out, "Num Payments = 48.00 (4.00 Years)\n") << solved.err;
+    // Without the additional principal the same loan is refused as before.
+    batch_result plain = run({"--schedule", "--loan=1000", "--payment=10.03", "--rate=12",
+                              "--compounding=365"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, "tallymar: Annual payments must be greater than annual interest!\n");
+}
+
+// A schedule on standard output goes out as it is made: 32767 rows into a pipe
+// take no more memory than 12, in every format, and are the bytes a file gets.
+TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
+{
+    run_setup measured;
+    measured.launcher = PEAK_RSS_PATH;
+    // The least of a few runs: pages a run happens to touch only ever add.
+    auto peak_kib = [&](std::vector<std::string> args, std::string& out) {
+        long least = 0;
+        for (int i = 0; i < 5; ++i) {
+            batch_result r = run(args, measured);
+            EXPECT_EQ(r.status, 0) << r.err;
+            long kib = std::atol(r.err.substr(r.err.rfind("peak_rss ") + 9).c_str());
+            least = i == 0 || kib < least ? kib : least;
+            out = r.out;
+        }
+        return least;
+    };
+    // The picture keeps only the points its line needs: some 50 kB for these rows.
+    const struct {
+        const char* format;
+        std::size_t least_bytes;
+    } formats[] = {{"--format=text", 1500000}, {"--format=csv", 1500000},
+                   {"--format=json", 1500000}, {"--format=svg", 20000}};
+    for (const auto& [format, least_bytes] : formats) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> small{"--schedule", format};
+        small.insert(small.end(), worked_loan.begin(), worked_loan.end());
+        std::vector<std::string> large{"--schedule", format};
+        large.insert(large.end(), longest_loan.begin(), longest_loan.end());
+        std::string small_out;
+        std::string large_out;
+        long small_kib = peak_kib(small, small_out);
+        long large_kib = peak_kib(large, large_out);
+        EXPECT_GT(small_kib, 0);
+        EXPECT_LE(static_cast<double>(large_kib), 1.1 * static_cast<double>(small_kib))
+            << large_kib << " KiB for 32767 rows against " << small_kib << " KiB for 12";
+        EXPECT_GT(large_out.size(), least_bytes);
+        large.push_back("--output=out.file");
+        batch_result to_file = run(large);
+        EXPECT_EQ(to_file.status, 0) << to_file.err;
+        EXPECT_TRUE(file("out.file") == large_out) << "streamed bytes differ from the file's";
+    }
+}
+
+// A loan name's control characters reach a terminal as '?', in the text
+// schedule's titles; a pipe gets the name's bytes as stored, and JSON escapes them.
+TEST_P(e2e_batch, control_characters_of_a_name_show_as_question_marks_on_a_terminal)
+{
+    const std::string name = "A\033[2J\033]0;x\007 B\xc2\x9b" "C \xc3\xa9";
+    const std::string masked = "A?[2J?]0;x? B?C \xc3\xa9";
+    std::vector<std::string> args{"--schedule", "--name=" + name};
+    args.insert(args.end(), worked_loan.begin(), worked_loan.end());
+    batch_result piped = run(args);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find(name + "\r\n"), std::string::npos);
+
+    e2e_options o = options();
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    o.args = argv.data();
+    o.exact_output = 1;
+    e2e_session* s = start(o);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(e2e_wait_exit(s, E2E_TIMEOUT_MS).code, 0);
+    std::size_t count = 0;
+    const char* bytes = e2e_output(s, &count);
+    std::string shown(bytes, count);
+    EXPECT_EQ(shown.find('\033'), std::string::npos);
+    EXPECT_EQ(shown.find('\007'), std::string::npos);
+    EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos);
+    std::string expected = piped.out;
+    for (std::size_t at; (at = expected.find(name)) != std::string::npos;)
+        expected.replace(at, name.size(), masked);
+    EXPECT_TRUE(shown == expected) << shown.substr(0, 400);
+    EXPECT_TRUE(e2e_modes_as_started(s));
+
+    args.push_back("--format=json");
+    batch_result json = run(args);
+    EXPECT_NE(json.out.find("\"name\":\"A\\u001b[2J\\u001b]0;x\\u0007 B\xc2\x9b" "C \xc3\xa9\""),
+              std::string::npos)
+        << json.out.substr(0, 600);
 }

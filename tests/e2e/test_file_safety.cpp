@@ -2,21 +2,25 @@
 // a viewer could misread, the modes of written files, and writes cut short,
 // each run as the test's own user (root in CI) and, under root, as an ordinary
 // user that permissions hold.
+#include "child_output.h"
 #include "e2e_test.h"
 #include "written_files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <map>
 #include <set>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -149,6 +153,53 @@ protected:
             drop = "exec " + filter + "/usr/bin/setpriv --reuid=" + std::to_string(as.uid) + " --regid=" +
                    std::to_string(as.gid) + " --clear-groups -- \"$0\" \"$@\"";
         return start_through_shell(setup + "; " + drop, args, env);
+    }
+
+    // What a bash script run as the identity in the folder did, with the program as $P.
+    struct shell_run {
+        int status;
+        std::string out;
+        std::string err;
+        double seconds;
+    };
+    shell_run run_shell(const std::string& script)
+    {
+        int out_pipe[2];
+        int err_pipe[2];
+        if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+            return {-1, "", "no pipe", 0};
+        std::string uid = "--reuid=" + std::to_string(as.uid);
+        std::string gid = "--regid=" + std::to_string(as.gid);
+        std::vector<const char*> argv{"/usr/bin/setpriv", uid.c_str(), gid.c_str(),
+                                      "--clear-groups", "--", "/bin/bash", "-c", script.c_str(),
+                                      nullptr};
+        std::string program = std::string("P=") + GetParam();
+        std::string home = "HOME=" + folder;
+        const char* env[] = {program.c_str(), home.c_str(), "PATH=/usr/bin:/bin", nullptr};
+        auto started = std::chrono::steady_clock::now();
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = ::open("/dev/null", O_RDONLY);
+            if (in < 0 || chdir(folder.c_str()) != 0)
+                _exit(120);
+            dup2(in, 0);
+            dup2(out_pipe[1], 1);
+            dup2(err_pipe[1], 2);
+            for (int fd = 3; fd < 1024; ++fd)
+                close(fd);
+            const char* const* args = as.dropped ? argv.data() : argv.data() + 5;
+            execve(args[0], const_cast<char* const*>(args), const_cast<char* const*>(env));
+            _exit(121);
+        }
+        close(out_pipe[1]);
+        close(err_pipe[1]);
+        shell_run r{-1, "", "", 0};
+        r.out = read_pipes(out_pipe[0], err_pipe[0], r.err);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return r;
     }
 
     std::set<std::string> names()
@@ -465,8 +516,10 @@ TEST_P(e2e_file_safety, a_name_like_an_option_reaches_the_viewer_as_a_path)
 }
 
 // A written file's mode: a regular file's own permissions without set-id
-// bits, and for a new name or a symlink the usual 0666 less the umask. A
-// symlink is replaced by a regular file and what it pointed to is left alone.
+// bits, and for a new name the usual 0666 less the umask. A symlink is
+// followed as a shell's '>' follows it and stays a link: the regular file it
+// names is replaced whole in its own folder, a link to nothing makes the file
+// it names, and a device is written into.
 TEST_P(e2e_file_safety, a_written_file_takes_its_mode_only_from_a_regular_file)
 {
     static const struct {
@@ -477,21 +530,28 @@ TEST_P(e2e_file_safety, a_written_file_takes_its_mode_only_from_a_regular_file)
     } cases[] = {
         {"loan.sch", "077", "", 0600},
         {"loan.sch", "022", "", 0644},
-        {"loan.sch", "077", "link:/dev/zero", 0600},
-        {"loan.sch", "022", "link:target", 0644},
         {"loan.sch", "077", "06755", 0755},
         {"loan.sch", "077", "0640", 0640},
         {"loan.prf", "077", "06755", 0755},
-        {"loan.prf", "077", "link:/dev/zero", 0600},
+        {"loan.prf", "022", "", 0644},
+        {"loan.sch", "077", "link:sub/target", 0640},
+        {"loan.prf", "077", "link:sub/target", 0640},
+        {"loan.sch", "077", "link:sub/missing", 0600},
+        {"loan.prf", "022", "link:sub/missing", 0644},
+        {"loan.sch", "077", "link:/dev/zero", 0},
+        {"loan.prf", "077", "link:/dev/zero", 0},
     };
     for (const identity& who : identities()) {
         for (const auto& c : cases) {
             std::string earlier = c.earlier;
             SCOPED_TRACE(std::string(c.file) + " over \"" + earlier + "\" with umask " + c.umask + ", as " + who.name);
             begin(who);
-            make_file("target", "what the link points to", 0640);
-            if (earlier.compare(0, 5, "link:") == 0) {
-                make_symlink(c.file, earlier.substr(5));
+            std::filesystem::create_directory(folder + "/sub");
+            hand_over("sub");
+            make_file("sub/target", "what the link points to", 0640);
+            std::string link_to = earlier.compare(0, 5, "link:") == 0 ? earlier.substr(5) : "";
+            if (!link_to.empty()) {
+                make_symlink(c.file, link_to);
             } else if (!earlier.empty()) {
                 make_file(c.file, "earlier contents", static_cast<unsigned>(std::stoul(earlier, nullptr, 8)));
             }
@@ -508,13 +568,26 @@ TEST_P(e2e_file_safety, a_written_file_takes_its_mode_only_from_a_regular_file)
             EXPECT_EQ(message(), schedule ? "Amortization schedule written to loan.sch" : "Profile written to loan.prf")
                 << screen();
             std::string path = folder + "/" + c.file;
-            EXPECT_TRUE(S_ISREG(entry_of(path).st_mode));
-            EXPECT_EQ(mode_of(path), c.written_mode) << std::oct << mode_of(path);
-            EXPECT_EQ(schedule ? whole_file(path) : profile_fault(whole_file(path)), schedule ? saved_schedule() : "");
-            EXPECT_EQ(whole_file(folder + "/target"), "what the link points to");
-            EXPECT_EQ(mode_of(folder + "/target"), 0640u);
+            if (!link_to.empty()) {
+                EXPECT_TRUE(S_ISLNK(entry_of(path).st_mode));
+                EXPECT_EQ(std::filesystem::read_symlink(path).string(), link_to);
+                path = link_to[0] == '/' ? "" : folder + "/" + link_to;
+            }
+            if (!path.empty()) {
+                EXPECT_TRUE(S_ISREG(entry_of(path).st_mode));
+                EXPECT_EQ(mode_of(path), c.written_mode) << std::oct << mode_of(path);
+                EXPECT_EQ(schedule ? whole_file(path) : profile_fault(whole_file(path)), schedule ? saved_schedule() : "");
+            }
+            if (link_to != "sub/target") {
+                EXPECT_EQ(whole_file(folder + "/sub/target"), "what the link points to");
+            }
             EXPECT_TRUE(S_ISCHR(entry_of("/dev/zero").st_mode));
-            EXPECT_EQ(names(), (std::set<std::string>{c.file, "target"}));
+            std::set<std::string> in_sub;
+            for (const auto& e : std::filesystem::directory_iterator(folder + "/sub"))
+                in_sub.insert(e.path().filename().string());
+            EXPECT_EQ(in_sub, (link_to == "sub/missing" ? std::set<std::string>{"missing", "target"}
+                                                        : std::set<std::string>{"target"}));
+            EXPECT_EQ(names(), (std::set<std::string>{c.file, "sub"}));
             expect_program_fine();
         }
     }
@@ -635,5 +708,170 @@ TEST_P(e2e_file_safety, a_kill_while_a_schedule_is_written_leaves_the_old_file_i
                 EXPECT_EQ(whole_file(folder + "/loan.sch"), "earlier contents");
             }
         }
+    }
+}
+
+// The command line's output where a script points it, as root and as an ordinary
+// user: through a link to /proc/self/fd/1 made here (standard output a pipe or a
+// file), /dev/fd/3, a FIFO with a reader, a process substitution, a link to a
+// file or to nothing; each name stays what it was. A FIFO without a reader is
+// refused at once with its cause.
+TEST_P(e2e_file_safety, outputs_are_written_where_the_name_points_and_the_name_stays)
+{
+    const std::string run = "\"$P\" --schedule --loan=1000 --payment=100 --rate=12 ";
+    static const struct {
+        const char* what;
+        const char* setup;
+        std::string command;
+        const char* link_to; // what "out" still links to; "" for no link, "fifo" for a FIFO
+    } cases[] = {
+        {"a link to /proc/self/fd/1, standard output a pipe", "ln -s /proc/self/fd/1 out",
+         run + "--output=out | cat > got", "/proc/self/fd/1"},
+        {"a link to /proc/self/fd/1, standard output a file", "ln -s /proc/self/fd/1 out",
+         run + "--output=out > got", "/proc/self/fd/1"},
+        {"/dev/fd/3, a pipe", "true", run + "--output=/dev/fd/3 3>&1 | cat > got", ""},
+        {"a FIFO with a reader", "true", run + "--output=out", "fifo"},
+        {"a process substitution", "true", run + "--output=>(cat > got); s=$?; wait $!; exit $s", ""},
+        {"standard output", "true", run + "--output=- | cat > got", ""},
+        {"a link to a file in a folder", "mkdir sub && echo earlier > sub/file && ln -s sub/file out",
+         run + "--output=out && mv sub/file got", "sub/file"},
+        {"a link to nothing", "mkdir sub && ln -s sub/new out", run + "--output=out && mv sub/new got",
+         "sub/new"},
+    };
+    const std::string schedule = saved_schedule();
+    for (const identity& who : identities()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", as " + who.name);
+            begin(who);
+            // The FIFO's reader opens it before the program does, as a waiting reader would.
+            int reader = -1;
+            std::string link_to = c.link_to;
+            if (link_to == "fifo") {
+                make_fifo("out");
+                reader = ::open((folder + "/out").c_str(), O_RDONLY | O_NONBLOCK);
+                ASSERT_GE(reader, 0);
+            }
+            shell_run r = run_shell(std::string(c.setup) + " && " + c.command);
+            if (reader >= 0) {
+                // The writer has gone: what it wrote, then the end.
+                std::string got;
+                char block[4096];
+                for (ssize_t n; (n = read(reader, block, sizeof block)) > 0;)
+                    got.append(block, static_cast<std::size_t>(n));
+                close(reader);
+                write_file("got", got);
+            }
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(whole_file(folder + "/got") == schedule) << whole_file(folder + "/got").substr(0, 200);
+            std::set<std::string> expected{"got"};
+            if (!link_to.empty())
+                expected.insert("out");
+            if (link_to.compare(0, 4, "sub/") == 0)
+                expected.insert("sub");
+            EXPECT_EQ(names(), expected);
+            if (link_to == "fifo") {
+                EXPECT_TRUE(S_ISFIFO(entry_of(folder + "/out").st_mode));
+            } else if (!link_to.empty()) {
+                EXPECT_TRUE(S_ISLNK(entry_of(folder + "/out").st_mode));
+                EXPECT_EQ(std::filesystem::read_symlink(folder + "/out").string(), link_to);
+            }
+        }
+        SCOPED_TRACE(std::string("a FIFO without a reader and /dev/null, as ") + who.name);
+        begin(who);
+        shell_run lonely = run_shell("mkfifo lonely && timeout 20 " + run + "--output=lonely");
+        EXPECT_EQ(lonely.status, 1);
+        EXPECT_EQ(lonely.err, "tallymar: cannot write 'lonely': No such device or address\n");
+        EXPECT_LT(lonely.seconds, 3.0);
+        EXPECT_TRUE(S_ISFIFO(entry_of(folder + "/lonely").st_mode));
+        shell_run null = run_shell(run + "--output=/dev/null --format=json");
+        EXPECT_EQ(null.status, 0) << null.err;
+        struct stat device = entry_of("/dev/null");
+        EXPECT_TRUE(S_ISCHR(device.st_mode));
+        EXPECT_EQ(device.st_rdev, makedev(1, 3));
+        EXPECT_EQ(names(), std::set<std::string>{"lonely"});
+    }
+}
+
+// Root replacing another user's files, from the command line and from the menus:
+// each new file is that user's and group's, with the old mode.
+TEST_P(e2e_file_safety, a_file_root_replaces_keeps_its_owner_and_group)
+{
+    const identity root = identities()[0];
+    if (root.uid != 0)
+        return; // only root may give a file to another user
+    const identity other = identities()[1];
+    begin(root);
+    as = other; // the files are handed over to the other user
+    make_file("out.csv", "earlier\r\n", 0640);
+    make_file("saved.prf", "earlier", 0604);
+    make_file("loan.sch", "earlier\r\n", 0620);
+    as = root;
+    std::map<std::string, ino_t> before;
+    for (const char* name : {"out.csv", "saved.prf", "loan.sch"})
+        before[name] = entry_of(folder + "/" + name).st_ino;
+    shell_run r = run_shell("\"$P\" --schedule --loan=1000 --payment=100 --rate=12 --format=csv"
+                            " --output=out.csv --save=saved.prf");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(launch(), nullptr);
+    ASSERT_TRUE(type(schedule_keys));
+    ASSERT_TRUE(type("Sy"));
+    EXPECT_EQ(message(), "Amortization schedule written to loan.sch") << screen();
+    expect_program_fine();
+    static const struct {
+        const char* name;
+        unsigned mode;
+    } written[] = {{"out.csv", 0640}, {"saved.prf", 0604}, {"loan.sch", 0620}};
+    for (const auto& w : written) {
+        SCOPED_TRACE(w.name);
+        struct stat st = entry_of(folder + "/" + w.name);
+        EXPECT_EQ(st.st_uid, other.uid);
+        EXPECT_EQ(st.st_gid, other.gid);
+        EXPECT_EQ(st.st_mode & 07777, w.mode);
+        EXPECT_NE(st.st_ino, before[w.name]); // a new file took the name
+        EXPECT_NE(read_back(folder + "/" + w.name).substr(0, 7), "earlier");
+    }
+    EXPECT_EQ(profile_fault(read_back(folder + "/saved.prf")), "");
+    EXPECT_EQ(read_back(folder + "/loan.sch"), saved_schedule());
+}
+
+// A file with other hard links, from the command line and from the menus, is
+// written in place once the new content is whole: every link sees it.
+TEST_P(e2e_file_safety, a_file_with_other_links_is_written_in_place)
+{
+    static const char* const files[] = {"out.json", "saved.prf", "loan.sch"};
+    for (const identity& who : identities()) {
+        SCOPED_TRACE(std::string("as ") + who.name);
+        begin(who);
+        std::map<std::string, ino_t> before;
+        for (const char* name : files) {
+            make_file(name, "earlier contents that are longer than a profile's record of 388 bytes " +
+                                std::string(400, '.'),
+                      0640);
+            std::string other = folder + "/other." + name;
+            ASSERT_EQ(link((folder + "/" + name).c_str(), other.c_str()), 0);
+            before[name] = entry_of(other).st_ino;
+        }
+        shell_run r = run_shell("\"$P\" --schedule --loan=1000 --payment=100 --rate=12 --format=json"
+                                " --output=out.json --save=saved.prf");
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_NE(launch(), nullptr);
+        ASSERT_TRUE(type(schedule_keys));
+        ASSERT_TRUE(type("Sy"));
+        EXPECT_EQ(message(), "Amortization schedule written to loan.sch") << screen();
+        expect_program_fine();
+        for (const char* name : files) {
+            SCOPED_TRACE(name);
+            std::string path = folder + "/" + name;
+            struct stat st = entry_of(path);
+            EXPECT_EQ(st.st_ino, before[name]);
+            EXPECT_EQ(st.st_nlink, 2u);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_TRUE(whole_file(path) == whole_file(folder + "/other." + name));
+        }
+        EXPECT_EQ(profile_fault(whole_file(folder + "/saved.prf")), "");
+        EXPECT_EQ(whole_file(folder + "/loan.sch"), saved_schedule());
+        EXPECT_EQ(whole_file(folder + "/out.json").rfind("{\"loan\":{", 0), 0u);
+        EXPECT_EQ(names().size(), 6u);
     }
 }

@@ -17,14 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     default_colors();
-    int16_t config_error = 7;
+    bool config_error = false;
     char bad_word[BAD_WORD_SIZE] = "untouched";
-    int16_t found = read_config("/nonexistent/tallymar", config_error, bad_word);
+    bool found = read_config("/nonexistent/tallymar", config_error, bad_word);
     const int16_t* fields = &colors.menu_outline_fg;
     for (int i = 0; i < COLOR_KEYWORD_COUNT; ++i)
         if (fields[i] < 0 || fields[i] > 15)
             std::abort();
-    if (found != 1 || (config_error != 0 && config_error != 1))
+    // The file in the working folder is always found; a reported word is one the file holds.
+    if (!found || (config_error && bad_word[0] == '\0'))
         std::abort();
     return 0;
 }

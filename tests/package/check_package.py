@@ -70,12 +70,14 @@ def main():
         with gzip.open(os.path.join(doc, "changelog.Debian.gz"), "rt") as f:
             check(f.readline().startswith("tallymar (2.4c3-1) "), "changelog of another version")
 
-        # Whatever the install rules install under /usr, the package holds.
+        # Whatever the install rules install under /usr, the package holds, its
+        # manual pages compressed.
         staged = os.path.join(scratch, "staged")
         installed = run(["cmake", "--install", build, "--prefix", "/usr"],
                         env=dict(os.environ, DESTDIR=staged))
         check(installed.returncode == 0, f"cmake --install: {installed.stderr}")
-        missing = files_under(staged) - files_under(root)
+        wanted = {name + ".gz" if "/man/man" in name else name for name in files_under(staged)}
+        missing = wanted - files_under(root)
         check(files_under(staged) and not missing, f"installed but not packaged: {missing}")
     return report()
 

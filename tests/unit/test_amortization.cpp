@@ -237,7 +237,8 @@ TEST_F(Amortization, RunsUpToThePaymentLimitAndRefusesBeyondIt)
         // Additional payments can bring a long loan within the limit, or not.
         {40000, 20000, 100, nullptr},
         {40000, 1, 40000, "Loan needs more than 32767 payments"},
-        {40000, 0.01, 0.5, "Loan needs more than 32767 payments"},
+        // Additional rows alone, a hundred million of them: past their own limit.
+        {40000, 0.01, 0.5, "Loan needs more than 65535 additional payments"},
     };
     for (const limit_case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -252,6 +253,31 @@ TEST_F(Amortization, RunsUpToThePaymentLimitAndRefusesBeyondIt)
                       32767);
         }
     }
+}
+
+// The limit of 32767 covers regular payments: 32768 additional rows of 3 pay this
+// loan off on their own, and regular payments short of the interest are overtaken.
+TEST_F(Amortization, AdditionalRowsDoNotCountAgainstThePaymentLimit)
+{
+    set_loan({98302.5, 2.5, 0.001, 12, 1, 'M', 3, 0.5, "Jan 93", 55});
+    written_schedule r = write_schedule("loan.sch");
+    EXPECT_EQ(r.payments, 0);
+    std::vector<std::string> lines = file_lines(r.bytes);
+    std::size_t additional = 0;
+    for (const std::string& line : lines)
+        additional += line.compare(0, 1, "*") == 0;
+    EXPECT_EQ(additional, 32768u);
+    EXPECT_EQ(lines[lines.size() - 9], extra_row("Jan 93", 1.5, 0));
+
+    // Daily compounding: one month's interest on 1000 at 12 % is 10.0485, above the payment.
+    set_loan({1000, 10.03, 12, 365, 1, 'M', 50, 3, "Jan 93", 55});
+    r = write_schedule("loan.sch");
+    lines = file_lines(r.bytes);
+    ASSERT_GT(lines.size(), 15u);
+    EXPECT_EQ(lines[11], payment_row(1, "Jan 93", 10.03, -0.02, 10.05, -0.02, 10.05, 1000.02));
+    EXPECT_EQ(lines[14], extra_row("Mar 93", 50, 950.06));
+    EXPECT_EQ(r.payments, 48);
+    EXPECT_EQ(lines[lines.size() - 9].substr(69), "      0.00 ");
 }
 
 TEST_F(Amortization, LoansThatCannotBeRunAreRefusedWithOneMessage)
@@ -278,6 +304,12 @@ TEST_F(Amortization, LoansThatCannotBeRunAreRefusedWithOneMessage)
         {1000, 10.05, daily, &monthly, 0, 0, nullptr},
         {1000, 10, 12, &monthly, 0, 0, problem_text(loan_problem::payment_below_interest)},
         {1000, 10.02, 12, &monthly, 0, 0, nullptr},
+        // Additional principal that overtakes the interest closes the loan; too little never does.
+        {1000, 10.04, daily, &monthly, 50, 3, nullptr},
+        {1000, 10.04, daily, &monthly, 50, 0.5, nullptr},
+        {1000, 10, 12, &monthly, 0.02, 1, nullptr},
+        {1000, 10.04, daily, &monthly, 0.01, 3, problem_text(loan_problem::payment_below_interest)},
+        {1000, 1, daily, &monthly, 20, 5, problem_text(loan_problem::payment_below_interest)},
         {1000, 100, 0, &monthly, 0, 0, "Interest rate too small to compute"},
         {1000, 100, 1e-15, &monthly, 0, 0, "Interest rate too small to compute"},
         {1000, 100, nan, &monthly, 0, 0, "Interest rate too small to compute"},

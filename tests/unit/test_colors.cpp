@@ -67,18 +67,18 @@ protected:
     }
 
     struct outcome {
-        int result;
-        int config_error;
+        bool result;
+        bool config_error;
         std::string bad_word;
         seven_colors found;
     };
 
     outcome read_now()
     {
-        int16_t config_error = 7;
+        bool config_error = true; // set afresh by every read
         char bad_word[BAD_WORD_SIZE] = "untouched";
         default_colors();
-        int result = read_config(program.c_str(), config_error, bad_word);
+        bool result = read_config(program.c_str(), config_error, bad_word);
         return {result, config_error, bad_word, current_colors()};
     }
 };
@@ -86,8 +86,8 @@ protected:
 TEST_F(color_file, defaults_when_there_is_no_file)
 {
     outcome o = read_now();
-    EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.config_error, 0);
+    EXPECT_FALSE(o.result);
+    EXPECT_FALSE(o.config_error);
     EXPECT_EQ(o.bad_word, "untouched");
     EXPECT_EQ(o.found, defaults);
 }
@@ -95,7 +95,7 @@ TEST_F(color_file, defaults_when_there_is_no_file)
 struct file_case {
     const char* what;
     std::string text;
-    int config_error;
+    bool config_error;
     std::string bad_word; // "untouched" when no word is reported
     seven_colors found;
 };
@@ -109,7 +109,7 @@ TEST_P(color_file_cases, result_error_word_and_colours)
     const file_case& c = GetParam();
     write_whole_file(config_file_name, c.text);
     outcome o = read_now();
-    EXPECT_EQ(o.result, 1) << c.what;
+    EXPECT_TRUE(o.result) << c.what;
     EXPECT_EQ(o.config_error, c.config_error) << c.what;
     EXPECT_EQ(o.bad_word, c.bad_word) << c.what;
     EXPECT_EQ(o.found, c.found) << c.what;
@@ -230,10 +230,10 @@ TEST_F(color_file, bright_settings_as_they_show_on_the_screen)
                                        "menu_outline_fg WHITE\nmenu_outline_bg LIGHTRED\n"
                                        "popup_fg LIGHTGREEN\npopup_bg WHITE\n");
     start_program_state();
-    int16_t config_error = 0;
+    bool config_error = true;
     char bad_word[BAD_WORD_SIZE] = "";
-    ASSERT_EQ(read_config(program.c_str(), config_error, bad_word), 1);
-    ASSERT_EQ(config_error, 0);
+    ASSERT_TRUE(read_config(program.c_str(), config_error, bad_word));
+    ASSERT_FALSE(config_error);
     init_screen();
     build_menus();
     show_menu(menus.main_menu);

@@ -73,8 +73,11 @@ const solve_case solve_cases[] = {
     // Above one month's nominal interest (10.00), below its compounded interest (10.0485).
     {"num payments, payment below compounded interest", run_num_payments_menu, 1000, 10.02, 12,
      365, 0, 0, 0, 1, 'M', 0, code_10, nullptr, 0},
+    // Additional principal that overtakes the interest pays it off; too little never does.
     {"num payments, same with additional principal", run_num_payments_menu, 1000, 10.02, 12, 365,
-     0, 50, 3, 1, 'M', 0, code_10, nullptr, 0},
+     0, 50, 3, 1, 'M', 0, "Num Payments = 48.00 (4.00 Years)", &loan_profile::num_payments, 48},
+    {"num payments, same with too little additional principal", run_num_payments_menu, 1000,
+     10.02, 12, 365, 0, 0.01, 3, 1, 'M', 0, code_10, nullptr, 0},
     {"num payments, rate too small", run_num_payments_menu, 1000, 100, 1e-14, 12, 0, 0, 0, 1, 'M',
      0, too_small, nullptr, 0},
 };

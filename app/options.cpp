@@ -1,0 +1,279 @@
+// The table of options and commands, and each loan value read whole first,
+// then by the menus' own reply rules for their ranges and texts.
+#include "app/options.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "core/fixed_text.h"
+#include "core/replies.h"
+#include "core/utf8_text.h"
+#include "core/whole_value.h"
+
+namespace {
+
+constexpr command_set loan_size = set_of(command::solve_loan_size);
+constexpr command_set payment_size = set_of(command::solve_payment_size);
+constexpr command_set interest_rate = set_of(command::solve_interest_rate);
+constexpr command_set num_payments = set_of(command::solve_num_payments);
+constexpr command_set schedule = set_of(command::schedule);
+constexpr command_set every_command =
+    loan_size | payment_size | interest_rate | num_payments | schedule;
+
+constexpr std::array<command_row, 6> commands{{
+    {command::none, "", ""},
+    {command::solve_loan_size, "--solve=L", "the loan size"},
+    {command::solve_payment_size, "--solve=P", "the payment size"},
+    {command::solve_interest_rate, "--solve=I", "the interest rate"},
+    {command::solve_num_payments, "--solve=N", "the number of payments"},
+    {command::schedule, "--schedule", "the number of payments"},
+}};
+
+// In the order of the help; a prefix that starts several names lists them in this order.
+constexpr std::array<option_row, 20> options{{
+    {option_id::help, "help", value_kind::none, 0, 0, false, nullptr, false},
+    {option_id::version, "version", value_kind::none, 0, 0, false, nullptr, false},
+    {option_id::solve, "solve", value_kind::solve_letter, 0, 0, false, nullptr, false},
+    {option_id::schedule, "schedule", value_kind::none, 0, 0, false, nullptr, false},
+    // A solve's result as a data record, or a schedule's form.
+    {option_id::format, "format", value_kind::format_word, every_command, 0, false, nullptr,
+     false},
+    {option_id::output, "output", value_kind::file_name, schedule, 0, false, nullptr, false},
+    {option_id::save, "save", value_kind::file_name, every_command, 0, false, nullptr, false},
+    // The menus' debug mode shows more only in the interest rate's result.
+    {option_id::debug, "debug", value_kind::none, interest_rate, 0, false, nullptr, false},
+    {option_id::loans, "loans", value_kind::file_name, every_command, 0, false, nullptr, false},
+    {option_id::loan, "loan", value_kind::number, every_command & ~loan_size, loan_size, true,
+     &loan_profile::loan_size, true},
+    {option_id::payment, "payment", value_kind::number, every_command & ~payment_size,
+     payment_size, true, &loan_profile::payment_size, true},
+    {option_id::rate, "rate", value_kind::rate, every_command & ~interest_rate, interest_rate,
+     true, &loan_profile::interest_rate, true},
+    {option_id::compounding, "compounding", value_kind::number, every_command, 0, true,
+     &loan_profile::compounding, true},
+    {option_id::payments, "payments", value_kind::number, loan_size | payment_size | interest_rate,
+     num_payments | schedule, true, &loan_profile::num_payments, true},
+    {option_id::interval, "interval", value_kind::interval, every_command, 0, true, nullptr,
+     false},
+    {option_id::extra, "extra", value_kind::number_or_none, num_payments | schedule, 0, true,
+     &loan_profile::extra_amount, false},
+    {option_id::every, "every", value_kind::number_or_none, num_payments | schedule, 0, true,
+     &loan_profile::extra_frequency, false},
+    {option_id::start, "start", value_kind::date, schedule, 0, true, nullptr, false},
+    {option_id::lines, "lines", value_kind::lines, schedule, 0, true, nullptr, false},
+    {option_id::name, "name", value_kind::name, schedule, 0, true, nullptr, false},
+}};
+
+constexpr bool in_id_order()
+{
+    for (std::size_t i = 0; i < options.size(); ++i)
+        if (static_cast<std::size_t>(options[i].id) != i)
+            return false;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (static_cast<std::size_t>(commands[i].which) != i)
+            return false;
+    return true;
+}
+static_assert(in_id_order(), "a row's place is its id");
+
+struct format_row {
+    std::string_view word;
+    schedule_format format;
+};
+constexpr std::array<format_row, 4> formats{{
+    {"text", schedule_format::text},
+    {"csv", schedule_format::csv},
+    {"json", schedule_format::json},
+    {"svg", schedule_format::svg},
+}};
+
+value_result taken() { return {value_fault::none, ""}; }
+
+value_result checked(reply_problem problem)
+{
+    if (problem == reply_problem::none)
+        return taken();
+    return {value_fault::refused, reply_text(problem)};
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Exactly two words, with blanks around and between them at most.
+bool two_words(std::string_view text)
+{
+    int words = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (is_blank(text[i])) {
+            ++i;
+            continue;
+        }
+        ++words;
+        while (i < text.size() && !is_blank(text[i]))
+            ++i;
+    }
+    return words == 2;
+}
+
+value_result read_lines(const char* value, loan_profile& loan)
+{
+    double lines = 0;
+    if (!read_whole_number(value, lines))
+        return {value_fault::not_a_number, ""};
+    if (lines != std::floor(lines))
+        return {value_fault::not_whole, ""};
+    reply_problem problem = parse_number(value, lines);
+    if (problem == reply_problem::none)
+        problem = check_lines_per_page(lines, loan.lines_per_page);
+    return checked(problem);
+}
+
+// As the menu's reply holds it: at most 61 characters, whose bytes fit the record's field.
+value_result read_name(const char* value, loan_profile& loan)
+{
+    if (char_count(value, text_encoding::utf8) > 61)
+        return {value_fault::refused, "Name of loan cannot be longer than 61 characters"};
+    if (std::strlen(value) >= NAME_SIZE)
+        return {value_fault::refused, "Name of loan cannot be longer than 81 bytes"};
+    copy_text(loan.loan_name, value);
+    return taken();
+}
+
+} // namespace
+
+const command_row& command_of(command c) { return commands[static_cast<std::size_t>(c)]; }
+
+command solve_command(std::string_view letter)
+{
+    if (letter.size() != 1)
+        return command::none;
+    switch (upper_char(static_cast<unsigned char>(letter[0]))) {
+    case 'L':
+        return command::solve_loan_size;
+    case 'P':
+        return command::solve_payment_size;
+    case 'I':
+        return command::solve_interest_rate;
+    case 'N':
+        return command::solve_num_payments;
+    default:
+        return command::none;
+    }
+}
+
+std::span<const option_row> option_table() { return options; }
+
+const option_row& option_of(option_id id) { return options[static_cast<std::size_t>(id)]; }
+
+bool format_of(std::string_view word, schedule_format& format)
+{
+    for (const format_row& f : formats)
+        if (f.word == word) {
+            format = f.format;
+            return true;
+        }
+    return false;
+}
+
+command command_of_request(const batch_request& request)
+{
+    if (request.action == batch_action::schedule)
+        return command::schedule;
+    switch (request.what) {
+    case solve_for::loan_size:
+        return command::solve_loan_size;
+    case solve_for::payment_size:
+        return command::solve_payment_size;
+    case solve_for::interest_rate:
+        return command::solve_interest_rate;
+    case solve_for::num_payments:
+        break;
+    }
+    return command::solve_num_payments;
+}
+
+bool missing_values(command which, const loan_profile& loan, bool as_columns,
+                    char (&text)[MISSING_TEXT_SIZE])
+{
+    const char* dashes = as_columns ? "" : "--";
+    text[0] = '\0';
+    command_set c = set_of(which);
+    int count = 0;
+    int total = 0;
+    for (const option_row& row : option_table())
+        if (row.needed && (row.used_by & c) && !(loan.*row.number > 0))
+            ++total;
+    if (total > 0) {
+        if (!as_columns) {
+            append_text(text, command_of(which).shown.data());
+            append_text(text, " ");
+        }
+        append_text(text, "needs ");
+        for (const option_row& row : option_table()) {
+            if (!(row.needed && (row.used_by & c) && !(loan.*row.number > 0)))
+                continue;
+            append_text(text, count == 0 ? "" : count + 1 == total ? " and " : ", ");
+            append_text(text, dashes);
+            append_text(text, row.name.data());
+            ++count;
+        }
+        return true;
+    }
+    // Additional principal is an amount and how often: one without the other is half of it.
+    if (!(option_of(option_id::extra).used_by & c))
+        return false;
+    bool amount = loan.extra_amount > 0;
+    bool frequency = loan.extra_frequency > 0;
+    if (amount == frequency)
+        return false;
+    append_text(text, dashes);
+    append_text(text, amount ? "extra needs " : "every needs ");
+    append_text(text, dashes);
+    append_text(text, amount ? "every" : "extra");
+    return true;
+}
+
+value_result apply_value(const option_row& row, const char* value, loan_profile& loan)
+{
+    double number = 0;
+    switch (row.value) {
+    case value_kind::number:
+        if (!read_whole_number(value, number))
+            return {value_fault::not_a_number, ""};
+        return checked(parse_number(value, loan.*row.number));
+    case value_kind::rate:
+        if (!read_whole_rate(value, number))
+            return {value_fault::not_a_number, ""};
+        return checked(parse_number(value, loan.*row.number));
+    case value_kind::number_or_none:
+        if (!read_whole_number(value, number))
+            return {value_fault::not_a_number, ""};
+        if (number == 0) {
+            // No additional principal: its amount and its frequency go together.
+            loan.extra_amount = 0;
+            loan.extra_frequency = 0;
+            return taken();
+        }
+        return checked(parse_number(value, loan.*row.number));
+    case value_kind::interval: {
+        char unit = 0;
+        if (!read_whole_interval(value, number, unit))
+            return {value_fault::not_an_interval, ""};
+        return checked(parse_interval(value, loan.interval));
+    }
+    case value_kind::date:
+        if (!two_words(value))
+            return checked(reply_problem::bad_date);
+        return checked(parse_start_date(value, loan.start_month, loan.start_year, loan.start_date));
+    case value_kind::lines:
+        return read_lines(value, loan);
+    case value_kind::name:
+        return read_name(value, loan);
+    case value_kind::none:
+    case value_kind::solve_letter:
+    case value_kind::format_word:
+    case value_kind::file_name:
+        break;
+    }
+    return taken();
+}
