@@ -47,7 +47,7 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
 
 // The block a run's CSV or JSON records are put together in: small, so that a
 // streamed schedule takes the memory of a short one.
-output_storage<32 * 1024> storage;
+output_storage<64 * 1024> storage;
 
 // The solve as one data record, as a loans file's loan would give it without its columns.
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
@@ -122,6 +122,12 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     if (out.streamed_out())
         text.flush_at = streamed_text_chunk;
     output_buffer buffer(file, storage.bytes);
+    // The records come in whole blocks: into a file, no stdio buffer to copy them
+    // through first and split each block's write in two.
+    bool data_format =
+        request.format == schedule_format::csv || request.format == schedule_format::json;
+    if (data_format && !out.streamed_out())
+        std::setvbuf(file, nullptr, _IONBF, 0);
     csv_schedule csv{&buffer, true, {}, false};
     json_schedule json{&buffer, &loan, rate, payments, false, {}, false};
     svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
@@ -140,8 +146,6 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
         write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
-    bool data_format =
-        request.format == schedule_format::csv || request.format == schedule_format::json;
     // The commit after a failed write too: the target keeps the failure's cause.
     bool flushed = !data_format || buffer.flush();
     if (!out.commit() || !flushed)
