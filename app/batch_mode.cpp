@@ -45,9 +45,11 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
     return report_write("profile ", name, file.error());
 }
 
-// The block a run's CSV or JSON records are put together in: small, so that a
-// streamed schedule takes the memory of a short one.
-output_storage<64 * 1024> storage;
+// The block a run's CSV or JSON records are put together in: into a file, in
+// large writes, which cost the kernel less; streamed, in a small part of it, so
+// that a long schedule takes the memory of a short one.
+output_storage<256 * 1024> storage;
+constexpr std::size_t streamed_block = 64 * 1024;
 
 // The solve as one data record, as a loans file's loan would give it without its columns.
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
@@ -121,7 +123,10 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     schedule_text text{first_report_page(shown_loan), file};
     if (out.streamed_out())
         text.flush_at = streamed_text_chunk;
-    output_buffer buffer(file, storage.bytes);
+    std::span<char> block(storage.bytes);
+    if (out.streamed_out())
+        block = block.first(streamed_block + output_buffer::record_room);
+    output_buffer buffer(file, block);
     // The records come in whole blocks: into a file, no stdio buffer to copy them
     // through first and split each block's write in two.
     bool data_format =
