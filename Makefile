@@ -1,10 +1,11 @@
 # Thin wrapper over CMake: `make run` builds and starts tallymar, `make test`
-# builds and runs every test, `make bench` prints the benchmark figures.
+# builds and runs every test, `make bench` prints the benchmark figures,
+# `make package` builds the Debian package.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench chart soak clean
+.PHONY: all deps configure build run test bench chart soak package clean
 
 all: build
 
@@ -32,6 +33,10 @@ test: build
 
 bench: build
 	sh bench/run.sh $(BUILD)
+
+# The Debian package of what the install rules install: $(BUILD)/tallymar_2.4c3-1_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # The SVG picture the README shows, from the program as built.
 chart: build

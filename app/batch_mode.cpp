@@ -15,7 +15,9 @@
 #include "core/json_sink.h"
 #include "core/loan_schedule.h"
 #include "core/profile_file.h"
+#include "core/output_buffer.h"
 #include "core/schedule_text.h"
+#include "core/solve_row.h"
 #include "core/svg_sink.h"
 
 namespace {
@@ -43,27 +45,40 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
     return report_write("profile ", name, file.error());
 }
 
+// The block a run's CSV or JSON records are put together in: into a file, in
+// large writes, which cost the kernel less; streamed, in a small part of it, so
+// that a long schedule takes the memory of a short one.
+output_storage<256 * 1024> storage;
+constexpr std::size_t streamed_block = 64 * 1024;
+
+// The solve as one data record, as a loans file's loan would give it without its columns.
+int put_solve_record(const batch_request& request, const solve_outcome& outcome,
+                     const loan_profile& loan)
+{
+    output_buffer out(stdout, storage.bytes);
+    solve_row row = solve_row_of(outcome, loan, request.what, {}, {});
+    if (request.format == schedule_format::csv) {
+        put_solve_header(out, {});
+        put_solve_csv(out, row);
+    } else {
+        put_solve_json(out, row);
+    }
+    if (!out.flush())
+        return report_write("", nullptr, errno);
+    return row.solved ? 0 : 1;
+}
+
 int run_solve(const batch_request& request, loan_profile& loan)
 {
     solve_outcome outcome = solve_loan(loan, request.what, request.debug);
+    if (request.format != schedule_format::text)
+        return put_solve_record(request, outcome, loan);
     if (outcome.problem != loan_problem::none)
         return report(1, "%s", problem_text(outcome.problem));
     std::printf("%s\n", outcome.text);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return report_write("", nullptr, errno);
     return 0;
-}
-
-// The loan run again without its additional principal, for the comparison.
-plain_run without_additional(const schedule_terms& terms)
-{
-    if (!(terms.extra_amount > 0))
-        return {false, loan_problem::none, 0, 0};
-    schedule_terms plain = terms;
-    plain.extra_amount = 0;
-    plain.extra_frequency = 0;
-    schedule_result run = run_amortization(plain, nullptr);
-    return {true, run.problem, run.payments, run.total_interest};
 }
 
 // A streamed text goes out in chunks of this size, which are all of it that it holds.
@@ -89,6 +104,13 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none)
         return report(1, "%s", problem_text(problem));
+    double payments = 0;
+    if (request.format == schedule_format::json) {
+        schedule_result ahead = payments_ahead(terms_of(loan, rate));
+        if (ahead.problem != loan_problem::none)
+            return report(1, "%s", problem_text(ahead.problem));
+        payments = ahead.payments;
+    }
     // A terminal would obey the control characters of the name: there they show as '?'.
     loan_profile shown_loan = loan;
     if (out.to_terminal())
@@ -101,8 +123,18 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     schedule_text text{first_report_page(shown_loan), file};
     if (out.streamed_out())
         text.flush_at = streamed_text_chunk;
-    csv_schedule csv{file};
-    json_schedule json{file, &loan, rate, false};
+    std::span<char> block(storage.bytes);
+    if (out.streamed_out())
+        block = block.first(streamed_block + output_buffer::record_room);
+    output_buffer buffer(file, block);
+    // The records come in whole blocks: into a file, no stdio buffer to copy them
+    // through first and split each block's write in two.
+    bool data_format =
+        request.format == schedule_format::csv || request.format == schedule_format::json;
+    if (data_format && !out.streamed_out())
+        std::setvbuf(file, nullptr, _IONBF, 0);
+    csv_schedule csv{&buffer, true, {}, false};
+    json_schedule json{&buffer, &loan, rate, payments, false, {}, false};
     svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
     schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
                          : request.format == schedule_format::json ? json_sink(json)
@@ -119,7 +151,9 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
         write_payout_summary(text, summary);
     else if (request.format == schedule_format::json)
         finish_json(json, summary, without_additional(terms_of(loan, rate)));
-    if (!out.commit())
+    // The commit after a failed write too: the target keeps the failure's cause.
+    bool flushed = !data_format || buffer.flush();
+    if (!out.commit() || !flushed)
         return report_write("", out.shown_name(), out.error());
     keep_schedule_result(loan, rate, run);
     // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.

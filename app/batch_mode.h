@@ -1,5 +1,6 @@
 // One request of the command line run without the screen: a solve that prints
-// its result line, or a schedule written as text, CSV, JSON or an SVG picture.
+// its result line or its data record, or a schedule written as text, CSV, JSON
+// or an SVG picture.
 #ifndef TALLYMAR_APP_BATCH_MODE_H
 #define TALLYMAR_APP_BATCH_MODE_H
 
@@ -16,6 +17,7 @@ struct batch_request {
     const char* output; // nullptr or "-": standard output; else a name, followed as a shell's ">" would
     const char* save;   // the profile to write afterwards, or nullptr
     bool debug;         // the interest rate's trial count, as debug mode shows it
+    const char* loans;  // a loans file ("-": standard input) for many loans, or nullptr
 };
 
 // Runs the request on the loan; returns the exit status (0 done, 1 refused or not written).

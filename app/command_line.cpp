@@ -13,6 +13,7 @@
 
 #include "app/batch_messages.h"
 #include "app/batch_mode.h"
+#include "app/many_loans.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "core/fixed_text.h"
@@ -23,9 +24,12 @@ namespace {
 
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
-    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--save=PROFILE] [PROFILE]\n"
+    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json]\n"
+    "                [--save=PROFILE] [PROFILE]\n"
     "  or:  tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
     "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
+    "  or:  tallymar --loans=FILE --solve=L|P|I|N|--schedule [LOAN OPTIONS]\n"
+    "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
     "  or:  tallymar -h | --help | --version\n"
     "\n"
     "With no option, or with only a PROFILE to load, the interactive program\n"
@@ -35,7 +39,14 @@ constexpr char help_text[] =
     "The loan is PROFILE's, or the start-up values, each loan option replacing\n"
     "one value. A value is a number and nothing else (not 100,000 or 100k); a\n"
     "command takes the options of its menu's items, and with --save also the\n"
-    "other loan values, which the profile keeps.\n"
+    "other loan values, which the profile keeps. With --format=csv or json,\n"
+    "--solve gives its result as a data record.\n"
+    "\n"
+    "--loans=FILE (- for standard input) runs each loan of a CSV file whose header\n"
+    "names loan options without their dashes (loan, payment, rate, compounding,\n"
+    "payments, interval, extra, every, start, lines, name) and an optional id; a\n"
+    "cell replaces that value, an empty cell keeps it. --solve gives a CSV record\n"
+    "or a JSON Lines object a loan, --schedule every loan's rows with its id first.\n"
     "\n"
     "  -h, --help          print this help and exit\n"
     "      --version       print the version and exit\n"
@@ -63,7 +74,11 @@ constexpr char help_text[] =
     "      --save=PROFILE  write the resulting loan, the solved value included,\n"
     "                      to PROFILE, a name of at most 81 bytes\n"
     "      --debug         with --solve=I, the interest rate search's iterations\n"
-    "      --format=FORMAT the schedule as text (the default), csv, json or svg\n"
+    "      --format=FORMAT the schedule as text (the default), csv, json or svg; a\n"
+    "                      solve as text (the default), csv or json; many loans as\n"
+    "                      csv (the default) or json\n"
+    "      --loans=FILE    every loan of a CSV file, one run each (- for standard\n"
+    "                      input)\n"
     "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
     "                      would: a regular file is replaced whole once written,\n"
     "                      a pipe, FIFO, terminal or device is written through\n"
@@ -91,7 +106,8 @@ struct command_line {
     int commands = 0;
     command which = command::none;
     batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
-                          nullptr, nullptr, false};
+                          nullptr, nullptr, false, nullptr};
+    bool format_given = false;
     std::vector<given_option> given; // every option but the commands, help and version, in order
     int operands = 0;
     char* profiles[2] = {nullptr, nullptr};
@@ -160,6 +176,10 @@ int take_option(command_line& line, const option_row& row, const char* value)
         if (!format_of(value, line.request.format))
             return report_usage("--format takes text, csv, json or svg, not '%s'",
                                 shown(value).text);
+        line.format_given = true;
+        break;
+    case option_id::loans:
+        line.request.loans = value;
         break;
     case option_id::output:
         line.request.output = value;
@@ -235,12 +255,34 @@ int read_command_line(int argc, char** argv, command_line& line)
 
 // Whether the command can use an option: an item of its menu, or a loan value
 // the saved profile keeps that the command does not work out itself.
-bool has_effect(const option_row& row, command which, bool saving)
+bool has_effect(const option_row& row, command which, bool saving, bool many)
 {
     command_set c = set_of(which);
     if (row.used_by & c)
         return true;
+    // Many loans' records, solves' too, go where --output points.
+    if (many && row.id == option_id::output)
+        return true;
     return saving && row.kept && !(row.worked_out_by & c);
+}
+
+// The formats each kind of output has: a solve's record is data, and so is
+// every output of many loans.
+int check_formats(const command_line& line)
+{
+    schedule_format f = line.request.format;
+    bool data = f == schedule_format::csv || f == schedule_format::json;
+    const char* word = f == schedule_format::svg ? "svg" : "text";
+    if (line.request.loans) {
+        if (line.format_given && !data)
+            return report_usage("--loans writes csv or json, not '%s'", word);
+        if (line.request.save)
+            return report_usage("--save keeps one loan, not the loans of --loans");
+        return 0;
+    }
+    if (line.which != command::schedule && f == schedule_format::svg)
+        return report_usage("--solve writes text, csv or json, not 'svg'");
+    return 0;
 }
 
 // The command line's request as a whole; 0 when it makes sense, else the usage error's status.
@@ -255,10 +297,11 @@ int check_request(const command_line& line)
                             shown(line.profiles[1]).text);
     const command_row& c = command_of(line.which);
     for (const given_option& g : line.given)
-        if (!has_effect(*g.row, line.which, line.request.save != nullptr))
+        if (!has_effect(*g.row, line.which, line.request.save != nullptr,
+                        line.request.loans != nullptr))
             return report_usage("--%s has no effect on %s, which works out %s",
                                 g.row->name.data(), c.shown.data(), c.works_out.data());
-    return 0;
+    return check_formats(line);
 }
 
 // The profile named on the command line, as the interactive start-up loads it.
@@ -309,27 +352,9 @@ int apply_loan_values(const command_line& line, loan_profile& loan)
 // The values the command cannot do without, named as the options that give them.
 int check_missing_values(command which, const loan_profile& loan)
 {
-    command_set c = set_of(which);
-    const option_row* missing[8];
-    int count = 0;
-    for (const option_row& row : option_table())
-        if (row.needed && (row.used_by & c) && !(loan.*row.number > 0) && count < 8)
-            missing[count++] = &row;
-    if (count > 0) {
-        char names[256] = "";
-        for (int i = 0; i < count; ++i) {
-            append_text(names, i == 0 ? "--" : i + 1 == count ? " and --" : ", --");
-            append_text(names, missing[i]->name.data());
-        }
-        return report_usage("%s needs %s", command_of(which).shown.data(), names);
-    }
-    // Additional principal is an amount and how often: one without the other is half of it.
-    if (!(option_of(option_id::extra).used_by & c))
-        return 0;
-    if (loan.extra_amount > 0 && !(loan.extra_frequency > 0))
-        return report_usage("--extra needs --every");
-    if (loan.extra_frequency > 0 && !(loan.extra_amount > 0))
-        return report_usage("--every needs --extra");
+    char text[MISSING_TEXT_SIZE];
+    if (missing_values(which, loan, false, text))
+        return report_usage("%s", text);
     return 0;
 }
 
@@ -401,8 +426,15 @@ int command_line_main(int argc, char** argv)
         return status;
     if ((status = apply_loan_values(line, loan)) != 0)
         return status;
+    set_request(line.which, line.request);
+    if (line.request.loans) {
+        // Many loans are data: CSV unless JSON Lines are asked for; each loan's
+        // cells give the values the command line leaves out.
+        if (!line.format_given)
+            line.request.format = schedule_format::csv;
+        return run_many_loans(line.request, loan);
+    }
     if ((status = check_missing_values(line.which, loan)) != 0)
         return status;
-    set_request(line.which, line.request);
     return run_batch(line.request, loan);
 }

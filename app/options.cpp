@@ -31,16 +31,19 @@ constexpr std::array<command_row, 6> commands{{
 }};
 
 // In the order of the help; a prefix that starts several names lists them in this order.
-constexpr std::array<option_row, 19> options{{
+constexpr std::array<option_row, 20> options{{
     {option_id::help, "help", value_kind::none, 0, 0, false, nullptr, false},
     {option_id::version, "version", value_kind::none, 0, 0, false, nullptr, false},
     {option_id::solve, "solve", value_kind::solve_letter, 0, 0, false, nullptr, false},
     {option_id::schedule, "schedule", value_kind::none, 0, 0, false, nullptr, false},
-    {option_id::format, "format", value_kind::format_word, schedule, 0, false, nullptr, false},
+    // A solve's result as a data record, or a schedule's form.
+    {option_id::format, "format", value_kind::format_word, every_command, 0, false, nullptr,
+     false},
     {option_id::output, "output", value_kind::file_name, schedule, 0, false, nullptr, false},
     {option_id::save, "save", value_kind::file_name, every_command, 0, false, nullptr, false},
     // The menus' debug mode shows more only in the interest rate's result.
     {option_id::debug, "debug", value_kind::none, interest_rate, 0, false, nullptr, false},
+    {option_id::loans, "loans", value_kind::file_name, every_command, 0, false, nullptr, false},
     {option_id::loan, "loan", value_kind::number, every_command & ~loan_size, loan_size, true,
      &loan_profile::loan_size, true},
     {option_id::payment, "payment", value_kind::number, every_command & ~payment_size,
@@ -170,6 +173,64 @@ bool format_of(std::string_view word, schedule_format& format)
             return true;
         }
     return false;
+}
+
+command command_of_request(const batch_request& request)
+{
+    if (request.action == batch_action::schedule)
+        return command::schedule;
+    switch (request.what) {
+    case solve_for::loan_size:
+        return command::solve_loan_size;
+    case solve_for::payment_size:
+        return command::solve_payment_size;
+    case solve_for::interest_rate:
+        return command::solve_interest_rate;
+    case solve_for::num_payments:
+        break;
+    }
+    return command::solve_num_payments;
+}
+
+bool missing_values(command which, const loan_profile& loan, bool as_columns,
+                    char (&text)[MISSING_TEXT_SIZE])
+{
+    const char* dashes = as_columns ? "" : "--";
+    text[0] = '\0';
+    command_set c = set_of(which);
+    int count = 0;
+    int total = 0;
+    for (const option_row& row : option_table())
+        if (row.needed && (row.used_by & c) && !(loan.*row.number > 0))
+            ++total;
+    if (total > 0) {
+        if (!as_columns) {
+            append_text(text, command_of(which).shown.data());
+            append_text(text, " ");
+        }
+        append_text(text, "needs ");
+        for (const option_row& row : option_table()) {
+            if (!(row.needed && (row.used_by & c) && !(loan.*row.number > 0)))
+                continue;
+            append_text(text, count == 0 ? "" : count + 1 == total ? " and " : ", ");
+            append_text(text, dashes);
+            append_text(text, row.name.data());
+            ++count;
+        }
+        return true;
+    }
+    // Additional principal is an amount and how often: one without the other is half of it.
+    if (!(option_of(option_id::extra).used_by & c))
+        return false;
+    bool amount = loan.extra_amount > 0;
+    bool frequency = loan.extra_frequency > 0;
+    if (amount == frequency)
+        return false;
+    append_text(text, dashes);
+    append_text(text, amount ? "extra needs " : "every needs ");
+    append_text(text, dashes);
+    append_text(text, amount ? "every" : "extra");
+    return true;
 }
 
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan)

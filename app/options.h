@@ -57,6 +57,7 @@ enum class option_id : unsigned char {
     output,
     save,
     debug,
+    loans,
     loan,
     payment,
     rate,
@@ -86,6 +87,17 @@ const option_row& option_of(option_id id);
 
 // The schedule format a word names; false for none.
 bool format_of(std::string_view word, schedule_format& format);
+
+// The command a request of the command line runs.
+command command_of_request(const batch_request& request);
+
+enum : int { MISSING_TEXT_SIZE = 256 };
+// What the command cannot do without that the loan lacks, named as the options
+// that would give it ("--solve=L needs --payment, --rate and --payments",
+// "--extra needs --every"), or as a loans file's columns ("needs payment, rate
+// and payments", "extra needs every"); false when nothing is missing.
+bool missing_values(command which, const loan_profile& loan, bool as_columns,
+                    char (&text)[MISSING_TEXT_SIZE]);
 
 // Why a value was not taken.
 enum class value_fault : unsigned char {

@@ -20,8 +20,7 @@ def loan_options():
     """The benchmarks' long loan: 1,000,000 at 0.1 % with the level payment of 32,767 months."""
     i = 0.1 / 100 / 12
     payment = 1000000 * i / (1 - (1 + i) ** -ROWS)
-    return ["--schedule", "--loan=1000000", f"--payment={payment:.17g}", "--rate=0.1",
-            f"--payments={ROWS}"]
+    return ["--schedule", "--loan=1000000", f"--payment={payment:.17g}", "--rate=0.1"]
 
 
 def run(program, args):

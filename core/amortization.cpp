@@ -244,6 +244,17 @@ schedule_terms terms_of(const loan_profile& loan, double rate)
 
 double round_payments(double n) { return std::fmod(n, 1) > 0.0009 ? std::ceil(n) : std::floor(n); }
 
+double planned_payments(const schedule_terms& t)
+{
+    if (t.extra_amount != 0 || t.extra_frequency != 0)
+        return -1;
+    // The one pass's plan: the loan re-levelled to whole payments. No row before
+    // the last can close it, whose principal is a part in 10^5 of the loan at
+    // least, where the sum's rounding stays a part in 10^11.
+    double n = solve_num_payments(t.loan_size, t.payment, t.rate, t.interval.payments_per_year);
+    return whole_payments(round_payments(n));
+}
+
 loan_problem schedule_precheck(const schedule_terms& t)
 {
     double ppy = t.interval.payments_per_year;

@@ -69,6 +69,11 @@ double round_payments(double n);
 
 // The refusals that need no run: values the engine cannot start from.
 loan_problem schedule_precheck(const schedule_terms& terms);
+// The regular payments a run of terms that passed the checks makes when it
+// closes, known before it runs: a loan without additional principal is
+// re-levelled to whole payments. -1 with additional principal, whose passes
+// only the run itself counts.
+double planned_payments(const schedule_terms& terms);
 // The checks above, then the whole run, its rows to sink (none when sink is null).
 // A loan that cannot end within 32767 regular payments (and 65535 additional
 // ones) with the balance closed comes back with its problem; the sink's end is

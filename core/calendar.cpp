@@ -101,6 +101,27 @@ void step_months(calendar_cursor& cursor, int16_t months)
     }
 }
 
+struct two_digit_texts {
+    char of[100][2];
+};
+constexpr two_digit_texts make_two_digit_texts()
+{
+    two_digit_texts t{};
+    for (int n = 0; n < 100; ++n) {
+        t.of[n][0] = static_cast<char>('0' + n / 10);
+        t.of[n][1] = static_cast<char>('0' + n % 10);
+    }
+    return t;
+}
+constexpr two_digit_texts two_digits = make_two_digit_texts();
+
+// n from 0 to 99, with its leading zero.
+char* put_two_digits(char* out, int n)
+{
+    std::memcpy(out, two_digits.of[n], 2);
+    return out + 2;
+}
+
 } // namespace
 
 void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
@@ -198,9 +219,15 @@ long long days_from_civil(const civil_date& date)
 
 char* put_iso_date(char* out, const civil_date& date)
 {
-    out = put_digits(out, static_cast<unsigned long long>(date.year), 4);
-    *out++ = '-';
-    out = put_digits(out, static_cast<unsigned long long>(date.month), 2);
-    *out++ = '-';
-    return put_digits(out, static_cast<unsigned long long>(date.day), 2);
+    // Every row of a CSV or JSON schedule has one: years of four digits by table.
+    if (date.year >= 0 && date.year <= 9999) {
+        out = put_two_digits(out, date.year / 100);
+        out = put_two_digits(out, date.year % 100);
+    } else {
+        out = put_digits(out, static_cast<unsigned long long>(date.year), 4);
+    }
+    *out = '-';
+    out = put_two_digits(out + 1, date.month);
+    *out = '-';
+    return put_two_digits(out + 1, date.day);
 }

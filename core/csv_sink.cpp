@@ -1,15 +1,16 @@
-// The schedule's rows as CSV records, each put together in one line buffer.
+// The schedule's rows as CSV records, each put together in the output's block.
 #include "core/csv_sink.h"
 
 #include <cstring>
-#include <initializer_list>
 
+#include "core/calendar.h"
 #include "core/number_format.h"
 
 namespace {
 
-// A whole record, even with amounts as wide as a double can print.
-constexpr std::size_t record_room = 4096;
+constexpr amount_tail comma = tail_of(",");
+constexpr amount_tail regular_tails[] = {comma, comma, comma, comma, tail_of(",0")};
+constexpr amount_tail additional_tails[] = {comma, tail_of(",,,,"), tail_of(",1")};
 
 bool needs_quotes(const char* text, std::size_t length)
 {
@@ -19,48 +20,45 @@ bool needs_quotes(const char* text, std::size_t length)
     return false;
 }
 
-char* put_amount(char* p, double value)
-{
-    p = put_fixed(p, value, 0);
-    *p++ = ',';
-    return p;
-}
-
 void begin_csv(void* context)
 {
     auto& csv = *static_cast<csv_schedule*>(context);
-    std::fputs(csv_header, csv.file);
-    std::fputs("\r\n", csv.file);
+    if (!csv.header)
+        return;
+    char* p = put_literal(csv.out->reserve(), csv_header);
+    *p++ = '\n';
+    csv.out->commit(p);
 }
 
 void csv_row(void* context, const schedule_row& r)
 {
     auto& csv = *static_cast<csv_schedule*>(context);
-    char record[record_room];
-    char* p = record;
+    char* p = csv.out->reserve();
+    std::memcpy(p, csv.lead.data(), csv.lead.size());
+    p += csv.lead.size();
     if (!r.additional)
-        p = put_int(p, r.number, 0);
+        p = put_kept_number(p, csv.number_text, r.number);
     *p++ = ',';
-    p = put_csv_field(p, r.date, std::strlen(r.date));
+    p = put_iso_date(p, r.paid_on);
     *p++ = ',';
     if (r.additional) {
         // The schedule file's additional row: the amount as payment and principal, then dashes.
-        p = put_amount(p, r.principal);
-        p = put_amount(p, r.principal);
-        p = put_text(p, ",,,");
-        p = put_amount(p, r.balance);
-        *p++ = '1';
+        const double amounts[] = {r.principal, r.principal, r.balance};
+        p = put_amounts_with(p, amounts, additional_tails);
     } else {
-        for (double amount : {r.payment, r.principal, r.interest, r.principal_to_date,
-                              r.interest_to_date, r.balance})
-            p = put_amount(p, amount);
-        *p++ = '0';
+        p = put_kept_amount(p, csv.payment_text, r.payment);
+        *p++ = ',';
+        const double amounts[] = {r.principal, r.interest, r.principal_to_date,
+                                  r.interest_to_date, r.balance};
+        p = put_amounts_with(p, amounts, regular_tails);
     }
-    p = put_line_end(p);
-    std::fwrite(record, 1, static_cast<std::size_t>(p - record), csv.file);
+    if (csv.message_column)
+        *p++ = ',';
+    *p++ = '\n';
+    csv.out->commit(p);
 }
 
-// Each record is written whole as it comes: nothing is held to drop or write at the end.
+// The records stay in the output's block, which its owner writes out or takes back.
 void end_csv(void*, bool) {}
 
 } // namespace

@@ -1,12 +1,15 @@
-// The schedule's rows as comma-separated values (RFC 4180): a header record,
-// then one record per row in the schedule file's order, each ending in CR LF.
+// The schedule's rows as comma-separated values (RFC 4180 quoting): a header
+// record, then one record per row in the schedule file's order, each ending
+// in LF as the Unix data tools write them.
 #ifndef TALLYMAR_CORE_CSV_SINK_H
 #define TALLYMAR_CORE_CSV_SINK_H
 
 #include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 #include "core/amortization.h"
+#include "core/kept_text.h"
+#include "core/output_buffer.h"
 
 inline constexpr char csv_header[] =
     "number,date,payment,principal,interest,principal_to_date,interest_to_date,balance,"
@@ -18,11 +21,16 @@ constexpr std::size_t csv_field_room(std::size_t length) { return 2 * length + 2
 char* put_csv_field(char* at, const char* text, std::size_t length);
 
 struct csv_schedule {
-    std::FILE* file;
+    output_buffer* out;
+    bool header;           // the header record before the first row
+    std::string_view lead; // before each record: a loan's id field and its comma (at most 16 KiB), or nothing
+    bool message_column;   // an empty last field, where a refused loan's record has its message
+    kept_number number_text{};
+    kept_amount payment_text{};
 };
-// The header before the first row, then a record per row; an additional
-// principal row has no number and no interest or running totals, as the
-// schedule file shows dashes there, and 1 in the last field.
+// A record per row; an additional principal row has no number and no
+// interest or running totals, as the schedule file shows dashes there, and 1
+// in its additional field. The date is the payment's day, YYYY-MM-DD.
 schedule_sink csv_sink(csv_schedule& csv);
 
 #endif

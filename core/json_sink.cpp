@@ -1,4 +1,4 @@
-// The schedule as JSON, each part put together in one buffer and written at once.
+// The schedule as JSON, each part put together in the output's block.
 #include "core/json_sink.h"
 
 #include <charconv>
@@ -6,13 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/calendar.h"
 #include "core/fixed_text.h"
 #include "core/number_format.h"
 
 namespace {
-
-// A row, or the loan's fields with their texts escaped at six bytes each.
-constexpr std::size_t part_room = 8192;
 
 // Length of the UTF-8 sequence at text, or 0 when the bytes there are not one
 // (overlong forms, surrogates and code points past U+10FFFF included).
@@ -77,6 +75,28 @@ char* put_amount(char* p, const char* key, double value, bool first = false)
     return put_fixed(p, value, 0);
 }
 
+// A row's amount after its key, which is always followed by a number.
+char* put_row_amount(char* p, double value)
+{
+    if (!std::isfinite(value))
+        return put_literal(p, "null");
+    return put_fixed(p, value, 0);
+}
+
+// The texts after each of a regular row's amounts from its principal on.
+constexpr amount_tail regular_tails[] = {
+    tail_of(",\"interest\":"),         tail_of(",\"principal_to_date\":"),
+    tail_of(",\"interest_to_date\":"), tail_of(",\"balance\":"),
+    tail_of(",\"additional\":false}")};
+
+bool all_finite(std::span<const double> amounts)
+{
+    for (double a : amounts)
+        if (!std::isfinite(a))
+            return false;
+    return true;
+}
+
 // An input exactly as held: the shortest text that reads back as the same double.
 char* put_exact(char* p, const char* key, double value, bool first = false)
 {
@@ -101,19 +121,32 @@ char* put_string(char* p, const char* key, const char* text, std::size_t size)
     return put_json_string(p, text, field_length(text, size));
 }
 
-void write_part(std::FILE* file, const char* part, const char* end)
+// The month of the first payment, YYYY-MM.
+char* put_start_month(char* p, const loan_profile& loan)
 {
-    std::fwrite(part, 1, static_cast<std::size_t>(end - part), file);
+    p = put_key(p, "start_date");
+    *p++ = '"';
+    // The first payment's day without its "-01".
+    p = put_iso_date(p, {1970 + loan.start_year, loan.start_month + 1, 1}) - 3;
+    *p++ = '"';
+    return p;
 }
 
-char* put_loan(char* p, const loan_profile& loan, double rate)
+char* put_loan(char* p, const json_schedule& json)
 {
-    p = put_text(p, "{\"loan\":{");
+    const loan_profile& loan = *json.loan;
+    *p++ = '{';
+    if (json.with_id) {
+        p = put_key(p, "id", true);
+        p = put_json_string(p, json.id.data(), json.id.size());
+        *p++ = ',';
+    }
+    p = put_literal(p, "\"loan\":{");
     p = put_exact(p, "loan_size", loan.loan_size, true);
     p = put_exact(p, "payment_size", loan.payment_size);
     p = put_exact(p, "interest_rate", loan.interest_rate);
     p = put_exact(p, "compounding", loan.compounding);
-    p = put_exact(p, "num_payments", loan.num_payments);
+    p = put_count(p, "num_payments", json.payments);
     p = put_key(p, "interval");
     *p++ = '{';
     p = put_key(p, "text", true);
@@ -125,52 +158,63 @@ char* put_loan(char* p, const loan_profile& loan, double rate)
     p = put_exact(p, "payments_per_year", loan.interval.payments_per_year);
     p = put_exact(p, "extra_amount", loan.extra_amount);
     p = put_exact(p, "extra_frequency", loan.extra_frequency);
-    p = put_string(p, "start_date", loan.start_date, DATE_TEXT_SIZE);
+    p = put_start_month(p, loan);
     p = put_key(p, "lines_per_page");
     p = put_int(p, loan.lines_per_page, 0);
     p = put_string(p, "name", loan.loan_name, NAME_SIZE);
-    p = put_exact(p, "rate_per_payment", rate);
-    return put_text(p, "},\n\"rows\":[");
+    // The annual rate that, compounded once a payment, charges what the loan's rate does.
+    p = put_exact(p, "annual_rate_compounded_per_payment", json.rate);
+    return put_literal(p, "},\"rows\":[");
 }
 
 void begin_json(void* context)
 {
     auto& json = *static_cast<json_schedule*>(context);
-    char part[part_room];
-    char* end = put_loan(part, *json.loan, json.rate);
-    write_part(json.file, part, end);
+    char* p = json.out->reserve();
+    json.out->commit(put_loan(p, json));
     json.rows_started = false;
 }
 
 void json_row(void* context, const schedule_row& r)
 {
     auto& json = *static_cast<json_schedule*>(context);
-    char part[part_room];
-    char* p = part;
+    char* p = json.out->reserve();
     if (json.rows_started)
         *p++ = ',';
     json.rows_started = true;
-    p = put_text(p, "\n{");
-    p = put_key(p, "number", true);
-    p = r.additional ? put_text(p, "null") : put_int(p, r.number, 0);
-    p = put_key(p, "date");
-    p = put_json_string(p, r.date, std::strlen(r.date));
     if (r.additional) {
-        // As the schedule file shows it: the amount as payment and principal, dashes elsewhere.
-        p = put_amount(p, "payment", r.principal);
-        p = put_amount(p, "principal", r.principal);
-        p = put_text(p, ",\"interest\":null,\"principal_to_date\":null,\"interest_to_date\":null");
+        p = put_literal(p, "{\"number\":null,\"date\":\"");
     } else {
-        p = put_amount(p, "payment", r.payment);
-        p = put_amount(p, "principal", r.principal);
-        p = put_amount(p, "interest", r.interest);
-        p = put_amount(p, "principal_to_date", r.principal_to_date);
-        p = put_amount(p, "interest_to_date", r.interest_to_date);
+        p = put_literal(p, "{\"number\":");
+        p = put_kept_number(p, json.number_text, r.number);
+        p = put_literal(p, ",\"date\":\"");
     }
-    p = put_amount(p, "balance", r.balance);
-    p = put_key(p, "additional");
-    p = put_text(p, r.additional ? "true}" : "false}");
-    write_part(json.file, part, p);
+    p = put_iso_date(p, r.paid_on);
+    p = put_literal(p, "\",\"payment\":");
+    const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
+                              r.balance};
+    if (!r.additional && std::isfinite(r.payment) && all_finite(amounts)) {
+        p = put_literal(put_kept_amount(p, json.payment_text, r.payment), ",\"principal\":");
+        p = put_amounts_with(p, amounts, regular_tails);
+    } else if (!r.additional) {
+        p = put_literal(put_row_amount(p, r.payment), ",\"principal\":");
+        for (std::size_t k = 0; k < std::size(amounts); ++k) {
+            p = put_row_amount(p, amounts[k]);
+            std::memcpy(p, regular_tails[k].text, regular_tails[k].length);
+            p += regular_tails[k].length;
+        }
+    } else {
+        // An additional row as the schedule file shows it: the amount as payment
+        // and principal, dashes for the interest and the running totals.
+        p = put_row_amount(p, r.principal);
+        p = put_literal(p, ",\"principal\":");
+        p = put_row_amount(p, r.principal);
+        p = put_literal(p, ",\"interest\":null,\"principal_to_date\":null,"
+                           "\"interest_to_date\":null,\"balance\":");
+        p = put_row_amount(p, r.balance);
+        p = put_literal(p, ",\"additional\":true}");
+    }
+    json.out->commit(p);
 }
 
 // A figure as the two-decimal text shows it, read back, so differences of
@@ -206,7 +250,8 @@ char* put_plain_run(char* p, const payout_summary& summary, const plain_run& pla
     return p;
 }
 
-// Each part is written whole as it comes; a closed run's object is closed by finish_json.
+// The parts stay in the output's block, which its owner writes out or takes
+// back; a closed run's object is closed by finish_json.
 void end_json(void*, bool) {}
 
 } // namespace
@@ -249,18 +294,37 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     return at;
 }
 
+schedule_result payments_ahead(const schedule_terms& terms)
+{
+    double planned = planned_payments(terms);
+    if (planned >= 0)
+        return {loan_problem::none, planned, 0};
+    return run_amortization(terms, nullptr);
+}
+
+plain_run without_additional(const schedule_terms& terms)
+{
+    if (!(terms.extra_amount > 0))
+        return {false, loan_problem::none, 0, 0};
+    schedule_terms plain = terms;
+    plain.extra_amount = 0;
+    plain.extra_frequency = 0;
+    schedule_result run = run_amortization(plain, nullptr);
+    return {true, run.problem, run.payments, run.total_interest};
+}
+
 schedule_sink json_sink(json_schedule& json) { return {&json, begin_json, json_row, end_json}; }
 
 void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain)
 {
-    char part[part_room];
-    char* p = put_text(part, "\n],\n\"summary\":{");
+    char* p = json.out->reserve();
+    p = put_literal(p, "],\"summary\":{");
     p = put_count(p, "payments", summary.payments, true);
     p = put_amount(p, "total_cost", summary.total_cost());
     p = put_amount(p, "principal", summary.total_principal);
     p = put_amount(p, "interest", summary.total_interest);
-    p = put_text(p, "},\n");
+    p = put_literal(p, "},");
     p = put_plain_run(p, summary, plain);
-    p = put_text(p, "}\n");
-    write_part(json.file, part, p);
+    p = put_literal(p, "}\n");
+    json.out->commit(p);
 }

@@ -4,10 +4,12 @@
 #define TALLYMAR_CORE_JSON_SINK_H
 
 #include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 #include "core/amortization.h"
+#include "core/kept_text.h"
 #include "core/loan_record.h"
+#include "core/output_buffer.h"
 #include "core/schedule_text.h"
 
 // Room put_json_string may take for a text of length bytes: six each, and two quotes.
@@ -17,12 +19,18 @@ constexpr std::size_t json_string_room(std::size_t length) { return 6 * length +
 char* put_json_string(char* at, const char* text, std::size_t length);
 
 struct json_schedule {
-    std::FILE* file;
+    output_buffer* out;
     const loan_profile* loan;
-    double rate; // the rate per payment of the run
+    double rate;          // the rate per payment of the run
+    double payments;      // the run's regular payments, counted before the rows
+    bool with_id;         // the document begins with "id", a loan's id as read
+    std::string_view id;
     bool rows_started;
+    kept_number number_text{};
+    kept_amount payment_text{};
 };
-// The loan object before the first row, then each row as an element of "rows".
+// The document on one line, as JSON Lines holds one: the loan object before
+// the first row, then each row as an element of "rows".
 schedule_sink json_sink(json_schedule& json);
 
 // The same loan run without its additional principal.
@@ -33,7 +41,15 @@ struct plain_run {
     double total_interest;
 };
 
-// Closes the rows and the object: the summary and the comparison with the plain run.
+// The count of payments the loan object names before the rows: planned when
+// the loan has no additional principal, else counted by a run of its own,
+// which may find the loan refused.
+schedule_result payments_ahead(const schedule_terms& terms);
+
+// The loan run again without its additional principal, for the comparison.
+plain_run without_additional(const schedule_terms& terms);
+
+// Closes the rows and the object, the summary and the comparison with the plain run, and the line.
 void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain);
 
 #endif

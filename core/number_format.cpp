@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2_MATH__)
+#include <emmintrin.h>
+#endif
 
 static const int number_room = 330;
 static const std::uint64_t sign_bit = std::uint64_t{1} << 63;
@@ -47,33 +50,25 @@ static std::uint64_t exact_cents(std::uint64_t magnitude)
     return rounded_shift(hundredfold_mantissa(magnitude), static_cast<unsigned>(shift));
 }
 
-// The three digits of every number below 1000 as the low bytes of a
-// little-endian word, most significant digit first: with their leading zeros,
-// with those blank (0 all blank), or, for the last triple of the cents, as
-// "d.dd" with the decimal point after the first digit.
-enum class triple_form { digits, blanked, pointed };
+// The three digits of every number below 1000 with its leading zeros, as the
+// low bytes of a little-endian word, most significant digit first; the units'
+// table has the decimal point after the first digit, for the last triple of
+// the cents ("d.dd").
 struct digit_triples {
     std::uint32_t of[1000];
 };
-static constexpr digit_triples make_digit_triples(triple_form form)
+static constexpr digit_triples make_digit_triples(bool point)
 {
     digit_triples t{};
     for (std::uint32_t n = 0; n < 1000; ++n) {
         std::uint32_t digits[3] = {'0' + n / 100, '0' + n / 10 % 10, '0' + n % 10};
-        if (form == triple_form::blanked) {
-            digits[0] = n < 100 ? ' ' : digits[0];
-            digits[1] = n < 10 ? ' ' : digits[1];
-            digits[2] = n < 1 ? ' ' : digits[2];
-        }
-        t.of[n] = form == triple_form::pointed
-                      ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
-                      : digits[0] | digits[1] << 8 | digits[2] << 16;
+        t.of[n] = point ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
+                        : digits[0] | digits[1] << 8 | digits[2] << 16;
     }
     return t;
 }
-static constexpr digit_triples triples = make_digit_triples(triple_form::digits);
-static constexpr digit_triples blanked_triples = make_digit_triples(triple_form::blanked);
-static constexpr digit_triples pointed_triples = make_digit_triples(triple_form::pointed);
+static constexpr digit_triples triples = make_digit_triples(false);
+static constexpr digit_triples pointed_triples = make_digit_triples(true);
 
 // Each byte of text ('0'-'9' in the low bytes, first in the low byte) that is
 // a leading zero, as 0x10 in that byte: '0' ^ 0x10 is ' '. The digit at the
@@ -130,26 +125,68 @@ static char* put_fixed_general(char* at, double value, int width)
 }
 
 // The ten places of an amount below 10^7 whole units (10^6 when negative) from
-// the three triples of its cents: the first eight characters (seven whole
-// digits and '.') put together in a register, the whole part's leading zeros
-// blank from the tables, the sign before the first digit, then stored at once.
-[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
+// the three triples of its cents, without data-dependent branches: the first
+// eight characters (seven whole digits and '.') are put together in a
+// register, the sign in the place of the last leading zero; the other leading
+// zeros are marked, 0x10 in each of their bytes.
+struct ten_places {
+    std::uint64_t head;
+    std::uint16_t tail; // the last two digits
+    std::uint64_t zeros;
+};
+[[gnu::always_inline]] static inline ten_places places_of(std::uint32_t millions,
                                                           std::uint32_t thousands,
                                                           std::uint32_t units, bool negative)
 {
     std::uint64_t last = pointed_triples.of[units];
-    const digit_triples& second = millions != 0 ? triples : blanked_triples;
-    std::uint64_t head = blanked_triples.of[millions] |
-                         std::uint64_t{second.of[thousands]} << 24 | last << 48;
+    std::uint64_t head =
+        triples.of[millions] | std::uint64_t{triples.of[thousands]} << 24 | last << 48;
+    std::uint64_t zeros = leading_zeros(head, 0x2e30303030303030, 6);
     if (negative) {
-        // The units digit always shows, so there is a first digit; below 10^6 a blank before it.
-        int first_digit = std::countr_zero(head ^ 0x2020202020202020) / 8;
-        head ^= std::uint64_t{'-' ^ ' '} << (8 * (first_digit - 1));
+        std::uint64_t last_zero = zeros ^ (zeros >> 8);
+        head ^= (last_zero >> 4) * ('-' ^ '0');
+        zeros ^= last_zero;
     }
-    std::uint16_t tail = static_cast<std::uint16_t>(last >> 16);
+    return {head, static_cast<std::uint16_t>(last >> 16), zeros};
+}
+
+// How many leading zeros a mark of them holds: the first byte without one
+// found with one instruction, where counting the marks might call a function.
+[[gnu::always_inline]] static inline int zero_count(std::uint64_t zeros)
+{
+    // The top bit is never a mark's: a count that never meets zero.
+    return std::countr_zero((~zeros & 0x1010101010101010) | std::uint64_t{1} << 63) >> 3;
+}
+
+// The ten places right-aligned, the leading zeros blanked, stored at once.
+[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
+                                                          std::uint32_t thousands,
+                                                          std::uint32_t units, bool negative)
+{
+    ten_places p = places_of(millions, thousands, units, negative);
+    std::uint64_t head = p.head ^ p.zeros; // '0' ^ 0x10 is ' '
     std::memcpy(at, &head, 8);
-    std::memcpy(at + 8, &tail, 2);
+    std::memcpy(at + 8, &p.tail, 2);
     return at + 10;
+}
+
+// The ten places with their leading zeros left out, as "%.2lf" writes an
+// amount: the bytes are shifted down by the zeros' count and stored at once,
+// so ten bytes are written whatever the length.
+[[gnu::always_inline]] static inline char* put_bare_places(char* at, std::uint32_t millions,
+                                                           std::uint32_t thousands,
+                                                           std::uint32_t units, bool negative)
+{
+    ten_places p = places_of(millions, thousands, units, negative);
+    int skip = zero_count(p.zeros);
+    std::uint64_t tail = p.tail;
+    unsigned shift = 8 * static_cast<unsigned>(skip);
+    // Two shifts where one of 64 - shift would be undefined at 0.
+    std::uint64_t low = p.head >> shift | (tail << 1) << (63 - shift);
+    std::uint16_t high = static_cast<std::uint16_t>(tail >> shift);
+    std::memcpy(at, &low, 8);
+    std::memcpy(at + 8, &high, 2);
+    return at + 10 - skip;
 }
 
 // printf's "%*.2lf" of the double with these bits, with the rows' usual case
@@ -158,7 +195,7 @@ static char* put_fixed_general(char* at, double value, int width)
 {
     std::uint64_t magnitude = bits & ~sign_bit;
     // Below 2^30 the cents fit in 32 bits.
-    if (std::endian::native != std::endian::little || width != 10 ||
+    if (std::endian::native != std::endian::little || (width != 10 && width != 0) ||
         magnitude >= 0x41d0000000000000)
         return put_fixed_general(at, std::bit_cast<double>(bits), width);
     std::uint64_t cents = exact_cents(magnitude);
@@ -169,6 +206,9 @@ static char* put_fixed_general(char* at, double value, int width)
     std::uint32_t c = static_cast<std::uint32_t>(cents);
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
+    if (width == 0)
+        return put_bare_places(at, millions, all_thousands - millions * 1000,
+                               c - all_thousands * 1000, negative);
     return put_ten_places(at, millions, all_thousands - millions * 1000,
                           c - all_thousands * 1000, negative);
 }
@@ -199,10 +239,6 @@ static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
     std::memcpy(&bits, &amounts[k], sizeof bits);
     return bits;
 }
-static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::size_t k)
-{
-    return amounts[k];
-}
 
 // One amount the exact way, with its space.
 [[gnu::noinline]] static char* put_spaced_amount(char* at, std::uint64_t bits)
@@ -213,11 +249,12 @@ static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::si
 }
 
 // The usual amount of a row, positive (or +0) with ten places, from whole
-// numbers alone; false, with nothing written, for any other.
+// numbers alone, the same work in either build; false, with nothing written,
+// for any other.
 [[gnu::always_inline]] static inline bool put_usual_amount(char* at, std::uint64_t bits)
 {
     // Sign clear and below 2^30 at once.
-    if (bits >= 0x41d0000000000000)
+    if (std::endian::native != std::endian::little || bits >= 0x41d0000000000000)
         return false;
     // Below the double nearest 0.005 an amount is 0 cents, and from it on the
     // shift below stays within 60.
@@ -237,41 +274,144 @@ static std::uint64_t amount_bits(std::span<const std::uint64_t> amounts, std::si
     return true;
 }
 
-// Each amount and its space, of doubles or of their bits. Whole numbers alone,
-// in either build: what the x87 build would put through memory at every step.
-template <typename Amount>
-static char* put_each_amount(char* at, std::span<const Amount> amounts)
+// The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
+// build every vector value would be stored and loaded again.
+#if defined(__SSE2_MATH__)
+// The cents of two amounts at once, as the triples of their digits, when both
+// are positive (or +0) with ten places: false for any other pair. The cents
+// come from the double product 100 v, rounded to a whole number by adding and
+// taking away 1.5 * 2^52. Below 10^9 that product is within 2^-24 of the exact
+// one, so its rounding is the exact one's unless the product lies within 2^-16
+// of a half cent: such pairs, and ties, go the exact way.
+struct cent_triples {
+    std::uint32_t millions[2], thousands[2], units[2];
+};
+[[gnu::always_inline]] static inline bool pair_triples(double first, double second,
+                                                       cent_triples& t)
 {
-    for (std::size_t k = 0; k < amounts.size(); ++k) {
-        std::uint64_t bits = amount_bits(amounts, k);
-        at = put_usual_amount(at, bits) ? at + 11 : put_spaced_amount(at, bits);
+    const __m128d shifter = _mm_set1_pd(6755399441055744.0);
+    __m128d value = _mm_set_pd(second, first);
+    __m128d hundredfold = _mm_mul_pd(value, _mm_set1_pd(100));
+    __m128d shifted = _mm_add_pd(hundredfold, shifter);
+    __m128d off = _mm_andnot_pd(_mm_set1_pd(-0.0),
+                                _mm_sub_pd(hundredfold, _mm_sub_pd(shifted, shifter)));
+    __m128d fits = _mm_and_pd(_mm_cmplt_pd(off, _mm_set1_pd(0.5 - 1.0 / 65536)),
+                              _mm_cmplt_pd(hundredfold, _mm_set1_pd(999999999.5)));
+    // A set sign bit in value clears the lane's mark.
+    if (_mm_movemask_pd(_mm_andnot_pd(value, fits)) != 3)
+        return false;
+    __m128i cents = _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_castpd_si128(shifter));
+    // c / 10^6 and c / 1000 as the compiler divides 32-bit numbers: multiply and shift.
+    __m128i millions = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(1125899907)), 50);
+    __m128i all_thousands = _mm_srli_epi64(_mm_mul_epu32(cents, _mm_set1_epi64x(274877907)), 38);
+    const __m128i thousand = _mm_set1_epi64x(1000);
+    __m128i units = _mm_sub_epi64(cents, _mm_mul_epu32(all_thousands, thousand));
+    __m128i thousands = _mm_sub_epi64(all_thousands, _mm_mul_epu32(millions, thousand));
+    t.millions[0] = static_cast<std::uint32_t>(_mm_extract_epi16(millions, 0));
+    t.millions[1] = static_cast<std::uint32_t>(_mm_extract_epi16(millions, 4));
+    t.thousands[0] = static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 0));
+    t.thousands[1] = static_cast<std::uint32_t>(_mm_extract_epi16(thousands, 4));
+    t.units[0] = static_cast<std::uint32_t>(_mm_extract_epi16(units, 0));
+    t.units[1] = static_cast<std::uint32_t>(_mm_extract_epi16(units, 4));
+    return true;
+}
+
+// Two amounts at once, each followed by a space: false, with nothing written,
+// for a pair pair_triples does not take.
+static bool put_amount_pair(char* at, double first, double second)
+{
+    cent_triples t;
+    if (!pair_triples(first, second, t))
+        return false;
+    char* p = put_ten_places(at, t.millions[0], t.thousands[0], t.units[0], false);
+    *p++ = ' ';
+    p = put_ten_places(p, t.millions[1], t.thousands[1], t.units[1], false);
+    *p = ' ';
+    return true;
+}
+#endif
+
+char* put_amounts(char* at, std::span<const double> amounts)
+{
+    std::size_t k = 0;
+#if defined(__SSE2_MATH__)
+    for (; k + 2 <= amounts.size(); k += 2) {
+        if (put_amount_pair(at, amounts[k], amounts[k + 1])) {
+            at += 22;
+            continue;
+        }
+        at = put_amount(at, amount_bits(amounts, k), 10);
+        *at++ = ' ';
+        at = put_amount(at, amount_bits(amounts, k + 1), 10);
+        *at++ = ' ';
+    }
+#endif
+    for (; k < amounts.size(); ++k) {
+        at = put_amount(at, amount_bits(amounts, k), 10);
+        *at++ = ' ';
     }
     return at;
 }
 
-char* put_amounts(char* at, std::span<const double> amounts)
-{
-    return put_each_amount(at, amounts);
-}
-
 char* put_amounts(char* at, std::span<const std::uint64_t> amounts)
 {
-    return put_each_amount(at, amounts);
+    for (std::uint64_t bits : amounts)
+        at = put_usual_amount(at, bits) ? at + 11 : put_spaced_amount(at, bits);
+    return at;
+}
+
+char* put_amounts_with(char* at, std::span<const double> amounts,
+                       std::span<const amount_tail> tails)
+{
+    std::size_t k = 0;
+#if defined(__SSE2_MATH__)
+    if (std::endian::native == std::endian::little) {
+        cent_triples t;
+        for (; k + 2 <= amounts.size(); k += 2) {
+            if (pair_triples(amounts[k], amounts[k + 1], t)) {
+                at = put_bare_places(at, t.millions[0], t.thousands[0], t.units[0], false);
+                std::memcpy(at, tails[k].text, sizeof tails[k].text);
+                at = put_bare_places(at + tails[k].length, t.millions[1], t.thousands[1],
+                                     t.units[1], false);
+            } else {
+                at = put_amount(at, amount_bits(amounts, k), 0);
+                std::memcpy(at, tails[k].text, sizeof tails[k].text);
+                at = put_amount(at + tails[k].length, amount_bits(amounts, k + 1), 0);
+            }
+            std::memcpy(at, tails[k + 1].text, sizeof tails[k + 1].text);
+            at += tails[k + 1].length;
+        }
+    }
+#endif
+    for (; k < amounts.size(); ++k) {
+        at = put_amount(at, amount_bits(amounts, k), 0);
+        std::memcpy(at, tails[k].text, sizeof tails[k].text);
+        at += tails[k].length;
+    }
+    return at;
 }
 
 char* put_int(char* at, int value, int width)
 {
-    if (std::endian::native == std::endian::little && width == 5 && value >= 0 &&
-        value < 100000) {
-        // The rows' payment numbers: five digits from two look-ups, leading zeros blanked.
+    if (std::endian::native == std::endian::little && (width == 5 || width == 0) &&
+        value >= 0 && value < 100000) {
+        // The rows' payment numbers: five digits from two look-ups, the leading
+        // zeros blanked in the width, or left out by a shift without one.
         std::uint32_t thousands = static_cast<std::uint32_t>(value) / 1000;
         std::uint64_t text = triples.of[thousands] >> 8 |
                              std::uint64_t{triples.of[static_cast<std::uint32_t>(value) -
                                                       thousands * 1000]}
                                  << 16;
-        text ^= leading_zeros(text, 0x3030303030, 4);
-        std::memcpy(at, &text, 5);
-        return at + 5;
+        std::uint64_t zeros = leading_zeros(text, 0x3030303030, 4);
+        if (width == 5) {
+            text ^= zeros;
+            std::memcpy(at, &text, 5);
+            return at + 5;
+        }
+        int skip = zero_count(zeros);
+        text >>= 8 * skip;
+        std::memcpy(at, &text, 8);
+        return at + 5 - skip;
     }
     std::to_chars_result r = std::to_chars(at, at + number_room, value);
     return align_right(at, static_cast<std::size_t>(r.ptr - at), width);

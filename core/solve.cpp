@@ -1,10 +1,12 @@
 // The four solves: each checks the loan as its menu does, then solves and reports.
 #include "core/solve.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/amortization.h"
+#include "core/number_format.h"
 #include "core/solvers.h"
 
 namespace {
@@ -13,13 +15,31 @@ namespace {
 // first check passes, and so small that the interest check cannot refuse a positive payment.
 constexpr double stand_in_rate = std::numeric_limits<double>::denorm_min();
 
-solve_outcome refused(loan_problem problem) { return {problem, ""}; }
+solve_outcome refused(loan_problem problem) { return {problem, "", 0}; }
+
+// "%2.2f" as the menus print a result: never narrower than "0.00", so printf's
+// "%.2f", which put_fixed writes without printf's cost.
+char* put_figure(char* p, double value) { return put_fixed(p, value, 0); }
+
+// The text put together in room for any double, then kept as far as the result's field holds.
+solve_outcome with_text(const char* text, const char* end, int trials)
+{
+    solve_outcome out{loan_problem::none, "", trials};
+    std::size_t length = std::min(static_cast<std::size_t>(end - text), sizeof out.text - 1);
+    std::memcpy(out.text, text, length);
+    out.text[length] = '\0';
+    return out;
+}
+
+// Room for a name and two figures of any size.
+constexpr std::size_t text_room = 1024;
 
 solve_outcome result(const char* name, double value)
 {
-    solve_outcome out{loan_problem::none, ""};
-    std::snprintf(out.text, sizeof out.text, "%s %2.2f", name, value);
-    return out;
+    char text[text_room];
+    char* p = put_text(text, name);
+    *p++ = ' ';
+    return with_text(text, put_figure(p, value), 0);
 }
 
 // The checks' result, else R for the loan record when the solvers can use it.
@@ -75,12 +95,17 @@ solve_outcome solve_for_interest_rate(loan_profile& loan, bool show_trials)
     loan.interest_rate = solve_interest_rate(loan.loan_size, loan.payment_size, loan.num_payments,
                                              loan.interval.payments_per_year, loan.compounding,
                                              rate_search_tolerance, trials);
-    if (!show_trials)
-        return result("Interest Rate =", loan.interest_rate);
-    solve_outcome out{loan_problem::none, ""};
-    std::snprintf(out.text, sizeof out.text, "%s %2.2f %c%d %s%c", "Interest Rate =",
-                  loan.interest_rate, '(', trials, "Iterations", ')');
-    return out;
+    if (!show_trials) {
+        solve_outcome out = result("Interest Rate =", loan.interest_rate);
+        out.trials = trials;
+        return out;
+    }
+    char text[text_room];
+    char* p = put_figure(put_text(text, "Interest Rate = "), loan.interest_rate);
+    p = put_text(p, " (");
+    p = put_int(p, trials, 0);
+    p = put_text(p, " Iterations)");
+    return with_text(text, p, trials);
 }
 
 solve_outcome solve_for_num_payments(loan_profile& loan)
@@ -112,13 +137,31 @@ solve_outcome solve_for_num_payments(loan_profile& loan)
     }
     loan.rate_per_payment = rate;
     loan.num_payments = payments;
-    solve_outcome out{loan_problem::none, ""};
-    std::snprintf(out.text, sizeof out.text, "%s %3.2lf %c%3.2lf %s%c", "Num Payments =", payments,
-                  '(', payments / interval.payments_per_year, "Years", ')');
-    return out;
+    // "%3.2lf" is "%.2lf" too: no figure is narrower than four characters.
+    char text[text_room];
+    char* p = put_figure(put_text(text, "Num Payments = "), payments);
+    p = put_text(p, " (");
+    p = put_figure(p, payments / interval.payments_per_year);
+    p = put_text(p, " Years)");
+    return with_text(text, p, 0);
 }
 
 } // namespace
+
+double solved_value(const loan_profile& loan, solve_for what)
+{
+    switch (what) {
+    case solve_for::loan_size:
+        return loan.loan_size;
+    case solve_for::payment_size:
+        return loan.payment_size;
+    case solve_for::interest_rate:
+        return loan.interest_rate;
+    case solve_for::num_payments:
+        break;
+    }
+    return loan.num_payments;
+}
 
 solve_outcome solve_loan(loan_profile& loan, solve_for what, bool show_trials)
 {

@@ -7,7 +7,8 @@ import sys
 REQUIRED_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS",
                      "DIAGNOSTICS", "BUGS", "SEE ALSO"]
 OPTION_SECTIONS = ["OPTIONS", "BATCH MODE"]
-SYNOPSIS_OPTIONS = ["--help", "-h", "--version", "--solve", "--schedule", "--format", "--output"]
+SYNOPSIS_OPTIONS = ["--help", "-h", "--version", "--solve", "--schedule", "--format", "--output",
+                    "--loans"]
 LOAN_OPTIONS = ["--loan", "--payment", "--rate", "--compounding", "--payments", "--interval",
                 "--extra", "--every", "--start", "--lines", "--name", "--save", "--debug"]
 EXIT_STATUSES = ["0", "1", "2"]
@@ -39,6 +40,11 @@ MESSAGES = [
     "give one of --solve and --schedule, once", "one profile only, not", "has no effect on",
     ", which works out", "--extra needs --every", "--every needs --extra",
     "Try 'tallymar --help'.", "Tallymar requires 80 column color VGA to run...Sorry!",
+    "cannot read '", "fields where the header has", "a quote in a field that does not begin with one",
+    "text after a closing quote", "a quoted field is not closed", "a NUL byte",
+    "a line longer than 4096 bytes", "--solve writes text, csv or json, not",
+    "--loans writes csv or json, not", "--save keeps one loan, not the loans of --loans",
+    "unknown column", "named twice", "has no name", "no header row: the file is empty",
 ]
 WIDTH = 80
 

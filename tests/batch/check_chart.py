@@ -22,7 +22,7 @@ from decimal import Decimal
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_formats as formats  # noqa: E402
-from check_formats import check  # noqa: E402
+from batch_checks import check, report  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 DATA = "{urn:x-tallymar:schedule}"
@@ -90,15 +90,11 @@ def payment_days(records, args):
 
 
 def check_days_against_csv(label, records, days, args):
-    """Where the CSV shows a month and a two-digit year, the days worked out here agree."""
-    monthly = options(args).get("interval", "1 months").split()[1][0] == "m"
+    """The days worked out here are the CSV's own, every row's."""
     for i, (record, day) in enumerate(zip(records, days)):
-        if not monthly and i > 0:
-            break  # weekly dates show the schedule's 52-week year, not the day
-        yy = f"{day.year % 100:02d}" if 1970 <= day.year <= 2029 else "**"
-        if record["date"] != "--- --":
-            check(record["date"] == f"{MONTHS[day.month - 1]} {yy}",
-                  f"{label}: row {i + 1} shows {record['date']}, worked out {day}")
+        if not check(record["date"] == day.isoformat(),
+                     f"{label}: row {i + 1} is dated {record['date']}, worked out {day}"):
+            break
 
 
 def read_csv(data):
@@ -397,11 +393,7 @@ def main():
             print(f"{os.path.basename(program)}, {label}: {rows} rows, {size} bytes")
         check_names(program)
         check_streamed(program)
-    for f in formats.failures:
-        print("FAILED:", f)
-    if not formats.failures:
-        print(f"pictures checked for {len(sys.argv) - 1} program(s)")
-    return 1 if formats.failures or len(sys.argv) < 2 else 0
+    return report(sys.argv[1:], "pictures checked")
 
 
 if __name__ == "__main__":

@@ -1,16 +1,23 @@
 #!/usr/bin/env python3
 """The schedule's CSV and JSON read back with Python's own parsers and held,
-row by row, against the text schedule of the same loan, read independently."""
+row by row, against the text schedule of the same loan, read independently;
+each row's date against the calendar of Python's datetime."""
 
+import calendar
 import csv
+import datetime
 import io
 import json
+import math
 import os
 import re
 import subprocess
 import sys
 import tempfile
 from decimal import Decimal
+from fractions import Fraction
+
+from batch_checks import batch_env, check, report
 
 CSV_HEADER = ["number", "date", "payment", "principal", "interest", "principal_to_date",
               "interest_to_date", "balance", "additional"]
@@ -37,7 +44,25 @@ LOANS = [
      ["--loan=1000000", "--payment=100", "--rate=0.5", "--interval=1 weeks",
       "--extra=100000", "--every=10"],
      ["--loan=1000000", "--payment=100", "--rate=0.5", "--interval=1 weeks"]),
+    # The dates across the leap day of 2028 and past 2029, where the printed years end.
+    ("quarter months across 2028 into 2030",
+     ["--loan=20000", "--payment=200", "--rate=6", "--interval=0.25 months", "--start=Jan 28"],
+     None),
+    ("weekly from February 2028",
+     ["--loan=10000", "--payment=100", "--rate=5", "--interval=1 weeks", "--start=Feb 28"], None),
+    ("four weeks with additional into 2030",
+     ["--loan=20000", "--payment=1000", "--rate=7", "--interval=4 weeks", "--start=Dec 29",
+      "--extra=500", "--every=5"],
+     ["--loan=20000", "--payment=1000", "--rate=7", "--interval=4 weeks", "--start=Dec 29"]),
+    ("half months with additional from December 2029",
+     ["--loan=5000", "--payment=150", "--rate=8", "--interval=0.5 months", "--start=Dec 29",
+      "--extra=100", "--every=4"],
+     ["--loan=5000", "--payment=150", "--rate=8", "--interval=0.5 months", "--start=Dec 29"]),
+    # Additional principal after every half payment: its rows come before any payment.
+    ("additional before any payment", WORKED + ["--extra=400", "--every=0.5"], WORKED),
 ]
+
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
 
 # Loan names as bytes, and the text a JSON reader must get back.
 NAMES = [
@@ -48,19 +73,9 @@ NAMES = [
     (b"Caf\xe9 \x80 \xc0\xaf \xed\xa0\x80", "Caf\xe9 \x80 \xc0\xaf \xed\xa0\x80"),
 ]
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-    return condition
-
-
 def run(program, args, expect_status=0):
-    env = {k: v for k, v in os.environ.items() if k != "TERM"}
     done = subprocess.run([program] + args, stdin=subprocess.DEVNULL, capture_output=True,
-                          env=env, timeout=60)
+                          env=batch_env(), timeout=60)
     if expect_status is not None:
         check(done.returncode == expect_status,
               f"{args}: status {done.returncode}, stderr {done.stderr!r}")
@@ -99,10 +114,56 @@ def text_schedule(data):
     return rows, summary
 
 
+def start_of(args):
+    """The first payment's day: the 1st of the start month, 'Mmm yy' read as the menus read it."""
+    given = dict(a[2:].split("=", 1) for a in args)
+    month, year = given.get("start", "Jan 93").split()
+    year = int(year)
+    return datetime.date(year + (1900 if year >= 70 else 2000), MONTHS.index(month) + 1, 1)
+
+
+def interval_of(args):
+    given = dict(a[2:].split("=", 1) for a in args)
+    count, unit = given.get("interval", "1 months").split()
+    return Fraction(count), unit[0].lower()
+
+
+def payment_day(start, count, unit, k):
+    """The day of regular payment k (from 0): whole weeks apart, or months and
+    their fractions, a fraction f of a month falling on day 1 + floor(f * its days)."""
+    if unit == "w":
+        return start + datetime.timedelta(days=int(7 * count * k))
+    months = count * k
+    whole = int(months)
+    year, month = divmod(start.month - 1 + whole, 12)
+    year += start.year
+    days = calendar.monthrange(year, month + 1)[1]
+    return datetime.date(year, month + 1, 1 + int((months - whole) * days))
+
+
+def with_dates(rows, args):
+    """The text rows with each date as its day, YYYY-MM-DD; an additional row
+    takes the day of the payment before it, the first payment's day before any."""
+    start = start_of(args)
+    count, unit = interval_of(args)
+    dated = []
+    paid = -1
+    for row in rows:
+        if row[8] == "0":
+            paid += 1
+        day = payment_day(start, count, unit, max(paid, 0))
+        if row[8] == "0" and unit == "m":
+            # The page shows the same month, or "**" for the years after its table.
+            shown = f"{MONTHS[day.month - 1]} {day.year % 100:02d}" if day.year < 2030 \
+                else f"{MONTHS[day.month - 1]} **"
+            check(row[1] == shown, f"{args}: page date {row[1]} for {day}")
+        dated.append(row[:1] + [day.isoformat()] + row[2:])
+    return dated
+
+
 def check_csv(label, data, rows):
     text = data.decode("ascii")
-    check(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""),
-          f"{label}: CSV lines do not all end in CR LF")
+    check(text.endswith("\n") and "\r" not in text, f"{label}: CSV lines do not all end in LF")
     records = list(csv.reader(io.StringIO(text, newline=""), strict=True))
     check(records[0] == CSV_HEADER, f"{label}: CSV header {records[0]}")
     check(len(records) - 1 == len(rows),
@@ -116,7 +177,9 @@ def two_decimals(value):
 
 
 def check_json(label, data, rows, summary, args):
-    doc = json.loads(data.decode("utf-8"), parse_float=Decimal)
+    text = data.decode("utf-8")
+    check(text.endswith("\n") and text.count("\n") == 1, f"{label}: JSON not one line")
+    doc = json.loads(text, parse_float=Decimal)
     check(list(doc) == ["loan", "rows", "summary", "without_additional"],
           f"{label}: JSON keys {list(doc)}")
     check(len(doc["rows"]) == len(rows), f"{label}: {len(doc['rows'])} JSON rows for {len(rows)}")
@@ -144,8 +207,18 @@ def check_json(label, data, rows, summary, args):
                         ("extra", "extra_amount"), ("every", "extra_frequency")):
         if option in given:
             check(loan[key] == Decimal(given[option]), f"{label}: loan {key} {loan[key]}")
-    check(isinstance(loan["rate_per_payment"], Decimal) and loan["rate_per_payment"] > 0,
-          f"{label}: rate per payment {loan['rate_per_payment']}")
+    check("rate_per_payment" not in loan, f"{label}: the old rate key is still there")
+    rate = float(given.get("rate", 0))
+    compounding = float(given.get("compounding", 12))
+    per_year = float(loan["payments_per_year"])
+    growth = (math.exp(rate / 100) if compounding == 999.99
+              else (1 + rate / (100 * compounding)) ** compounding)
+    expected = (growth ** (1 / per_year) - 1) * per_year * 100
+    got = loan["annual_rate_compounded_per_payment"]
+    check(isinstance(got, Decimal) and abs(float(got) - expected) <= 1e-9 * expected,
+          f"{label}: annual rate compounded per payment {got} for {expected}")
+    check(loan["num_payments"] == s["payments"] and isinstance(loan["num_payments"], int),
+          f"{label}: loan's num_payments {loan['num_payments']} for {s['payments']}")
     if "interval" in given:
         count, unit = given["interval"].split()
         check(loan["interval"]["count"] == Decimal(count)
@@ -154,7 +227,7 @@ def check_json(label, data, rows, summary, args):
               and loan["payments_per_year"] * Decimal(count)
               == (12 if unit[0] == "m" else 52),
               f"{label}: interval {loan['interval']} {loan['payments_per_year']}")
-    check(loan["start_date"] == given.get("start", "Jan 93"), f"{label}: start {loan}")
+    check(loan["start_date"] == start_of(args).isoformat()[:7], f"{label}: start {loan}")
     check(loan["lines_per_page"] == int(given.get("lines", 55)), f"{label}: lines {loan}")
     check(loan["name"] == "No Name Assigned", f"{label}: name {loan['name']}")
     return doc
@@ -191,6 +264,7 @@ def check_loans(program):
         text = run(program, ["--schedule"] + args).stdout
         rows, summary = text_schedule(text)
         check(len(rows) > 2 and len(summary) == 4, f"{label}: text schedule not read")
+        rows = with_dates(rows, args)
         check_csv(label, run(program, ["--schedule", "--format=csv"] + args).stdout, rows)
         doc = check_json(label, run(program, ["--schedule", "--format=json"] + args).stdout,
                          rows, summary, args)
@@ -225,11 +299,7 @@ def main():
         check_loans(program)
         check_names(program)
         check_output_file(program)
-    for f in failures:
-        print("FAILED:", f)
-    if not failures:
-        print(f"formats read back for {len(sys.argv) - 1} program(s)")
-    return 1 if failures or len(sys.argv) < 2 else 0
+    return report(sys.argv[1:], "formats read back")
 
 
 if __name__ == "__main__":

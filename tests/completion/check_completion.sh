@@ -65,6 +65,8 @@ expect '--output=loan.prf --output=loan.sch' tallymar --output=loan.
 # The value as the next word.
 expect 'I L N P' tallymar --solve ''
 expect 'other.csv' tallymar --schedule --output o
+expect '- --odd.prf folder loan.prf loan.sch other.csv' tallymar --loans =
+expect '--loans=other.csv' tallymar --loans=o
 # Numbers, dates and names have nothing to offer.
 expect '' tallymar --loan =
 expect '' tallymar --start ''
@@ -81,7 +83,7 @@ if [[ $from_help != "$from_script" ]]; then
 fi
 
 # Every format and solve the help names.
-formats=$("$program" --help | grep -o -- '--format=[a-z|]*' | head -1 | cut -d= -f2 | tr '|' '\n' | LC_ALL=C sort | paste -sd ' ')
+formats=$("$program" --help | grep -o -- '--format=[a-z|]*' | cut -d= -f2 | tr '|' '\n' | grep -v '^$' | LC_ALL=C sort -u | paste -sd ' ')
 expect "$formats" tallymar --format =
 solves=$("$program" --help | grep -o -- '--solve=[A-Z|]*' | head -1 | cut -d= -f2 | tr '|' '\n' | LC_ALL=C sort | paste -sd ' ')
 expect "$solves" tallymar --solve =

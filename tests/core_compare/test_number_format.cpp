@@ -104,6 +104,35 @@ TEST(NumberFormat, AmountsMatchPrintfOneAfterAnother)
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(NumberFormat, AmountsWithTailsMatchPrintf)
+{
+    std::vector<double> values = format_cases();
+    const amount_tail tails[] = {tail_of(","), tail_of(",\"principal_to_date\":"), tail_of(""),
+                                 tail_of(",,,,"), tail_of(std::string_view("0123456789abcdef"
+                                                                           "0123456789abcdef")),
+                                 tail_of(",0")};
+    int mismatches = 0;
+    // Runs of every length up to six, so that odd ones end in a single amount.
+    for (std::size_t count = 1; count <= 6; ++count) {
+        for (std::size_t k = 0; k + count <= values.size(); k += count) {
+            std::string expected;
+            for (std::size_t j = 0; j < count; ++j) {
+                char field[400];
+                std::snprintf(field, sizeof field, "%.2lf", values[k + j]);
+                expected += field;
+                expected.append(tails[j].text, tails[j].length);
+            }
+            char got[6 * 400];
+            char* end = put_amounts_with(got, std::span<const double>(values.data() + k, count),
+                                         std::span<const amount_tail>(tails, count));
+            if (std::string(got, end) != expected && ++mismatches <= 10)
+                ADD_FAILURE() << "printf '" << expected << "', put '" << std::string(got, end)
+                              << "'";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(NumberFormat, IntegersMatchPrintf)
 {
     int mismatches = 0;

@@ -664,8 +664,16 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
         {{"--solve=\033c"}, "tallymar: --solve takes L, P, I or N, not '\\033c'"},
         {{"--solve="}, "tallymar: --solve takes L, P, I or N, not ''"},
         {{"--format=csv"}, "tallymar: --format needs --solve or --schedule"},
-        {{"--solve=P", "--format=csv"},
-         "tallymar: --format has no effect on --solve=P, which works out the payment size"},
+        {{"--solve=P", "--format=svg"}, "tallymar: --solve writes text, csv or json, not 'svg'"},
+        {{"--loans=l.csv"}, "tallymar: --loans needs --solve or --schedule"},
+        {{"--loans=l.csv", "--schedule", "--format=text"},
+         "tallymar: --loans writes csv or json, not 'text'"},
+        {{"--loans=l.csv", "--schedule", "--format=svg"},
+         "tallymar: --loans writes csv or json, not 'svg'"},
+        {{"--loans=-", "--solve=P", "--save=x.prf"},
+         "tallymar: --save keeps one loan, not the loans of --loans"},
+        {{"--loans=l.csv", "--schedule", "--payments=12"},
+         "tallymar: --payments has no effect on --schedule, which works out the number of payments"},
         {{"--solve=P", "--output=x"},
          "tallymar: --output has no effect on --solve=P, which works out the payment size"},
         {{"--loan"}, "tallymar: option '--loan' requires an argument"},
@@ -703,7 +711,7 @@ TEST_P(e2e_batch, help_and_version)
                                   "--format=", "--output=FILE", "--output=-", "--loan=",
                                   "--payment=", "--rate=", "--compounding=", "--payments=",
                                   "--interval=", "--extra=", "--every=", "--start=", "--lines=",
-                                  "--name=", "--save=", "--debug", "Exit status",
+                                  "--name=", "--save=", "--debug", "--loans=", "Exit status",
                                   "61 characters and 81 bytes", "at most 81 bytes", "20 to 120",
                                   "32767", "999999999999.99", "at most 99", "at most 365"})
             EXPECT_NE(r.out.find(named), std::string::npos) << named;
@@ -809,7 +817,7 @@ TEST_P(e2e_batch, limits_count_regular_payments_and_let_additional_principal_ove
                               "--extra=3", "--every=0.5", "--format=csv"});
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_EQ(std::count(alone.out.begin(), alone.out.end(), '\n'), 32769) << "the header and the rows";
-    EXPECT_NE(alone.out.find("\r\n,Jan 93,1.50,1.50,,,,0.00,1\r\n"), std::string::npos);
+    EXPECT_NE(alone.out.find("\n,1993-01-01,1.50,1.50,,,,0.00,1\n"), std::string::npos);
 
     // Daily compounding makes one month's interest on 1000 at 12 % 10.05, above the payment.
     const std::vector<std::string> short_of_interest{"--loan=1000", "--payment=10.03",

@@ -1,0 +1,325 @@
+// The loans file's run: its header checked before any output, then a record
+// of output per loan for --solve, or the loan's rows for --schedule, with
+// refused loans in their place and malformed lines on standard error.
+#include "app/many_loans.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/batch_messages.h"
+#include "app/batch_output.h"
+#include "app/loan_cells.h"
+#include "app/options.h"
+#include "core/control_characters.h"
+#include "core/csv_reader.h"
+#include "core/csv_sink.h"
+#include "core/fixed_text.h"
+#include "core/json_sink.h"
+#include "core/loan_schedule.h"
+#include "core/number_format.h"
+#include "core/output_buffer.h"
+#include "core/solve.h"
+#include "core/solve_row.h"
+
+namespace {
+
+// A block large enough to hold a loan's rows whole (a 32,767-row loan takes
+// 2.3 MB of CSV, 6.5 MB of JSON) while it is not yet known to close.
+char storage[(8 << 20) + output_buffer::record_room];
+
+constexpr char standard_input[] = "standard input";
+
+bool is_dash(const char* name) { return name == nullptr || std::strcmp(name, "-") == 0; }
+
+// The loans file, or standard input; closed at the end of the run.
+struct loans_input {
+    loans_input(const loans_input&) = delete;
+    loans_input& operator=(const loans_input&) = delete;
+    explicit loans_input(const char* name)
+        : fd(is_dash(name) ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC)),
+          owned(!is_dash(name))
+    {
+    }
+    ~loans_input()
+    {
+        if (owned && fd >= 0)
+            close(fd);
+    }
+    int fd;
+    bool owned;
+};
+
+// Before the input is read again, which may wait: the results so far go out.
+void flush_output(void* context) { static_cast<output_buffer*>(context)->flush(); }
+
+// A loan's id for the schedule's rows: its cell as read, or its place among the file's loans.
+struct loan_id {
+    char number[24];
+    std::string_view text;
+};
+
+struct run_state {
+    const batch_request& request;
+    const loan_profile& base;
+    const char* input;
+    command command_run;
+    bool terminal; // the output reaches a terminal
+    loans_header header;
+    std::string_view names[loans_column_limit];
+    output_buffer& out;
+    long loans = 0;
+    int status = 0;
+};
+
+void put_header(run_state& run)
+{
+    if (run.request.format == schedule_format::json)
+        return;
+    std::span<const std::string_view> names(run.names, run.header.count);
+    if (run.request.action == batch_action::solve) {
+        put_solve_header(run.out, names);
+        return;
+    }
+    char* p = put_literal(run.out.reserve(), "id,");
+    p = put_literal(p, csv_header);
+    run.out.commit(put_literal(p, ",message\n"));
+}
+
+// The cells as they go out: a terminal would obey their control characters,
+// which show there as '?'; files and pipes get the bytes as read.
+struct shown_cells {
+    std::string_view views[csv_reader::field_limit];
+    char texts[2 * csv_reader::record_limit];
+    std::span<const std::string_view> cells;
+};
+void show_cells(const run_state& run, std::span<const std::string_view> cells, shown_cells& out)
+{
+    out.cells = cells;
+    if (!run.terminal)
+        return;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        char* text = out.texts + used;
+        mask_control_characters(cells[i], text, cells[i].size() + 1);
+        out.views[i] = {text, std::strlen(text)};
+        used += cells[i].size() + 1;
+    }
+    out.cells = {out.views, cells.size()};
+}
+
+// The cells over the loan, and what it still lacks; false with the refusal's message.
+bool take_cells(const run_state& run, std::span<const std::string_view> cells, loan_profile& loan,
+                char (&message)[CELL_MESSAGE_SIZE])
+{
+    return apply_loan_cells(run.header, cells, loan, message) &&
+           loan_complete(run.command_run, loan, message);
+}
+
+void solve_one(run_state& run, std::span<const std::string_view> cells)
+{
+    loan_profile loan = run.base;
+    std::span<const std::string_view> names(run.names, run.header.count);
+    char message[CELL_MESSAGE_SIZE];
+    solve_outcome outcome{loan_problem::none, "", 0};
+    bool taken = take_cells(run, cells, loan, message);
+    if (taken)
+        outcome = solve_loan(loan, run.request.what, run.request.debug);
+    shown_cells shown_as;
+    show_cells(run, cells, shown_as);
+    solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, shown_as.cells)
+                          : solve_row{names, shown_as.cells, false, 0, false, 0, message};
+    if (!row.solved)
+        run.status = 1;
+    if (run.request.format == schedule_format::json)
+        put_solve_json(run.out, row);
+    else
+        put_solve_csv(run.out, row);
+}
+
+// A loan that gives no schedule: its id and the message where its rows would be.
+void put_refused_schedule(run_state& run, std::string_view id, std::string_view message)
+{
+    run.status = 1;
+    char* p = run.out.reserve();
+    if (run.request.format == schedule_format::json) {
+        p = put_json_string(put_literal(p, "{\"id\":"), id.data(), id.size());
+        p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
+        run.out.commit(put_literal(p, "}\n"));
+        return;
+    }
+    p = put_csv_field(p, id.data(), id.size());
+    p = put_literal(p, ",,,,,,,,,,");
+    p = put_csv_field(p, message.data(), message.size());
+    *p++ = '\n';
+    run.out.commit(p);
+}
+
+// The run into sink with its rows held in memory until the loan is known to
+// close, so that a refused loan leaves none; the run's result.
+schedule_result run_held(run_state& run, const loan_profile& loan, double rate,
+                         const schedule_sink& sink, std::string_view id)
+{
+    run.out.hold();
+    schedule_result done = run_loan_schedule(loan, rate, &sink);
+    if (done.problem != loan_problem::none) {
+        run.out.take_back();
+        put_refused_schedule(run, id, problem_text(done.problem));
+        return done;
+    }
+    if (!run.out.overflowed()) {
+        run.out.release();
+        return done;
+    }
+    // Rows that outgrew the block: the loan is known to close, so it runs again straight out.
+    run.out.take_back();
+    return run_loan_schedule(loan, rate, &sink);
+}
+
+void schedule_json(run_state& run, const loan_profile& loan, double rate, std::string_view id)
+{
+    schedule_result ahead = payments_ahead(terms_of(loan, rate));
+    if (ahead.problem != loan_problem::none) {
+        put_refused_schedule(run, id, problem_text(ahead.problem));
+        return;
+    }
+    json_schedule json{&run.out, &loan, rate, ahead.payments, true, id, false};
+    schedule_result done = run_held(run, loan, rate, json_sink(json), id);
+    if (done.problem == loan_problem::none)
+        finish_json(json, {done.payments, done.total_interest, loan.loan_size},
+                    without_additional(terms_of(loan, rate)));
+}
+
+void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::string_view id)
+{
+    char lead[csv_field_room(csv_reader::record_limit) + 1];
+    char* end = put_csv_field(lead, id.data(), id.size());
+    *end++ = ',';
+    csv_schedule csv{&run.out, false, {lead, static_cast<std::size_t>(end - lead)}, true};
+    run_held(run, loan, rate, csv_sink(csv), id);
+}
+
+void schedule_one(run_state& run, std::span<const std::string_view> cells)
+{
+    shown_cells shown_as;
+    show_cells(run, cells, shown_as);
+    loan_id id{};
+    if (run.header.has_id()) {
+        id.text = shown_as.cells[run.header.id_at];
+    } else {
+        id.text = {id.number,
+                   static_cast<std::size_t>(put_int(id.number, static_cast<int>(run.loans), 0) -
+                                            id.number)};
+    }
+    loan_profile loan = run.base;
+    char message[CELL_MESSAGE_SIZE];
+    if (!take_cells(run, cells, loan, message)) {
+        put_refused_schedule(run, id.text, message);
+        return;
+    }
+    double rate = 0;
+    loan_problem problem = check_loan_schedule(loan, rate);
+    if (problem != loan_problem::none) {
+        put_refused_schedule(run, id.text, problem_text(problem));
+        return;
+    }
+    if (run.terminal) {
+        char name[NAME_SIZE];
+        mask_control_characters(loan.loan_name, name, sizeof name);
+        copy_text(loan.loan_name, name);
+    }
+    if (run.request.format == schedule_format::json)
+        schedule_json(run, loan, rate, id.text);
+    else
+        schedule_csv(run, loan, rate, id.text);
+}
+
+// The header record as columns; 0, or the status of the run it ends.
+int read_header(run_state& run, csv_reader& reader)
+{
+    switch (reader.next()) {
+    case csv_status::record:
+        break;
+    case csv_status::end:
+        return report_usage("%s:1: no header row: the file is empty", shown(run.input).text);
+    case csv_status::malformed:
+        return report_usage("%s:%ld: %s", shown(run.input).text, reader.line(),
+                            reader.problem());
+    case csv_status::read_error:
+        return report(1, "cannot read '%s': %s", shown(run.input).text,
+                      std::strerror(reader.error()));
+    }
+    std::span<const std::string_view> names = reader.fields();
+    header_check check = read_loan_columns(names, run.header);
+    if (check.problem != header_problem::none) {
+        char what[CELL_MESSAGE_SIZE];
+        describe_header_problem(check, names, what);
+        return report_usage("%s:%ld: %s", shown(run.input).text, reader.line(), what);
+    }
+    for (std::size_t i = 0; i < run.header.count; ++i)
+        run.names[i] = column_name(run.header.columns[i]);
+    return 0;
+}
+
+// Every record after the header: a loan each, or a malformed line reported.
+void run_loans(run_state& run, csv_reader& reader)
+{
+    for (;;) {
+        csv_status status = reader.next();
+        if (status == csv_status::end)
+            return;
+        if (status == csv_status::read_error) {
+            run.status = report(1, "cannot read '%s': %s", shown(run.input).text,
+                                std::strerror(reader.error()));
+            return;
+        }
+        ++run.loans;
+        if (status == csv_status::malformed) {
+            run.status = report(1, "%s:%ld: %s", shown(run.input).text, reader.line(),
+                                reader.problem());
+            continue;
+        }
+        if (reader.field_count() != run.header.count) {
+            run.status = report(1, "%s:%ld: %zu fields where the header has %zu",
+                                shown(run.input).text, reader.line(), reader.field_count(),
+                                run.header.count);
+            continue;
+        }
+        if (run.request.action == batch_action::solve)
+            solve_one(run, reader.fields());
+        else
+            schedule_one(run, reader.fields());
+    }
+}
+
+} // namespace
+
+int run_many_loans(const batch_request& request, const loan_profile& base)
+{
+    const char* input = is_dash(request.loans) ? standard_input : request.loans;
+    loans_input in(request.loans);
+    if (in.fd < 0)
+        return report(1, "cannot read '%s': %s", shown(input).text, std::strerror(errno));
+    // The target is looked at, and made ready, before the input is read.
+    batch_output target;
+    if (!target.open(request.output))
+        return report_write("", target.shown_name(), target.error());
+    output_buffer out(target.stream(), storage);
+    csv_reader reader(in.fd, flush_output, &out);
+    run_state run{request, base, input, command_of_request(request), target.to_terminal(),
+                  {}, {}, out};
+    int status = read_header(run, reader);
+    if (status != 0) {
+        target.refuse();
+        return status;
+    }
+    put_header(run);
+    run_loans(run, reader);
+    // The commit after a failed write too: the target keeps the failure's cause.
+    bool flushed = out.flush();
+    if (!target.commit() || !flushed)
+        return report_write("", target.shown_name(), target.error());
+    return run.status;
+}

@@ -1,0 +1,14 @@
+// The loans of a CSV file, each solved or scheduled as the command line would
+// do it alone, read and written one loan at a time.
+#ifndef TALLYMAR_APP_MANY_LOANS_H
+#define TALLYMAR_APP_MANY_LOANS_H
+
+#include "app/batch_mode.h"
+#include "core/loan_record.h"
+
+// Runs request.loans against base, the loan the command line made; returns the
+// exit status: 0 every loan done, 1 a loan refused, a line malformed or a file
+// failed, 2 a header that names no loans.
+int run_many_loans(const batch_request& request, const loan_profile& base);
+
+#endif
