@@ -50,25 +50,33 @@ static std::uint64_t exact_cents(std::uint64_t magnitude)
     return rounded_shift(hundredfold_mantissa(magnitude), static_cast<unsigned>(shift));
 }
 
-// The three digits of every number below 1000 with its leading zeros, as the
-// low bytes of a little-endian word, most significant digit first; the units'
-// table has the decimal point after the first digit, for the last triple of
-// the cents ("d.dd").
+// The three digits of every number below 1000 as the low bytes of a
+// little-endian word, most significant digit first: with their leading zeros,
+// with those blank (0 all blank), or, for the last triple of the cents, as
+// "d.dd" with the decimal point after the first digit.
+enum class triple_form { digits, blanked, pointed };
 struct digit_triples {
     std::uint32_t of[1000];
 };
-static constexpr digit_triples make_digit_triples(bool point)
+static constexpr digit_triples make_digit_triples(triple_form form)
 {
     digit_triples t{};
     for (std::uint32_t n = 0; n < 1000; ++n) {
         std::uint32_t digits[3] = {'0' + n / 100, '0' + n / 10 % 10, '0' + n % 10};
-        t.of[n] = point ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
-                        : digits[0] | digits[1] << 8 | digits[2] << 16;
+        if (form == triple_form::blanked) {
+            digits[0] = n < 100 ? ' ' : digits[0];
+            digits[1] = n < 10 ? ' ' : digits[1];
+            digits[2] = n < 1 ? ' ' : digits[2];
+        }
+        t.of[n] = form == triple_form::pointed
+                      ? digits[0] | '.' << 8 | digits[1] << 16 | digits[2] << 24
+                      : digits[0] | digits[1] << 8 | digits[2] << 16;
     }
     return t;
 }
-static constexpr digit_triples triples = make_digit_triples(false);
-static constexpr digit_triples pointed_triples = make_digit_triples(true);
+static constexpr digit_triples triples = make_digit_triples(triple_form::digits);
+static constexpr digit_triples blanked_triples = make_digit_triples(triple_form::blanked);
+static constexpr digit_triples pointed_triples = make_digit_triples(triple_form::pointed);
 
 // Each byte of text ('0'-'9' in the low bytes, first in the low byte) that is
 // a leading zero, as 0x10 in that byte: '0' ^ 0x10 is ' '. The digit at the
@@ -163,10 +171,22 @@ struct ten_places {
                                                           std::uint32_t thousands,
                                                           std::uint32_t units, bool negative)
 {
-    ten_places p = places_of(millions, thousands, units, negative);
-    std::uint64_t head = p.head ^ p.zeros; // '0' ^ 0x10 is ' '
+    std::uint64_t head;
+    std::uint16_t tail;
+    if (negative) {
+        ten_places p = places_of(millions, thousands, units, negative);
+        head = p.head ^ p.zeros; // '0' ^ 0x10 is ' '
+        tail = p.tail;
+    } else {
+        // Without a sign the whole part's leading zeros come blank from the tables.
+        std::uint64_t last = pointed_triples.of[units];
+        const digit_triples& second = millions != 0 ? triples : blanked_triples;
+        head = blanked_triples.of[millions] | std::uint64_t{second.of[thousands]} << 24 |
+               last << 48;
+        tail = static_cast<std::uint16_t>(last >> 16);
+    }
     std::memcpy(at, &head, 8);
-    std::memcpy(at + 8, &p.tail, 2);
+    std::memcpy(at + 8, &tail, 2);
     return at + 10;
 }
 
