@@ -54,7 +54,7 @@ def check_outputs(program, svg, csv_file):
     size = os.path.getsize(svg)
     root = ET.parse(svg).getroot()
     with open(csv_file, "rb") as f:
-        records = f.read().count(b"\r\n") - 1
+        records = f.read().count(b"\n") - 1
     if root.tag != "{http://www.w3.org/2000/svg}svg" or size >= 200_000 or records != ROWS:
         sys.exit(f"{program}: picture {root.tag} of {size} bytes, CSV of {records} rows")
     return size

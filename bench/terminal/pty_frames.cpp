@@ -412,7 +412,6 @@ void menu_instructions_figure(const std::vector<const char*>& programs, const ch
         changes.push_back("Q");
     }
     double changes_made = 2.0 * count;
-    std::vector<double> per_change;
     // The floor: the recorded answers of P and of Q.
     recorded_change p = record(programs[0], menu_change);
     recorded_change q = record(programs[0], {"payment size menu Q", {"P", nullptr}, "Q"});
@@ -425,19 +424,33 @@ void menu_instructions_figure(const std::vector<const char*>& programs, const ch
         all_files.push_back(p_path);
         all_files.push_back(q_path);
     }
-    double floor_all = session_instructions(replay, all_files, changes, "x");
-    double floor_one = session_instructions(replay, one_file, {"P"}, "x");
-    per_change.push_back(floor_all < 0 || floor_one < 0 ? -1 : (floor_all - floor_one) / (changes_made - 1));
+    // Each count taken three times, as callgrind's move a little from run to run.
+    const int runs = 3;
+    std::vector<std::vector<double>> per_change(programs.size() + 1);
+    for (int run = 0; run < runs; ++run) {
+        double floor_all = session_instructions(replay, all_files, changes, "x");
+        double floor_one = session_instructions(replay, one_file, {"P"}, "x");
+        per_change[0].push_back(floor_all < 0 || floor_one < 0
+                                    ? -1
+                                    : (floor_all - floor_one) / (changes_made - 1));
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            double with = session_instructions(programs[k], {}, changes, "Q");
+            double without = session_instructions(programs[k], {}, {}, "Q");
+            per_change[k + 1].push_back(with < 0 || without < 0 ? -1 : (with - without) / changes_made);
+        }
+    }
     unlink(p_path.c_str());
     unlink(q_path.c_str());
-    for (const char* program : programs) {
-        double with = session_instructions(program, {}, changes, "Q");
-        double without = session_instructions(program, {}, {}, "Q");
-        per_change.push_back(with < 0 || without < 0 ? -1 : (with - without) / changes_made);
-    }
-    std::printf("%-62s  one write %.0f", "instructions per menu change (P and Q, callgrind)", per_change[0]);
+    auto print_side = [&](const std::string& label, std::vector<double> counts) {
+        std::sort(counts.begin(), counts.end());
+        std::printf("  %s %.0f (%.0f-%.0f)", label.c_str(), counts[counts.size() / 2], counts.front(),
+                    counts.back());
+    };
+    std::printf("%-62s", "instructions per menu change (P and Q, callgrind)");
+    print_side("one write", per_change[0]);
     for (std::size_t k = 0; k < programs.size(); ++k)
-        std::printf("  %s %.0f", base_name(programs[k]).c_str(), per_change[k + 1]);
+        print_side(base_name(programs[k]), per_change[k + 1]);
+    std::printf("  (%d runs each)", runs);
     std::printf("  target <= 30000\n");
     std::fflush(stdout);
 }

@@ -10,6 +10,7 @@
 //   schedule_keys --check SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
 //                                                 the floors' bytes equal each program's (S key, batch, solve)
 // TALLYMAR_BENCH_PAIRS_N sets the rounds (30).
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -552,20 +553,36 @@ double instructions(const char* program, const std::vector<std::string>& args, c
     return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 12);
 }
 
+// Each count is taken this many times: callgrind's counts move a little with
+// the environment and the addresses a run gets.
+constexpr int counted_runs = 3;
+
+double median_count(std::vector<double> counts)
+{
+    std::sort(counts.begin(), counts.end());
+    return counts[counts.size() / 2];
+}
+
+// Each side's median count, its least and most over the runs, and its ratio to the floor's.
 void print_count(const std::string& name, const std::vector<std::string>& labels,
-                 const std::vector<double>& counts, const char* unit, double floor_target = 0)
+                 const std::vector<std::vector<double>>& counts, const char* unit,
+                 double floor_target = 0)
 {
     std::printf("%-62s", name.c_str());
-    for (std::size_t k = 0; k < counts.size(); ++k)
-        std::printf("  %s %.0f", labels[k].c_str(), counts[k]);
-    if (counts.size() > 1 && counts[0] > 0 && labels[0] == "floor") {
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        auto [least, most] = std::minmax_element(counts[k].begin(), counts[k].end());
+        std::printf("  %s %.0f (%.0f-%.0f)", labels[k].c_str(), median_count(counts[k]), *least,
+                    *most);
+    }
+    if (counts.size() > 1 && median_count(counts[0]) > 0 && labels[0] == "floor") {
         std::printf("  %s", unit);
         for (std::size_t k = 1; k < counts.size(); ++k)
-            std::printf("  %s/floor %.3f", labels[k].c_str(), counts[k] / counts[0]);
+            std::printf("  %s/floor %.3f", labels[k].c_str(),
+                        median_count(counts[k]) / median_count(counts[0]));
         if (floor_target > 0)
             std::printf("  target <= %.2f", floor_target);
     }
-    std::printf("\n");
+    std::printf("  (%d runs each)\n", counted_runs);
     std::fflush(stdout);
 }
 
@@ -587,7 +604,7 @@ bool instruction_figures(const char* schedule_floor, const char* solve_floor,
     double rows = large.rows - small.rows;
     bool ok = true;
     for (const char* format : {"text", "csv", "json"}) {
-        std::vector<double> per_row, whole;
+        std::vector<std::vector<double>> per_row, whole;
         std::vector<std::string> row_labels;
         for (std::size_t k = 0; k < sides.size(); ++k) {
             if (k == 0 && std::strcmp(format, "text") != 0)
@@ -599,17 +616,27 @@ bool instruction_figures(const char* schedule_floor, const char* solve_floor,
             }
             a.push_back("--output=i.out");
             b.push_back("--output=i.out");
-            double i_small = instructions(sides[k], a, root), i_large = instructions(sides[k], b, root);
+            std::vector<double> rows_counted, small_counted;
+            for (int run = 0; run < counted_runs; ++run) {
+                double i_small = instructions(sides[k], a, root);
+                double i_large = instructions(sides[k], b, root);
+                if (i_small < 0 || i_large < 0)
+                    break;
+                rows_counted.push_back((i_large - i_small) / rows);
+                small_counted.push_back(i_small);
+            }
             unlink((root + "/i.out").c_str());
-            if (i_small < 0 || i_large < 0) {
+            if (rows_counted.size() != counted_runs) {
                 std::printf("instructions: %s under valgrind failed\n", sides[k]);
                 ok = false;
                 continue;
             }
-            per_row.push_back((i_large - i_small) / rows);
-            whole.push_back(i_small);
+            per_row.push_back(rows_counted);
+            whole.push_back(small_counted);
             row_labels.push_back(labels[k]);
         }
+        if (per_row.empty())
+            continue;
         if (std::strcmp(format, "text") == 0) {
             print_count("instructions per schedule row (text)", row_labels, per_row, "");
             print_count("instructions of the 12-row --schedule, whole", row_labels, whole, "");
@@ -617,11 +644,15 @@ bool instruction_figures(const char* schedule_floor, const char* solve_floor,
             print_count(std::string("instructions per ") + format + " row", row_labels, per_row, "");
         }
     }
-    std::vector<double> solve;
+    std::vector<std::vector<double>> solve;
     std::vector<const char*> solve_sides = {solve_floor};
     solve_sides.insert(solve_sides.end(), programs.begin(), programs.end());
-    for (const char* side : solve_sides)
-        solve.push_back(instructions(side, solve_args, root));
+    for (const char* side : solve_sides) {
+        std::vector<double> counted;
+        for (int run = 0; run < counted_runs; ++run)
+            counted.push_back(instructions(side, solve_args, root));
+        solve.push_back(counted);
+    }
     print_count("instructions of one --solve=P, whole process", labels, solve, "");
     rmdir(root.c_str());
     return ok;
