@@ -84,20 +84,6 @@ int run_solve(const batch_request& request, loan_profile& loan)
 // A streamed text goes out in chunks of this size, which are all of it that it holds.
 constexpr std::size_t streamed_text_chunk = 32 * 1024;
 
-// Whether a run of the loan closes, found by a run without rows: asked only
-// when a long schedule must start going out before its own run has ended.
-struct closing_check {
-    const loan_profile* loan;
-    double rate;
-};
-
-bool run_closes(void* context)
-{
-    const auto& check = *static_cast<const closing_check*>(context);
-    return run_amortization(terms_of(*check.loan, check.rate), nullptr).problem ==
-           loan_problem::none;
-}
-
 int run_schedule(const batch_request& request, loan_profile& loan, batch_output& out)
 {
     double rate = 0;
@@ -164,6 +150,13 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
 }
 
 } // namespace
+
+bool run_closes(void* context)
+{
+    const auto& check = *static_cast<const closing_check*>(context);
+    return run_amortization(terms_of(*check.loan, check.rate), nullptr).problem ==
+           loan_problem::none;
+}
 
 int run_batch(const batch_request& request, loan_profile& loan)
 {
