@@ -46,10 +46,10 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
 }
 
 // The block a run's CSV or JSON records are put together in: into a file, in
-// large writes, which cost the kernel less; streamed, in a small part of it, so
-// that a long schedule takes the memory of a short one.
+// large writes, which cost the kernel less; streamed, in a part small enough that
+// a long schedule touches no more pages than a short one.
 output_storage<256 * 1024> storage;
-constexpr std::size_t streamed_block = 64 * 1024;
+constexpr std::size_t streamed_block = 16 * 1024;
 
 // The solve as one data record, as a loans file's loan would give it without its columns.
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
