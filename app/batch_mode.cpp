@@ -46,10 +46,10 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
 }
 
 // The block a run's CSV or JSON records are put together in: into a file, in
-// large writes, which cost the kernel less; streamed, in a small part of it, so
-// that a long schedule takes the memory of a short one.
+// large writes, which cost the kernel less; streamed, in a part small enough that
+// a long schedule touches no more pages than a short one.
 output_storage<256 * 1024> storage;
-constexpr std::size_t streamed_block = 64 * 1024;
+constexpr std::size_t streamed_block = 16 * 1024;
 
 // The solve as one data record, as a loans file's loan would give it without its columns.
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
@@ -83,20 +83,6 @@ int run_solve(const batch_request& request, loan_profile& loan)
 
 // A streamed text goes out in chunks of this size, which are all of it that it holds.
 constexpr std::size_t streamed_text_chunk = 32 * 1024;
-
-// Whether a run of the loan closes, found by a run without rows: asked only
-// when a long schedule must start going out before its own run has ended.
-struct closing_check {
-    const loan_profile* loan;
-    double rate;
-};
-
-bool run_closes(void* context)
-{
-    const auto& check = *static_cast<const closing_check*>(context);
-    return run_amortization(terms_of(*check.loan, check.rate), nullptr).problem ==
-           loan_problem::none;
-}
 
 int run_schedule(const batch_request& request, loan_profile& loan, batch_output& out)
 {
@@ -164,6 +150,13 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
 }
 
 } // namespace
+
+bool run_closes(void* context)
+{
+    const auto& check = *static_cast<const closing_check*>(context);
+    return run_amortization(terms_of(*check.loan, check.rate), nullptr).problem ==
+           loan_problem::none;
+}
 
 int run_batch(const batch_request& request, loan_profile& loan)
 {

@@ -20,6 +20,14 @@ struct batch_request {
     const char* loans;  // a loans file ("-": standard input) for many loans, or nullptr
 };
 
+// Whether a run of the loan closes, found by a run without rows: asked only
+// when a long schedule must start going out before its own run has ended.
+struct closing_check {
+    const loan_profile* loan;
+    double rate;
+};
+bool run_closes(void* context);
+
 // Runs the request on the loan; returns the exit status (0 done, 1 refused or not written).
 int run_batch(const batch_request& request, loan_profile& loan);
 

@@ -30,6 +30,8 @@ constexpr char help_text[] =
     "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
     "  or:  tallymar --loans=FILE --solve=L|P|I|N|--schedule [LOAN OPTIONS]\n"
     "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
+    "  or:  tallymar --loans=FILE --schedule [LOAN OPTIONS] --format=svg\n"
+    "                --output=FOLDER [PROFILE]\n"
     "  or:  tallymar -h | --help | --version\n"
     "\n"
     "With no option, or with only a PROFILE to load, the interactive program\n"
@@ -47,6 +49,9 @@ constexpr char help_text[] =
     "payments, interval, extra, every, start, lines, name) and an optional id; a\n"
     "cell replaces that value, an empty cell keeps it. --solve gives a CSV record\n"
     "or a JSON Lines object a loan, --schedule every loan's rows with its id first.\n"
+    "With --format=svg, each loan's picture goes into FOLDER as ID.svg (an id of\n"
+    "letters, digits, '.', '_', '-'; at most 64 bytes) or loan-N.svg, and a CSV\n"
+    "line a loan to standard output: id, the file written, the refusal.\n"
     "\n"
     "  -h, --help          print this help and exit\n"
     "      --version       print the version and exit\n"
@@ -76,13 +81,14 @@ constexpr char help_text[] =
     "      --debug         with --solve=I, the interest rate search's iterations\n"
     "      --format=FORMAT the schedule as text (the default), csv, json or svg; a\n"
     "                      solve as text (the default), csv or json; many loans as\n"
-    "                      csv (the default) or json\n"
+    "                      csv (the default) or json, --schedule's also svg\n"
     "      --loans=FILE    every loan of a CSV file, one run each (- for standard\n"
     "                      input)\n"
     "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
     "                      would: a regular file is replaced whole once written,\n"
     "                      a pipe, FIFO, terminal or device is written through\n"
     "      --output=-      write the schedule to standard output (the default)\n"
+
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
     "Exit status: 0 done, 1 a value, loan or file refused, 2 command line not\n"
@@ -266,6 +272,20 @@ bool has_effect(const option_row& row, command which, bool saving, bool many)
     return saving && row.kept && !(row.worked_out_by & c);
 }
 
+// Many loans' pictures go one a file into a folder that is there before the run.
+int check_picture_folder(const char* output)
+{
+    if (output == nullptr || std::strcmp(output, "-") == 0)
+        return report_usage("--format=svg with --loans needs --output=FOLDER, a folder for one "
+                            "picture per loan");
+    struct stat entry;
+    if (stat(output, &entry) != 0 || !S_ISDIR(entry.st_mode))
+        return report_usage("--format=svg with --loans needs --output=FOLDER, and '%s' is not "
+                            "a folder",
+                            shown(output).text);
+    return 0;
+}
+
 // The formats each kind of output has: a solve's record is data, and so is
 // every output of many loans.
 int check_formats(const command_line& line)
@@ -274,11 +294,14 @@ int check_formats(const command_line& line)
     bool data = f == schedule_format::csv || f == schedule_format::json;
     const char* word = f == schedule_format::svg ? "svg" : "text";
     if (line.request.loans) {
-        if (line.format_given && !data)
+        bool pictures = line.which == command::schedule && f == schedule_format::svg;
+        if (line.format_given && !data && line.which == command::schedule && !pictures)
+            return report_usage("--loans with --schedule writes csv, json or svg, not '%s'", word);
+        if (line.format_given && !data && !pictures)
             return report_usage("--loans writes csv or json, not '%s'", word);
         if (line.request.save)
             return report_usage("--save keeps one loan, not the loans of --loans");
-        return 0;
+        return pictures ? check_picture_folder(line.request.output) : 0;
     }
     if (line.which != command::schedule && f == schedule_format::svg)
         return report_usage("--solve writes text, csv or json, not 'svg'");

@@ -12,6 +12,7 @@
 #include "app/batch_messages.h"
 #include "app/batch_output.h"
 #include "app/loan_cells.h"
+#include "app/loan_pictures.h"
 #include "app/options.h"
 #include "core/control_characters.h"
 #include "core/csv_reader.h"
@@ -70,6 +71,7 @@ struct run_state {
     loans_header header;
     std::string_view names[loans_column_limit];
     output_buffer& out;
+    loan_pictures* pictures; // the folder of --format=svg, else null
     long loans = 0;
     int status = 0;
 };
@@ -81,6 +83,10 @@ void put_header(run_state& run)
     std::span<const std::string_view> names(run.names, run.header.count);
     if (run.request.action == batch_action::solve) {
         put_solve_header(run.out, names);
+        return;
+    }
+    if (run.pictures) {
+        run.out.commit(put_literal(run.out.reserve(), "id,file,message\n"));
         return;
     }
     char* p = put_literal(run.out.reserve(), "id,");
@@ -139,10 +145,27 @@ void solve_one(run_state& run, std::span<const std::string_view> cells)
         put_solve_csv(run.out, row);
 }
 
+// A picture's line: the loan's id, the file written and the refusal's message, one of them empty.
+void put_picture_line(run_state& run, std::string_view id, std::string_view file,
+                      std::string_view message)
+{
+    char* p = put_csv_field(run.out.reserve(), id.data(), id.size());
+    *p++ = ',';
+    p = put_csv_field(p, file.data(), file.size());
+    *p++ = ',';
+    p = put_csv_field(p, message.data(), message.size());
+    *p++ = '\n';
+    run.out.commit(p);
+}
+
 // A loan that gives no schedule: its id and the message where its rows would be.
 void put_refused_schedule(run_state& run, std::string_view id, std::string_view message)
 {
     run.status = 1;
+    if (run.pictures) {
+        put_picture_line(run, id, {}, message);
+        return;
+    }
     char* p = run.out.reserve();
     if (run.request.format == schedule_format::json) {
         p = put_json_string(put_literal(p, "{\"id\":"), id.data(), id.size());
@@ -201,6 +224,24 @@ void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::st
     run_held(run, loan, rate, csv_sink(csv), id);
 }
 
+// The loan's picture into the folder; its line names the file, or gives the refusal.
+void schedule_picture(run_state& run, const loan_profile& loan, double rate, std::string_view id,
+                      std::span<const std::string_view> cells)
+{
+    // The file's name comes from the id as read, never as a terminal shows it.
+    std::string_view id_read = run.header.has_id() ? cells[run.header.id_at] : id;
+    char file[LONG_PATH_SIZE];
+    char message[PICTURE_MESSAGE_SIZE];
+    if (!write_loan_picture(*run.pictures, id_read, run.loans, loan, rate, file, message)) {
+        put_refused_schedule(run, id, message);
+        return;
+    }
+    shown_cells shown_file;
+    std::string_view written[] = {file};
+    show_cells(run, written, shown_file);
+    put_picture_line(run, id, shown_file.cells[0], {});
+}
+
 void schedule_one(run_state& run, std::span<const std::string_view> cells)
 {
     shown_cells shown_as;
@@ -223,6 +264,10 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
     loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none) {
         put_refused_schedule(run, id.text, problem_text(problem));
+        return;
+    }
+    if (run.pictures) {
+        schedule_picture(run, loan, rate, id.text, cells);
         return;
     }
     if (run.terminal) {
@@ -303,13 +348,16 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     if (in.fd < 0)
         return report(1, "cannot read '%s': %s", shown(input).text, std::strerror(errno));
     // The target is looked at, and made ready, before the input is read.
+    // Pictures go into the folder --output names, their lines to standard output.
+    bool pictures = request.format == schedule_format::svg;
+    loan_pictures folder{request.output, {}};
     batch_output target;
-    if (!target.open(request.output))
+    if (!target.open(pictures ? nullptr : request.output))
         return report_write("", target.shown_name(), target.error());
     output_buffer out(target.stream(), storage);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, command_of_request(request), target.to_terminal(),
-                  {}, {}, out};
+                  {}, {}, out, pictures ? &folder : nullptr};
     int status = read_header(run, reader);
     if (status != 0) {
         target.refuse();

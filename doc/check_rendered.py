@@ -43,7 +43,9 @@ MESSAGES = [
     "cannot read '", "fields where the header has", "a quote in a field that does not begin with one",
     "text after a closing quote", "a quoted field is not closed", "a NUL byte",
     "a line longer than 4096 bytes", "--solve writes text, csv or json, not",
-    "--loans writes csv or json, not", "--save keeps one loan, not the loans of --loans",
+    "--loans writes csv or json, not", "--loans with --schedule writes csv, json or svg, not",
+    "--format=svg with --loans needs --output=FOLDER, a folder for one picture per loan",
+    "is not a folder", "an earlier loan's picture is", "cannot write the picture of loan", "--save keeps one loan, not the loans of --loans",
     "unknown column", "named twice", "has no name", "no header row: the file is empty",
 ]
 WIDTH = 80

@@ -2,7 +2,7 @@
 """Many loans in one run (--loans), read back with Python's csv and json
 modules and held, loan by loan, against a run of the program for that loan
 alone; the loans file from a file and from a pipe, refused loans in the middle,
-malformed lines, header errors, and memory that does not grow with the loans.
+malformed lines, header errors, SVG pictures into a folder, and memory that does not grow with the loans.
 Usage: check_loans.py PROGRAM..."""
 
 import csv
@@ -14,6 +14,7 @@ import select
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 from batch_checks import batch_env, check, report
 
@@ -316,6 +317,96 @@ def check_output_file(program, folder):
           "--output's file differs from standard output")
 
 
+PICTURE_COLUMNS = ["id", "loan", "payment", "rate", "start", "name"]
+PICTURE_LOANS = [
+    ["home", "3000", "105", "10", "Dec 29", "Home"],
+    ["../x", "1000", "100", "12", "", ""],           # not a file name: loan-2.svg
+    ["bad", "1000", "5", "12", "", ""],              # refused: no picture
+]
+
+
+def check_pictures(program, folder):
+    """--format=svg with --loans: each loan's picture the one its run alone writes, into
+    the folder --output names, and a CSV line a loan on standard output."""
+    scratch = os.path.join(folder, "pictures")
+    out = os.path.join(scratch, "out")
+    os.makedirs(out)
+    loans = os.path.join(scratch, "loans.csv")
+    with open(loans, "w", newline="") as f:
+        f.write(csv_text(PICTURE_COLUMNS, PICTURE_LOANS))
+    # A file left from before keeps its bytes when its loan is refused.
+    stale = os.path.join(out, "bad.svg")
+    with open(stale, "wb") as f:
+        f.write(b"old")
+    done = run(program, [f"--loans={loans}", "--schedule", "--format=svg", f"--output={out}"])
+    lines = read_csv(done.stdout, "pictures")
+    check(done.returncode == 1 and done.stderr == b"",
+          f"pictures: status {done.returncode} {done.stderr!r}")
+    check(lines[0] == ["id", "file", "message"], f"pictures: header {lines[0]}")
+    names = ["home.svg", "loan-2.svg", None]
+    check(len(lines) == len(PICTURE_LOANS) + 1, f"pictures: {len(lines) - 1} lines")
+    for row, line, name in zip(PICTURE_LOANS, lines[1:], names):
+        alone_path = os.path.join(scratch, "alone.svg")
+        args = options_of(PICTURE_COLUMNS, row, "schedule")
+        alone = run(program, ["--schedule", "--format=svg", f"--output={alone_path}"] + args)
+        if name is None:
+            message = message_alone(alone, "--schedule")
+            check(alone.returncode == 1 and line == [row[0], "", message],
+                  f"pictures: refused line {line}, alone {message!r}")
+            continue
+        path = os.path.join(out, name)
+        check(line == [row[0], path, ""], f"pictures: line {line} for {path}")
+        with open(path, "rb") as f:
+            picture = f.read()
+        with open(alone_path, "rb") as f:
+            single = f.read()
+        root = ET.fromstring(picture)
+        check(root.tag == "{http://www.w3.org/2000/svg}svg"
+              and ET.tostring(root) == ET.tostring(ET.fromstring(single)),
+              f"pictures: {name} is not its loan's picture")
+        check(picture == single, f"pictures: {name} differs from its loan's run alone")
+    with open(stale, "rb") as f:
+        check(f.read() == b"old", "pictures: a refused loan replaced the file of its name")
+    check(sorted(os.listdir(out)) == ["bad.svg", "home.svg", "loan-2.svg"]
+          and sorted(os.listdir(scratch)) == ["alone.svg", "loans.csv", "out"],
+          f"pictures: files {os.listdir(out)} {os.listdir(scratch)}")
+
+    # Two loans giving one name: the later one is refused, the earlier picture kept.
+    twice = os.path.join(scratch, "twice.csv")
+    with open(twice, "w", newline="") as f:
+        f.write(csv_text(PICTURE_COLUMNS, [PICTURE_LOANS[0], ["home"] + PICTURE_LOANS[1][1:]]))
+    with open(os.path.join(out, "home.svg"), "rb") as f:
+        first = f.read()
+    again = run(program, [f"--loans={twice}", "--schedule", "--format=svg", f"--output={out}"])
+    lines = read_csv(again.stdout, "pictures twice")
+    path = os.path.join(out, "home.svg")
+    check(again.returncode == 1
+          and lines[1:] == [["home", path, ""],
+                            ["home", "", f"an earlier loan's picture is '{path}'"]],
+          f"pictures twice: {again.returncode} {lines}")
+    with open(path, "rb") as f:
+        check(f.read() == first, "pictures twice: the later loan replaced the earlier picture")
+
+    # --output missing or not a folder: a usage error before anything is written.
+    before = sorted(os.listdir(out))
+    usage = "tallymar: --format=svg with --loans needs --output=FOLDER, "
+    for output, said in ((None, "a folder for one picture per loan"),
+                         ("-", "a folder for one picture per loan"),
+                         (loans, f"and '{loans}' is not a folder"),
+                         (os.path.join(scratch, "none"),
+                          f"and '{os.path.join(scratch, 'none')}' is not a folder")):
+        args = [f"--loans={loans}", "--schedule", "--format=svg"]
+        if output is not None:
+            args.append(f"--output={output}")
+        refused = run(program, args, cwd=scratch)
+        check(refused.returncode == 2 and refused.stdout == b""
+              and refused.stderr.decode() == usage + said + "\nTry 'tallymar --help'.\n",
+              f"pictures --output={output}: {refused.returncode} {refused.stderr!r}")
+    check(sorted(os.listdir(out)) == before and not os.path.exists(os.path.join(scratch, "none"))
+          and sorted(os.listdir(scratch)) == ["alone.svg", "loans.csv", "out", "twice.csv"],
+          f"pictures: a usage error wrote {os.listdir(scratch)}")
+
+
 def check_streamed(program, folder):
     """Each loan's record is out before the next line is read from a pipe that waits."""
     child = subprocess.Popen([program, "--loans=-", "--solve=P"], stdin=subprocess.PIPE,
@@ -368,6 +459,7 @@ def main():
             check_malformed(program, folder)
             check_headers(program, folder)
             check_output_file(program, folder)
+            check_pictures(program, folder)
             check_streamed(program, folder)
             check_memory(program, folder)
     return report(sys.argv[1:], "loans read back")
