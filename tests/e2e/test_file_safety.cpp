@@ -116,6 +116,20 @@ protected:
         hand_over(name, mode);
     }
 
+    // The command line writes a schedule in format to output and saves saved.prf;
+    // then the menus write loan.sch over its old file.
+    void write_schedule_and_profile(const std::string& format, const std::string& output)
+    {
+        shell_run r = run_shell("\"$P\" --schedule --loan=1000 --payment=100 --rate=12 --format=" +
+                                format + " --output=" + output + " --save=saved.prf");
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_NE(launch(), nullptr);
+        ASSERT_TRUE(type(schedule_keys));
+        ASSERT_TRUE(type("Sy"));
+        EXPECT_EQ(message(), "Amortization schedule written to loan.sch") << screen();
+        expect_program_fine();
+    }
+
     void make_fifo(const std::string& name)
     {
         ASSERT_EQ(mkfifo((folder + "/" + name).c_str(), 0666), 0);
@@ -810,14 +824,7 @@ TEST_P(e2e_file_safety, a_file_root_replaces_keeps_its_owner_and_group)
     std::map<std::string, ino_t> before;
     for (const char* name : {"out.csv", "saved.prf", "loan.sch"})
         before[name] = entry_of(folder + "/" + name).st_ino;
-    shell_run r = run_shell("\"$P\" --schedule --loan=1000 --payment=100 --rate=12 --format=csv"
-                            " --output=out.csv --save=saved.prf");
-    EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_NE(launch(), nullptr);
-    ASSERT_TRUE(type(schedule_keys));
-    ASSERT_TRUE(type("Sy"));
-    EXPECT_EQ(message(), "Amortization schedule written to loan.sch") << screen();
-    expect_program_fine();
+    write_schedule_and_profile("csv", "out.csv");
     static const struct {
         const char* name;
         unsigned mode;
@@ -852,14 +859,7 @@ TEST_P(e2e_file_safety, a_file_with_other_links_is_written_in_place)
             ASSERT_EQ(link((folder + "/" + name).c_str(), other.c_str()), 0);
             before[name] = entry_of(other).st_ino;
         }
-        shell_run r = run_shell("\"$P\" --schedule --loan=1000 --payment=100 --rate=12 --format=json"
-                                " --output=out.json --save=saved.prf");
-        EXPECT_EQ(r.status, 0) << r.err;
-        ASSERT_NE(launch(), nullptr);
-        ASSERT_TRUE(type(schedule_keys));
-        ASSERT_TRUE(type("Sy"));
-        EXPECT_EQ(message(), "Amortization schedule written to loan.sch") << screen();
-        expect_program_fine();
+        write_schedule_and_profile("json", "out.json");
         for (const char* name : files) {
             SCOPED_TRACE(name);
             std::string path = folder + "/" + name;
