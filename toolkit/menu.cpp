@@ -8,8 +8,7 @@
 #include "core/fixed_text.h"
 #include "core/number_format.h"
 
-// Built while compiling: no start-up code runs for the store, a batch run included.
-constinit menu_def menu_store[MAX_MENUS];
+menu_def menu_store[MAX_MENUS];
 menu_id current_menu = NO_MENU;
 
 namespace {
