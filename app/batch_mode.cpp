@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "app/batch_messages.h"
 #include "app/batch_output.h"
@@ -68,6 +70,25 @@ int put_solve_record(const batch_request& request, const solve_outcome& outcome,
     return row.solved ? 0 : 1;
 }
 
+// The result line in one write: a stdio buffer for it would cost a look at the
+// descriptor, an allocation and the pages of their code, for one short line.
+bool write_result_line(const char* text)
+{
+    char line[RESULT_TEXT_SIZE + 1];
+    std::size_t size = std::strlen(text);
+    std::memcpy(line, text, size);
+    line[size++] = '\n';
+    for (std::size_t done = 0; done < size;) {
+        ssize_t wrote = write(STDOUT_FILENO, line + done, size - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
 int run_solve(const batch_request& request, loan_profile& loan)
 {
     solve_outcome outcome = solve_loan(loan, request.what, request.debug);
@@ -75,8 +96,7 @@ int run_solve(const batch_request& request, loan_profile& loan)
         return put_solve_record(request, outcome, loan);
     if (outcome.problem != loan_problem::none)
         return report(1, "%s", problem_text(outcome.problem));
-    std::printf("%s\n", outcome.text);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    if (!write_result_line(outcome.text))
         return report_write("", nullptr, errno);
     return 0;
 }

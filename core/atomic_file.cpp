@@ -163,8 +163,10 @@ bool atomic_file::open(const char* name, through how)
         return stage(kind::new_file);
     }
     // A folder or a disk is not even opened.
-    struct stat seen;
-    if (stat(name, &seen) == 0 && (S_ISDIR(seen.st_mode) || S_ISBLK(seen.st_mode)))
+    // Only a link's target needs a look of its own: any other entry is what lstat saw.
+    struct stat seen = entry;
+    if ((!S_ISLNK(entry.st_mode) || stat(name, &seen) == 0) &&
+        (S_ISDIR(seen.st_mode) || S_ISBLK(seen.st_mode)))
         return refuse(S_ISDIR(seen.st_mode) ? EISDIR : EOPNOTSUPP);
     // Opened as '>' opens it, so the kernel's checks of the file and of the links on
     // the way hold, without truncating and without waiting for a FIFO's reader.
@@ -184,20 +186,15 @@ bool atomic_file::open(const char* name, through how)
         return refuse(error);
     }
     if (S_ISREG(opened.st_mode))
-        return open_regular(fd, S_ISLNK(entry.st_mode));
+        return open_regular(fd, opened, S_ISLNK(entry.st_mode));
     if (S_ISCHR(opened.st_mode) || S_ISFIFO(opened.st_mode))
         return open_through(fd, how);
     close(fd);
     return refuse(EOPNOTSUPP);
 }
 
-bool atomic_file::open_regular(int fd, bool through_link)
+bool atomic_file::open_regular(int fd, const struct stat& opened, bool through_link)
 {
-    struct stat opened;
-    if (fstat(fd, &opened) != 0) {
-        close(fd);
-        return refuse(errno);
-    }
     // Never a set-id bit on a text file the program wrote.
     mode = opened.st_mode & 0777;
     owner = opened.st_uid;

@@ -11,6 +11,7 @@
 #define TALLYMAR_CORE_ATOMIC_FILE_H
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "core/descriptor_stream.h"
@@ -60,7 +61,7 @@ private:
         copied,  // kept in a temporary file elsewhere, copied to the target at the end
     };
     bool refuse(int error);
-    bool open_regular(int fd, bool through_link);
+    bool open_regular(int fd, const struct stat& opened, bool through_link);
     bool open_through(int fd, through how);
     bool end_of_links(const char* name);
     bool stage(kind what);
@@ -79,8 +80,10 @@ private:
     uid_t owner = 0;
     gid_t group = 0;
     int cause = 0;
-    char final_name[LONG_PATH_SIZE] = "";
-    char temp_name[LONG_PATH_SIZE] = "";
+    // Left unwritten until open and stage set them, the only ways to their use: a file
+    // that is never opened, or names far shorter than these, touch none of their pages.
+    char final_name[LONG_PATH_SIZE];
+    char temp_name[LONG_PATH_SIZE];
 };
 
 #endif
