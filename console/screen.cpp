@@ -42,10 +42,10 @@ const screen_cell* blank_row()
     return row;
 }
 
-void fill(int row, int from_col, int to_col)
+void fill(int row, int from_col, int to_col, const screen_cell* blank)
 {
     if (from_col <= to_col)
-        std::copy_n(blank_row(), to_col - from_col + 1, screen.cells[row - 1] + from_col - 1);
+        std::copy_n(blank, to_col - from_col + 1, screen.cells[row - 1] + from_col - 1);
     screen.row_drawn[row - 1] = true;
 }
 
@@ -154,8 +154,9 @@ void con_set_window(int left, int top, int right, int bottom)
 void con_clear_window()
 {
     show_unfinished();
+    const screen_cell* blank = blank_row(); // one colour pair for the whole window
     for (int row = screen.win_top; row <= screen.win_bottom; ++row)
-        fill(row, screen.win_left, screen.win_right);
+        fill(row, screen.win_left, screen.win_right, blank);
     screen.cursor_col = screen.win_left;
     screen.cursor_row = screen.win_top;
 }
@@ -163,7 +164,7 @@ void con_clear_window()
 void con_clear_eol()
 {
     show_unfinished();
-    fill(screen.cursor_row, screen.cursor_col, screen.win_right);
+    fill(screen.cursor_row, screen.cursor_col, screen.win_right, blank_row());
 }
 
 void con_goto(int col, int row)

@@ -1,6 +1,7 @@
 // The terminal backend: curses reads the terminal's description and its keys;
 // the grid goes out through the description's own strings, each update in one
 // write, sending only the cells that changed.
+#include <bit>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -426,9 +427,11 @@ int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
 {
 #if defined(__SSE2__)
     for (; col + 4 <= SCREEN_COLS; col += 4) {
-        if ((same_bytes(cells + col, seen + col) & same_bytes(cells + col + 2, seen + col + 2)) !=
-            0xffff)
-            break;
+        // A bit for each byte that differs, over the four cells: the lowest names the cell.
+        auto differ = ~(static_cast<unsigned>(same_bytes(cells + col, seen + col)) |
+                        static_cast<unsigned>(same_bytes(cells + col + 2, seen + col + 2)) << 16);
+        if (differ != 0)
+            return col + std::countr_zero(differ) / static_cast<int>(sizeof(screen_cell));
     }
 #endif
     while (col < SCREEN_COLS && same(cells[col], seen[col]))
@@ -495,6 +498,16 @@ int blank_tail(int row)
     std::uint64_t blank;
     std::memcpy(&blank, &last, sizeof blank);
     const __m128i blanks = _mm_set1_epi64x(static_cast<long long>(blank));
+    for (; col >= 4; col -= 4) {
+        // A bit for each byte of the four cells before col that differs from the blank.
+        auto blank_bytes = [&](int at) {
+            __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks)));
+        };
+        unsigned differ = ~(blank_bytes(col - 4) | blank_bytes(col - 2) << 16);
+        if (differ != 0)
+            return col - 4 + (31 - std::countl_zero(differ)) / static_cast<int>(sizeof(screen_cell)) + 1;
+    }
     for (; col >= 2; col -= 2) {
         __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + col - 2));
         int equal = _mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks));
@@ -531,25 +544,35 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
     auto plain = [pair](std::uint64_t cell) {
         return static_cast<std::uint32_t>(cell) - 0x20 <= 0x7e - 0x20 && cell >> 32 == pair;
     };
+    // A changed blank at or past the row's blank tail ends the run: a clear shows it.
+    auto blank_past_tail = [&](int at, std::uint64_t cell) {
+        if (static_cast<std::uint32_t>(cell) != ' ' || SCREEN_COLS - at <= 4)
+            return false;
+        if (tail < 0)
+            tail = blank_tail(grid_row(r));
+        return at >= tail;
+    };
     int c = col;
     while (c < end) {
         // The unchanged cells before the next change: at most 4, and all plain.
         int next = c;
-        for (; next < end && word(cells[next]) == word(seen[next]); ++next)
-            if (next - c == 4 || !plain(word(cells[next])))
-                break;
-        if (next == end || word(cells[next]) == word(seen[next]) || !plain(word(cells[next])))
+        while (next < end && word(cells[next]) == word(seen[next]) && next - c < 4 &&
+               plain(word(cells[next])))
+            ++next;
+        if (next == end)
             break;
-        if (cells[next].ch == ' ' && SCREEN_COLS - next > 4) {
-            if (tail < 0)
-                tail = blank_tail(grid_row(r));
-            if (next >= tail)
-                break;
-        }
-        for (; c <= next; ++c) {
+        std::uint64_t cell = word(cells[next]);
+        if (cell == word(seen[next]) || !plain(cell) || blank_past_tail(next, cell))
+            break;
+        for (; c < next; ++c) // the gap's cells are the same as shown
             *out++ = static_cast<char>(cells[c].ch);
+        // The changed cells from there on in one pass, each word read once.
+        do {
+            *out++ = static_cast<char>(cell);
             seen[c] = cells[c];
-        }
+            ++c;
+        } while (c < end && (cell = word(cells[c])) != word(seen[c]) && plain(cell) &&
+                 !blank_past_tail(c, cell));
     }
     output_used = static_cast<size_t>(out - output);
     cursor_col = c;
