@@ -76,6 +76,11 @@ e2e_session* e2e_test::start_main_menu(const std::vector<std::string>& args)
         arg_list.push_back(a.c_str());
     arg_list.push_back(nullptr);
     o.args = arg_list.data();
+    return start_main_menu_with(o);
+}
+
+e2e_session* e2e_test::start_main_menu_with(const e2e_options& o)
+{
     e2e_session* s = start(o);
     if (!s)
         return nullptr;

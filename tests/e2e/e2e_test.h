@@ -44,6 +44,8 @@ protected:
     e2e_session* start(const e2e_options& o);
     // Starts the program and waits until its main menu stands and it waits for a key; nullptr when it did not.
     e2e_session* start_main_menu(const std::vector<std::string>& args = {});
+    // The same with options of the test's own (a TERM, a size).
+    e2e_session* start_main_menu_with(const e2e_options& o);
 
     // Starts the program through /bin/sh running setup first (a limit, a umask,
     // dropped privileges), with args after it, and waits for the main menu.

@@ -727,7 +727,7 @@ TEST_P(e2e_file_safety, a_kill_while_a_schedule_is_written_leaves_the_old_file_i
 
 // The command line's output where a script points it, as root and as an ordinary
 // user: through a link to /proc/self/fd/1 made here (standard output a pipe or a
-// file), /dev/fd/3, a FIFO with a reader, a process substitution, a link to a
+// file), one to /proc/self/fd/3 (a pipe), a FIFO with a reader, a process substitution, a link to a
 // file or to nothing; each name stays what it was. A FIFO without a reader is
 // refused at once with its cause.
 TEST_P(e2e_file_safety, outputs_are_written_where_the_name_points_and_the_name_stays)
@@ -743,7 +743,8 @@ TEST_P(e2e_file_safety, outputs_are_written_where_the_name_points_and_the_name_s
          run + "--output=out | cat > got", "/proc/self/fd/1"},
         {"a link to /proc/self/fd/1, standard output a file", "ln -s /proc/self/fd/1 out",
          run + "--output=out > got", "/proc/self/fd/1"},
-        {"/dev/fd/3, a pipe", "true", run + "--output=/dev/fd/3 3>&1 | cat > got", ""},
+        {"a link to /proc/self/fd/3, a pipe", "ln -s /proc/self/fd/3 out",
+         run + "--output=out 3>&1 | cat > got", "/proc/self/fd/3"},
         {"a FIFO with a reader", "true", run + "--output=out", "fifo"},
         {"a process substitution", "true", run + "--output=>(cat > got); s=$?; wait $!; exit $s", ""},
         {"standard output", "true", run + "--output=- | cat > got", ""},

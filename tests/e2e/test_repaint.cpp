@@ -119,10 +119,8 @@ TEST_P(e2e_test, the_backquote_resets_each_stray_mode)
         SCOPED_TRACE(m.what);
         e2e_options o = options();
         o.term = m.term;
-        e2e_session* s = start(o);
+        e2e_session* s = start_main_menu_with(o);
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-        ASSERT_TRUE(wait_idle());
         std::string menu = screen();
         std::string cells = cells_of(s);
         std::string left = e2e_terminal_key(s, E2E_LEFT);

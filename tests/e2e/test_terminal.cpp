@@ -64,10 +64,8 @@ TEST_P(e2e_test, a_larger_terminal_shows_the_screen_at_the_top_left)
     e2e_options o = options();
     o.rows = 30;
     o.cols = 100;
-    e2e_session* s = start(o);
+    e2e_session* s = start_main_menu_with(o);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-    ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text_at(1, 26, 28), "Tallymar v2.4c3 () Main Menu");
     EXPECT_EQ(text_at(16, 1, 20), "   Q - Quit Tallymar");
     EXPECT_EQ(e2e_cell_at(s, 25, 80).pc_bg, 4);
@@ -169,10 +167,8 @@ TEST_P(e2e_test, keys_and_colours_on_each_terminal_type)
         SCOPED_TRACE(term);
         e2e_options o = options();
         o.term = term;
-        e2e_session* s = start(o);
+        e2e_session* s = start_main_menu_with(o);
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-        ASSERT_TRUE(wait_idle());
         EXPECT_EQ(e2e_cell_at(s, 1, 1).pc_bg, 4);
         EXPECT_EQ(e2e_cell_at(s, 1, 30).pc_fg, 0);
         EXPECT_EQ(e2e_cell_at(s, 4, 4).pc_bg, 3);
@@ -219,10 +215,8 @@ TEST_P(e2e_test, bright_colours_on_16_and_8_colour_terminals)
         SCOPED_TRACE(c.term);
         e2e_options o = options();
         o.term = c.term;
-        e2e_session* s = start(o);
+        e2e_session* s = start_main_menu_with(o);
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-        ASSERT_TRUE(wait_idle());
         e2e_cell item = e2e_cell_at(s, 4, 4);
         EXPECT_EQ(item.ch, 'L');
         EXPECT_EQ(item.fg, c.item_fg);

@@ -234,10 +234,8 @@ TEST_P(e2e_test, a_larger_terminal_keeps_its_own_colours_outside_the_screen)
         e2e_options o = options();
         o.rows = size.rows;
         o.cols = size.cols;
-        e2e_session* s = start(o);
+        e2e_session* s = start_main_menu_with(o);
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-        ASSERT_TRUE(wait_idle());
         check(size.rows, size.cols, "at start");
         e2e_type(s, "`");
         ASSERT_TRUE(wait_idle());
@@ -404,10 +402,8 @@ TEST_P(e2e_test, every_key_form_is_one_key)
         e2e_options o = options();
         o.term = term;
         o.utf8 = 1;
-        e2e_session* s = start(o);
+        e2e_session* s = start_main_menu_with(o);
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
-        ASSERT_TRUE(wait_idle());
         int bells = 0;
         for (const auto& k : keys) {
             ASSERT_TRUE(type("~x"));
