@@ -24,23 +24,27 @@ void put_line(const char* format, va_list args, const char* after)
 
 } // namespace
 
-shown_text shown(std::string_view value)
+const char* shown(std::string_view value)
 {
-    shown_text out{};
+    static char texts[2][shown_text_size];
+    static int last = 0;
+    last = 1 - last;
+    char* out = texts[last];
+    constexpr std::size_t size = shown_text_size;
     std::size_t put = 0;
-    while (!value.empty() && put + 5 < sizeof out.text) {
+    while (!value.empty() && put + 5 < size) {
         std::size_t control = control_length(value);
         if (control == 0) {
-            out.text[put++] = value.front();
+            out[put++] = value.front();
             value.remove_prefix(1);
             continue;
         }
-        for (std::size_t i = 0; i < control && put + 5 < sizeof out.text; ++i)
+        for (std::size_t i = 0; i < control && put + 5 < size; ++i)
             put += static_cast<std::size_t>(std::snprintf(
-                out.text + put, 5, "\\%03o", static_cast<unsigned char>(value[i])));
+                out + put, 5, "\\%03o", static_cast<unsigned char>(value[i])));
         value.remove_prefix(control);
     }
-    out.text[put] = '\0';
+    out[put] = '\0';
     return out;
 }
 
@@ -67,5 +71,5 @@ int report_write(const char* what, const char* name, int error)
     const char* cause = std::strerror(error != 0 ? error : EIO);
     if (!name)
         return report(1, "cannot write %sstandard output: %s", what, cause);
-    return report(1, "cannot write %s'%s': %s", what, shown(name).text, cause);
+    return report(1, "cannot write %s'%s': %s", what, shown(name), cause);
 }

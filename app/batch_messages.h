@@ -10,11 +10,11 @@
 inline constexpr std::size_t shown_text_size = 4 * 4096 + 1;
 
 // A name or value as a message shows it: each byte of a control character as
-// a backslash and three octal digits (ESC is \033).
-struct shown_text {
-    char text[shown_text_size];
-};
-shown_text shown(std::string_view value);
+// a backslash and three octal digits (ESC is \033). The text lasts until the
+// next call but one, enough for the two names a message may hold; it is kept
+// off the stack, where a text this size in every caller's frame would cost each
+// run the pages of frames it never uses.
+const char* shown(std::string_view value);
 
 // One message line; returns status.
 [[gnu::format(printf, 2, 3)]] int report(int status, const char* format, ...);

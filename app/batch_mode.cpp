@@ -29,7 +29,7 @@ bool open_profile(atomic_file& file, const char* name)
 {
     // A longer name is refused, never cut into another one.
     if (!profile_name_fits(name)) {
-        report(1, "cannot write profile '%s': the name is longer than 81 bytes", shown(name).text);
+        report(1, "cannot write profile '%s': the name is longer than 81 bytes", shown(name));
         return false;
     }
     if (file.open(name))
@@ -48,10 +48,14 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
 }
 
 // The block a run's CSV or JSON records are put together in: into a file, in
-// large writes, which cost the kernel less; streamed, in a part small enough that
-// a long schedule touches no more pages than a short one.
+// large writes, which cost the kernel less; streamed, in a chunk (streamed_chunk).
 output_storage<256 * 1024> storage;
-constexpr std::size_t streamed_block = 16 * 1024;
+
+// Streamed, a text or its records go out in chunks of this size, which are all of
+// them that the run holds: small enough that a long schedule touches few more
+// pages than a short one, and large enough that most schedules fit in one chunk
+// and need no look ahead at whether the run closes.
+constexpr std::size_t streamed_chunk = 32 * 1024;
 
 // The solve as one data record, as a loans file's loan would give it without its columns.
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
@@ -101,9 +105,6 @@ int run_solve(const batch_request& request, loan_profile& loan)
     return 0;
 }
 
-// A streamed text goes out in chunks of this size, which are all of it that it holds.
-constexpr std::size_t streamed_text_chunk = 32 * 1024;
-
 int run_schedule(const batch_request& request, loan_profile& loan, batch_output& out)
 {
     double rate = 0;
@@ -122,16 +123,16 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     if (out.to_terminal())
         mask_control_characters(loan.loan_name, shown_loan.loan_name, sizeof shown_loan.loan_name);
     closing_check check{&loan, rate};
-    // The text keeps a buffer of its own; streamed, it holds less of it at a time.
-    bool text_format = request.format == schedule_format::text;
-    out.hold_until(run_closes, &check, !text_format);
+    // The text and the records keep chunks of their own; the picture's pieces are
+    // held by the output, which must keep the whole picture should the run be refused.
+    out.hold_until(run_closes, &check, request.format == schedule_format::svg);
     std::FILE* file = out.stream();
     schedule_text text{first_report_page(shown_loan), file};
     if (out.streamed_out())
-        text.flush_at = streamed_text_chunk;
+        text.flush_at = streamed_chunk;
     std::span<char> block(storage.bytes);
     if (out.streamed_out())
-        block = block.first(streamed_block + output_buffer::record_room);
+        block = block.first(streamed_chunk + output_buffer::record_room);
     output_buffer buffer(file, block);
     // The records come in whole blocks: into a file, no stdio buffer to copy them
     // through first and split each block's write in two.
@@ -169,6 +170,42 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     return 0;
 }
 
+// --save's profile is made ready before the run, and written after one that succeeded.
+bool ready_profile(const batch_request& request, atomic_file& profile)
+{
+    return !request.save || open_profile(profile, request.save);
+}
+
+int saved_after(int status, const batch_request& request, atomic_file& profile,
+                loan_profile& loan)
+{
+    if (status != 0 || !request.save)
+        return status;
+    return save_profile(profile, request.save, loan);
+}
+
+int solve_batch(const batch_request& request, loan_profile& loan)
+{
+    atomic_file profile;
+    if (!ready_profile(request, profile))
+        return 1;
+    return saved_after(run_solve(request, loan), request, profile, loan);
+}
+
+// Apart from the solve: a schedule's target, text and records take stack that a
+// solve's run need never touch.
+[[gnu::noinline]] int schedule_batch(const batch_request& request, loan_profile& loan)
+{
+    // Every target is looked at, and made ready, before anything is written.
+    batch_output out;
+    if (!out.open(request.output))
+        return report_write("", out.shown_name(), out.error());
+    atomic_file profile;
+    if (!ready_profile(request, profile))
+        return 1;
+    return saved_after(run_schedule(request, loan, out), request, profile, loan);
+}
+
 } // namespace
 
 bool run_closes(void* context)
@@ -180,16 +217,6 @@ bool run_closes(void* context)
 
 int run_batch(const batch_request& request, loan_profile& loan)
 {
-    // Every target is looked at, and made ready, before anything is written.
-    batch_output out;
-    if (request.action == batch_action::schedule && !out.open(request.output))
-        return report_write("", out.shown_name(), out.error());
-    atomic_file profile;
-    if (request.save && !open_profile(profile, request.save))
-        return 1;
-    int status = request.action == batch_action::solve ? run_solve(request, loan)
-                                                       : run_schedule(request, loan, out);
-    if (status != 0 || !request.save)
-        return status;
-    return save_profile(profile, request.save, loan);
+    return request.action == batch_action::solve ? solve_batch(request, loan)
+                                                 : schedule_batch(request, loan);
 }

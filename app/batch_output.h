@@ -47,9 +47,9 @@ private:
     int cause = 0;
     const char* name_given = nullptr;
 public:
-    // What a streamed run holds back: its rows fill it only in a long schedule,
-    // and it holds a whole picture.
-    static constexpr std::size_t held_size = 64 * 1024;
+    // What a streamed picture holds back while the run may yet be refused: a
+    // larger one goes out once a look ahead finds the run closes.
+    static constexpr std::size_t held_size = 32 * 1024;
 
 private:
     char held[held_size];

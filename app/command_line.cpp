@@ -142,7 +142,7 @@ const option_row* find_option(std::string_view name, std::string_view argument)
     if (starts == 1)
         return found;
     if (starts == 0) {
-        report_usage("unrecognized option '%s'", shown(argument).text);
+        report_usage("unrecognized option '%s'", shown(argument));
         return nullptr;
     }
     char possibilities[512] = "";
@@ -153,7 +153,7 @@ const option_row* find_option(std::string_view name, std::string_view argument)
             append_text(possibilities, "'");
         }
     report_usage("option '--%s' is ambiguous; possibilities:%s",
-                 shown(name).text, possibilities);
+                 shown(name), possibilities);
     return nullptr;
 }
 
@@ -172,7 +172,7 @@ int take_option(command_line& line, const option_row& row, const char* value)
         ++line.commands;
         line.which = solve_command(value);
         if (line.which == command::none)
-            return report_usage("--solve takes L, P, I or N, not '%s'", shown(value).text);
+            return report_usage("--solve takes L, P, I or N, not '%s'", shown(value));
         return 0;
     case option_id::schedule:
         ++line.commands;
@@ -181,7 +181,7 @@ int take_option(command_line& line, const option_row& row, const char* value)
     case option_id::format:
         if (!format_of(value, line.request.format))
             return report_usage("--format takes text, csv, json or svg, not '%s'",
-                                shown(value).text);
+                                shown(value));
         line.format_given = true;
         break;
     case option_id::loans:
@@ -232,7 +232,7 @@ int read_short_options(const char* letters, command_line& line)
     for (; *letters; ++letters) {
         if (*letters != 'h')
             return report_usage("invalid option -- '%s'",
-                                shown(std::string_view(letters, 1)).text);
+                                shown(std::string_view(letters, 1)));
         line.help = true;
     }
     return 0;
@@ -282,7 +282,7 @@ int check_picture_folder(const char* output)
     if (stat(output, &entry) != 0 || !S_ISDIR(entry.st_mode))
         return report_usage("--format=svg with --loans needs --output=FOLDER, and '%s' is not "
                             "a folder",
-                            shown(output).text);
+                            shown(output));
     return 0;
 }
 
@@ -316,8 +316,8 @@ int check_request(const command_line& line)
     if (line.commands > 1)
         return report_usage("give one of --solve and --schedule, once");
     if (line.operands > 1)
-        return report_usage("one profile only, not '%s' and '%s'", shown(line.profiles[0]).text,
-                            shown(line.profiles[1]).text);
+        return report_usage("one profile only, not '%s' and '%s'", shown(line.profiles[0]),
+                            shown(line.profiles[1]));
     const command_row& c = command_of(line.which);
     for (const given_option& g : line.given)
         if (!has_effect(*g.row, line.which, line.request.save != nullptr,
@@ -332,7 +332,7 @@ int load_profile(const char* name, loan_profile& loan)
 {
     if (!profile_name_fits(name))
         return report(1, "cannot read profile '%s': the name is longer than 81 bytes",
-                      shown(name).text);
+                      shown(name));
     profile_read result = read_profile_file(name, loan);
     int error = errno;
     if (result == profile_read::read) {
@@ -344,7 +344,7 @@ int load_profile(const char* name, loan_profile& loan)
     if (result == profile_read::not_valid)
         cause = stat(name, &entry) == 0 && S_ISDIR(entry.st_mode) ? std::strerror(EISDIR)
                                                                   : "not a valid profile";
-    return report(1, "cannot read profile '%s': %s", shown(name).text, cause);
+    return report(1, "cannot read profile '%s': %s", shown(name), cause);
 }
 
 // The loan values in the order given; 0, or 1 at the first refusal.
@@ -359,12 +359,12 @@ int apply_loan_values(const command_line& line, loan_profile& loan)
         case value_fault::none:
             break;
         case value_fault::not_a_number:
-            return report(1, "--%s: '%s' is not a number", name, shown(g.value).text);
+            return report(1, "--%s: '%s' is not a number", name, shown(g.value));
         case value_fault::not_whole:
-            return report(1, "--%s: '%s' is not a whole number", name, shown(g.value).text);
+            return report(1, "--%s: '%s' is not a whole number", name, shown(g.value));
         case value_fault::not_an_interval:
             return report(1, "--%s: '%s' is not a number of weeks or months", name,
-                          shown(g.value).text);
+                          shown(g.value));
         case value_fault::refused:
             return report(1, "--%s: %s", name, r.text);
         }

@@ -32,7 +32,7 @@ void put_value(char (&message)[CELL_MESSAGE_SIZE], std::string_view value)
             --kept;
     }
     append_text(message, "'");
-    append_text(message, shown(value.substr(0, kept)).text);
+    append_text(message, shown(value.substr(0, kept)));
     append_text(message, kept < value.size() ? "...'" : "'");
 }
 

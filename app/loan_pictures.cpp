@@ -56,7 +56,7 @@ bool draw_picture(const loan_profile& loan, double rate, batch_output& out,
 
 bool cannot_write(const char* file, int error, char (&message)[PICTURE_MESSAGE_SIZE])
 {
-    std::snprintf(message, sizeof message, "cannot write '%.2000s': %s", shown(file).text,
+    std::snprintf(message, sizeof message, "cannot write '%.2000s': %s", shown(file),
                   std::strerror(error != 0 ? error : EIO));
     return false;
 }
@@ -85,7 +85,7 @@ bool write_loan_picture(loan_pictures& pictures, std::string_view id, long numbe
     std::string name(file);
     if (pictures.written.contains(name)) {
         std::snprintf(message, sizeof message, "an earlier loan's picture is '%.2000s'",
-                      shown(file).text);
+                      shown(file));
         return false;
     }
     batch_output out;

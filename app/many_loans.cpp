@@ -288,12 +288,12 @@ int read_header(run_state& run, csv_reader& reader)
     case csv_status::record:
         break;
     case csv_status::end:
-        return report_usage("%s:1: no header row: the file is empty", shown(run.input).text);
+        return report_usage("%s:1: no header row: the file is empty", shown(run.input));
     case csv_status::malformed:
-        return report_usage("%s:%ld: %s", shown(run.input).text, reader.line(),
+        return report_usage("%s:%ld: %s", shown(run.input), reader.line(),
                             reader.problem());
     case csv_status::read_error:
-        return report(1, "cannot read '%s': %s", shown(run.input).text,
+        return report(1, "cannot read '%s': %s", shown(run.input),
                       std::strerror(reader.error()));
     }
     std::span<const std::string_view> names = reader.fields();
@@ -301,7 +301,7 @@ int read_header(run_state& run, csv_reader& reader)
     if (check.problem != header_problem::none) {
         char what[CELL_MESSAGE_SIZE];
         describe_header_problem(check, names, what);
-        return report_usage("%s:%ld: %s", shown(run.input).text, reader.line(), what);
+        return report_usage("%s:%ld: %s", shown(run.input), reader.line(), what);
     }
     for (std::size_t i = 0; i < run.header.count; ++i)
         run.names[i] = column_name(run.header.columns[i]);
@@ -316,19 +316,19 @@ void run_loans(run_state& run, csv_reader& reader)
         if (status == csv_status::end)
             return;
         if (status == csv_status::read_error) {
-            run.status = report(1, "cannot read '%s': %s", shown(run.input).text,
+            run.status = report(1, "cannot read '%s': %s", shown(run.input),
                                 std::strerror(reader.error()));
             return;
         }
         ++run.loans;
         if (status == csv_status::malformed) {
-            run.status = report(1, "%s:%ld: %s", shown(run.input).text, reader.line(),
+            run.status = report(1, "%s:%ld: %s", shown(run.input), reader.line(),
                                 reader.problem());
             continue;
         }
         if (reader.field_count() != run.header.count) {
             run.status = report(1, "%s:%ld: %zu fields where the header has %zu",
-                                shown(run.input).text, reader.line(), reader.field_count(),
+                                shown(run.input), reader.line(), reader.field_count(),
                                 run.header.count);
             continue;
         }
@@ -346,7 +346,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     const char* input = is_dash(request.loans) ? standard_input : request.loans;
     loans_input in(request.loans);
     if (in.fd < 0)
-        return report(1, "cannot read '%s': %s", shown(input).text, std::strerror(errno));
+        return report(1, "cannot read '%s': %s", shown(input), std::strerror(errno));
     // The target is looked at, and made ready, before the input is read.
     // Pictures go into the folder --output names, their lines to standard output.
     bool pictures = request.format == schedule_format::svg;

@@ -35,7 +35,8 @@ struct menu_value {
     };
     std::size_t text_size;
 
-    constexpr menu_value() : kind(value_kind::none), text(nullptr), text_size(0) {}
+    // Trivial, so the menu store is zero (no value) before start-up code runs.
+    menu_value() = default;
     template <std::size_t N>
     constexpr menu_value(char (&field)[N]) : kind(value_kind::text), text(field), text_size(N)
     {

@@ -844,7 +844,9 @@ TEST_P(e2e_batch, limits_count_regular_payments_and_let_additional_principal_ove
 }
 
 // A schedule on standard output goes out as it is made: 32767 rows into a pipe
-// take no more memory than 12, in every format, and are the bytes a file gets.
+// take no more memory than 3,900, in every format, and are the bytes a file gets.
+// Both runs are long enough to go out in chunks and to look ahead; a run of a
+// few rows would differ from them in the program's code it maps, not its data.
 TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
 {
     run_setup measured;
@@ -869,8 +871,8 @@ TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
                    {"--format=json", 1500000}, {"--format=svg", 20000}};
     for (const auto& [format, least_bytes] : formats) {
         SCOPED_TRACE(format);
-        std::vector<std::string> small{"--schedule", format};
-        small.insert(small.end(), worked_loan.begin(), worked_loan.end());
+        std::vector<std::string> small{"--schedule", format, "--loan=1000000", "--payment=300",
+                                       "--rate=0.1"};
         std::vector<std::string> large{"--schedule", format};
         large.insert(large.end(), longest_loan.begin(), longest_loan.end());
         std::string small_out;
@@ -879,7 +881,7 @@ TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
         long large_kib = peak_kib(large, large_out);
         EXPECT_GT(small_kib, 0);
         EXPECT_LE(static_cast<double>(large_kib), 1.1 * static_cast<double>(small_kib))
-            << large_kib << " KiB for 32767 rows against " << small_kib << " KiB for 12";
+            << large_kib << " KiB for 32767 rows against " << small_kib << " KiB for 3,900";
         EXPECT_GT(large_out.size(), least_bytes);
         large.push_back("--output=out.file");
         batch_result to_file = run(large);
