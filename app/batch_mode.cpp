@@ -170,26 +170,24 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     return 0;
 }
 
-// --save's profile is made ready before the run, and written after one that succeeded.
-bool ready_profile(const batch_request& request, atomic_file& profile)
-{
-    return !request.save || open_profile(profile, request.save);
-}
-
-int saved_after(int status, const batch_request& request, atomic_file& profile,
-                loan_profile& loan)
-{
-    if (status != 0 || !request.save)
-        return status;
-    return save_profile(profile, request.save, loan);
-}
-
-int solve_batch(const batch_request& request, loan_profile& loan)
+// With --save: the profile made ready before the run, written after one that
+// succeeded. Apart, so that a run without it has no file's room on its stack.
+[[gnu::noinline]] int run_saving(const batch_request& request, loan_profile& loan,
+                                 batch_output* out)
 {
     atomic_file profile;
-    if (!ready_profile(request, profile))
+    if (!open_profile(profile, request.save))
         return 1;
-    return saved_after(run_solve(request, loan), request, profile, loan);
+    int status = out ? run_schedule(request, loan, *out) : run_solve(request, loan);
+    return status != 0 ? status : save_profile(profile, request.save, loan);
+}
+
+// The schedule into out, or the solve when there is none.
+int run_request(const batch_request& request, loan_profile& loan, batch_output* out)
+{
+    if (request.save)
+        return run_saving(request, loan, out);
+    return out ? run_schedule(request, loan, *out) : run_solve(request, loan);
 }
 
 // Apart from the solve: a schedule's target, text and records take stack that a
@@ -200,10 +198,7 @@ int solve_batch(const batch_request& request, loan_profile& loan)
     batch_output out;
     if (!out.open(request.output))
         return report_write("", out.shown_name(), out.error());
-    atomic_file profile;
-    if (!ready_profile(request, profile))
-        return 1;
-    return saved_after(run_schedule(request, loan, out), request, profile, loan);
+    return run_request(request, loan, &out);
 }
 
 } // namespace
@@ -217,6 +212,6 @@ bool run_closes(void* context)
 
 int run_batch(const batch_request& request, loan_profile& loan)
 {
-    return request.action == batch_action::solve ? solve_batch(request, loan)
+    return request.action == batch_action::solve ? run_request(request, loan, nullptr)
                                                  : schedule_batch(request, loan);
 }

@@ -7,9 +7,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <sys/stat.h>
-#include <vector>
 
 #include "app/batch_messages.h"
 #include "app/batch_mode.h"
@@ -114,7 +115,8 @@ struct command_line {
     batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
                           nullptr, nullptr, false, nullptr};
     bool format_given = false;
-    std::vector<given_option> given; // every option but the commands, help and version, in order
+    std::span<given_option> given; // every option but the commands, help and version, in order
+    std::span<given_option> room;  // where the next ones go: an option takes at most one argument
     int operands = 0;
     char* profiles[2] = {nullptr, nullptr};
 };
@@ -203,7 +205,8 @@ int take_option(command_line& line, const option_row& row, const char* value)
         return report_usage("--%s takes a file name, not ''", name);
     if (value && value[0] == '\0' && row.value == value_kind::name)
         return report_usage("--%s takes a loan name, not ''", name);
-    line.given.push_back({&row, value});
+    line.room[line.given.size()] = {&row, value};
+    line.given = line.room.first(line.given.size() + 1);
     return 0;
 }
 
@@ -431,7 +434,15 @@ bool options_given(int argc, char** argv)
 int command_line_main(int argc, char** argv)
 {
     command_line line;
-    line.given.reserve(static_cast<std::size_t>(argc));
+    // Room for the options of any usual command line on the stack; a longer one
+    // takes it from the heap. Neither reads more of it than was given.
+    given_option few[64];
+    std::unique_ptr<given_option[]> many;
+    line.room = few;
+    if (argc > static_cast<int>(std::size(few))) {
+        many.reset(new given_option[static_cast<std::size_t>(argc)]);
+        line.room = {many.get(), static_cast<std::size_t>(argc)};
+    }
     int status = read_command_line(argc, argv, line);
     if (status != 0)
         return status;

@@ -162,6 +162,14 @@ bool atomic_file::open(const char* name, through how)
         mode = creation_mode();
         return stage(kind::new_file);
     }
+    // A file of one name is replaced: the kernel's checks of writing it asked for
+    // without opening it, which costs a file system more than the question.
+    if (S_ISREG(entry.st_mode) && entry.st_nlink == 1) {
+        if (faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0)
+            return refuse(errno);
+        keep_identity(entry);
+        return stage(kind::replaced);
+    }
     // A folder or a disk is not even opened.
     // Only a link's target needs a look of its own: any other entry is what lstat saw.
     struct stat seen = entry;
@@ -193,12 +201,17 @@ bool atomic_file::open(const char* name, through how)
     return refuse(EOPNOTSUPP);
 }
 
-bool atomic_file::open_regular(int fd, const struct stat& opened, bool through_link)
+void atomic_file::keep_identity(const struct stat& file)
 {
     // Never a set-id bit on a text file the program wrote.
-    mode = opened.st_mode & 0777;
-    owner = opened.st_uid;
-    group = opened.st_gid;
+    mode = file.st_mode & 0777;
+    owner = file.st_uid;
+    group = file.st_gid;
+}
+
+bool atomic_file::open_regular(int fd, const struct stat& opened, bool through_link)
+{
+    keep_identity(opened);
     // Replaced under the name that leads to it, which for a link is the file it names.
     bool one_name = opened.st_nlink == 1 && (!through_link || followed_name(fd, opened, final_name));
     if (one_name) {
@@ -265,7 +278,9 @@ bool atomic_file::stage(kind kind_of_target)
         return refuse(ENAMETOOLONG);
     char folder[LONG_PATH_SIZE];
     folder_of(final_name, folder);
-    staged = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // Unnamed until the end, the file may have its final permissions from the start.
+    mode_t made = what == kind::in_place ? 0600 : mode;
+    staged = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, made);
     if (staged >= 0) {
         where = staging::unnamed;
         return out.open(staged, false) || refuse(out.error());
@@ -307,12 +322,21 @@ void atomic_file::keep_owner(int fd) const
     }
 }
 
+// Owner, group and permissions as kept, set only where the new file differs.
+bool atomic_file::settle_identity(int fd) const
+{
+    struct stat now;
+    if (fstat(fd, &now) != 0)
+        return false;
+    if (what == kind::replaced && (now.st_uid != owner || now.st_gid != group))
+        keep_owner(fd);
+    return (now.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
+}
+
 // The temporary name stands only from the link to the rename.
 bool atomic_file::link_in_place()
 {
-    if (what == kind::replaced)
-        keep_owner(staged);
-    if (fchmod(staged, mode) != 0)
+    if (!settle_identity(staged))
         return false;
     signals_held held;
     if (!link_unnamed(staged, temp_name))

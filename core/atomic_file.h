@@ -61,12 +61,14 @@ private:
         copied,  // kept in a temporary file elsewhere, copied to the target at the end
     };
     bool refuse(int error);
+    void keep_identity(const struct stat& file);
     bool open_regular(int fd, const struct stat& opened, bool through_link);
     bool open_through(int fd, through how);
     bool end_of_links(const char* name);
     bool stage(kind what);
     bool stage_elsewhere();
     void keep_owner(int fd) const;
+    bool settle_identity(int fd) const;
     bool link_in_place();
     bool copy_in_place();
     bool write_in_place();
