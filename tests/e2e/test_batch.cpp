@@ -845,19 +845,22 @@ TEST_P(e2e_batch, limits_count_regular_payments_and_let_additional_principal_ove
 
 // A schedule on standard output goes out as it is made: 32767 rows into a pipe
 // take no more memory than 3,900, in every format, and are the bytes a file gets.
-// Both runs are long enough to go out in chunks and to look ahead; a run of a
-// few rows would differ from them in the program's code it maps, not its data.
+// Both runs are long enough to go out in chunks and to look ahead. The memory is
+// the anonymous memory the program held as it ended (its stack, heap and written
+// data: it frees nothing), not the peak resident set, which also counts code as
+// the kernel maps it, in blocks that move with the address layout.
 TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
 {
     run_setup measured;
     measured.launcher = PEAK_RSS_PATH;
     // The least of a few runs: pages a run happens to touch only ever add.
-    auto peak_kib = [&](std::vector<std::string> args, std::string& out) {
+    auto anonymous_kib = [&](std::vector<std::string> args, std::string& out) {
         long least = 0;
         for (int i = 0; i < 5; ++i) {
             batch_result r = run(args, measured);
             EXPECT_EQ(r.status, 0) << r.err;
-            long kib = std::atol(r.err.substr(r.err.rfind("peak_rss ") + 9).c_str());
+            std::size_t at = r.err.rfind("anon_rss ");
+            long kib = at == std::string::npos ? -1 : std::atol(r.err.c_str() + at + 9);
             least = i == 0 || kib < least ? kib : least;
             out = r.out;
         }
@@ -877,10 +880,11 @@ TEST_P(e2e_batch, standard_output_is_streamed_in_memory_that_does_not_grow)
         large.insert(large.end(), longest_loan.begin(), longest_loan.end());
         std::string small_out;
         std::string large_out;
-        long small_kib = peak_kib(small, small_out);
-        long large_kib = peak_kib(large, large_out);
+        long small_kib = anonymous_kib(small, small_out);
+        long large_kib = anonymous_kib(large, large_out);
         EXPECT_GT(small_kib, 0);
-        EXPECT_LE(static_cast<double>(large_kib), 1.1 * static_cast<double>(small_kib))
+        // Four pages for where the stack and heap happen to begin; a byte a row more would be 28 KiB.
+        EXPECT_LE(large_kib, small_kib + 16)
             << large_kib << " KiB for 32767 rows against " << small_kib << " KiB for 3,900";
         EXPECT_GT(large_out.size(), least_bytes);
         large.push_back("--output=out.file");
