@@ -30,6 +30,9 @@ struct screen_state {
     // Rows drawn on since the backend last compared them with what it shows: it
     // clears them then, and sets them all when it must show the whole grid again.
     bool row_drawn[SCREEN_ROWS];
+    // For each row, a column from 0 where every cell on to the row's end is the
+    // same as its last cell: where a search for the row's blank tail can start.
+    unsigned char same_as_last_from[SCREEN_ROWS];
     int win_left, win_top, win_right, win_bottom; // absolute, from 1
     int cursor_col, cursor_row;                   // absolute, from 1
     unsigned char fg, bg;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constinit screen_state screen{};
 
@@ -42,11 +45,52 @@ const screen_cell* blank_row()
     return row;
 }
 
+// For each row, the colour pair (as pair_key gives it) its cells are all blanks
+// of, when it is known to be so since it was filled whole; 0 when not known.
+unsigned char blank_row_pair[SCREEN_ROWS];
+
+unsigned char pair_key(unsigned char fg, unsigned char bg)
+{
+    return static_cast<unsigned char>(1 + (fg & 15) + 16 * (bg & 7));
+}
+
+// A cell of the row is drawn on: it may differ from what the backend shows, and
+// it is no longer known to be blank.
+void mark_drawn(int row)
+{
+    screen.row_drawn[row - 1] = true;
+    blank_row_pair[row - 1] = 0;
+}
+
+bool same_cell(const screen_cell& a, const screen_cell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Cells from col to to_col (from 1) of the row are about to become cell: where
+// the cells the same as the last one start, as far as is known, moves with them.
+void note_same_as_last(int row, int col, int to_col, const screen_cell& cell)
+{
+    unsigned char& from = screen.same_as_last_from[row - 1];
+    const screen_cell& last = screen.cells[row - 1][SCREEN_COLS - 1];
+    if (to_col == SCREEN_COLS)
+        from = static_cast<unsigned char>(same_cell(cell, last) && from < col - 1 ? from : col - 1);
+    else if (to_col > from && !same_cell(cell, last))
+        from = static_cast<unsigned char>(to_col);
+}
+
 void fill(int row, int from_col, int to_col, const screen_cell* blank)
 {
-    if (from_col <= to_col)
-        std::copy_n(blank, to_col - from_col + 1, screen.cells[row - 1] + from_col - 1);
-    screen.row_drawn[row - 1] = true;
+    const unsigned char pair = pair_key(screen.fg, screen.bg);
+    if (from_col > to_col || blank_row_pair[row - 1] == pair)
+        return;
+    screen_cell* cells = screen.cells[row - 1] + from_col - 1;
+    const auto bytes = static_cast<std::size_t>(to_col - from_col + 1) * sizeof *cells;
+    // Blanks over the same blanks leave the row unmarked: the update need not compare it.
+    if (std::memcmp(cells, blank, bytes) != 0) {
+        note_same_as_last(row, from_col, to_col, *blank);
+        std::memcpy(cells, blank, bytes);
+        mark_drawn(row);
+    }
+    if (from_col == 1 && to_col == SCREEN_COLS)
+        blank_row_pair[row - 1] = pair;
 }
 
 // The window never scrolls: past its last row the cursor stays on that row.
@@ -66,8 +110,10 @@ void put_cell(char32_t ch)
         screen.cursor_col = screen.win_left;
         return;
     }
-    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = screen_cell{ch, screen.fg, screen.bg};
-    screen.row_drawn[screen.cursor_row - 1] = true;
+    const screen_cell cell{ch, screen.fg, screen.bg};
+    note_same_as_last(screen.cursor_row, screen.cursor_col, screen.cursor_col, cell);
+    screen.cells[screen.cursor_row - 1][screen.cursor_col - 1] = cell;
+    mark_drawn(screen.cursor_row);
     if (screen.cursor_col < screen.win_right) {
         ++screen.cursor_col;
     } else {
@@ -87,26 +133,76 @@ void show_unfinished()
 // A character that is its own cell in either mode, and only moves the cursor on.
 bool plain_ascii(char c) { return c >= 0x20 && c < 0x7f; }
 
+// Whether all eight bytes of word are plain: a byte past 0x7e sets its high bit
+// in word or in word plus one, a byte under 0x20 leaves it clear in word plus 0x60.
+bool plain_word(std::uint64_t word)
+{
+    const std::uint64_t ones = 0x0101010101010101, highs = ones * 0x80;
+    return ((word | (word + ones) | ~(word + ones * 0x60)) & highs) == 0;
+}
+
+#if defined(__SSE2__)
+// Eight plain bytes as eight cells: each byte widened to a character, beside the colours.
+void put_eight(screen_cell* cells, std::uint64_t word, __m128i pair)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(word)), zero);
+    __m128i low = _mm_unpacklo_epi16(wide, zero);
+    __m128i high = _mm_unpackhi_epi16(wide, zero);
+    auto* to = reinterpret_cast<__m128i*>(cells);
+    _mm_storeu_si128(to, _mm_unpacklo_epi32(low, pair));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(low, pair));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi32(high, pair));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi32(high, pair));
+}
+#endif
+
 // Plain characters of text straight into the cursor's row, short of the window's
 // last column (where the cursor wraps); returns where they end.
 const char* put_plain_run(const char* text)
 {
-    screen_cell* cells = screen.cells[screen.cursor_row - 1];
-    const int right = screen.win_right;
-    int col = screen.cursor_col;
+    screen_cell* cells = screen.cells[screen.cursor_row - 1] + screen.cursor_col - 1;
+    const auto room = static_cast<std::size_t>(screen.win_right - screen.cursor_col);
+    std::size_t n = 0;
     if constexpr (std::endian::native == std::endian::little) {
         // A cell as one word, its character in the low bytes: each made with one OR.
         const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
-        for (; col < right && plain_ascii(*text); ++col, ++text)
-            cells[col - 1] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(*text));
+#if defined(__SSE2__)
+        // Eight bytes known to be there and all plain make eight cells at once.
+        const std::size_t length = strnlen(text, room);
+        const __m128i pair = _mm_set1_epi32(static_cast<int>(colored >> 32));
+        for (std::uint64_t word; n + 8 <= length; n += 8) {
+            std::memcpy(&word, text + n, sizeof word);
+            if (!plain_word(word))
+                break;
+            put_eight(cells + n, word, pair);
+        }
+        // After eights all plain, the last few as one more word that ends where the
+        // text's known bytes do.
+        if (n < length && n + 8 > length && length >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + length - 8, sizeof word);
+            if (plain_word(word)) {
+                put_eight(cells + length - 8, word, pair);
+                n = length;
+            }
+        }
+#endif
+        for (; n < room && plain_ascii(text[n]); ++n)
+            cells[n] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(text[n]));
     }
-    for (; col < right && plain_ascii(*text); ++col, ++text)
-        cells[col - 1] = screen_cell{static_cast<unsigned char>(*text), screen.fg, screen.bg};
-    if (col != screen.cursor_col) {
-        screen.cursor_col = col;
-        screen.row_drawn[screen.cursor_row - 1] = true;
+    for (; n < room && plain_ascii(text[n]); ++n)
+        cells[n] = screen_cell{static_cast<unsigned char>(text[n]), screen.fg, screen.bg};
+    if (n != 0) {
+        // Never the row's last cell (short of the window's last column): only the known start moves.
+        unsigned char& from = screen.same_as_last_from[screen.cursor_row - 1];
+        const int end = screen.cursor_col - 1 + static_cast<int>(n);
+        if (end > from)
+            from = static_cast<unsigned char>(end);
+        screen.cursor_col += static_cast<int>(n);
+        mark_drawn(screen.cursor_row);
     }
-    return text;
+    return text + n;
 }
 
 } // namespace
@@ -119,6 +215,10 @@ void con_reset_model()
             cell = screen_cell{' ', start_fg, start_bg};
     for (bool& drawn : screen.row_drawn)
         drawn = true;
+    for (unsigned char& pair : blank_row_pair)
+        pair = pair_key(start_fg, start_bg);
+    for (unsigned char& from : screen.same_as_last_from)
+        from = 0;
     screen.win_left = 1;
     screen.win_top = 1;
     screen.win_right = SCREEN_COLS;
@@ -169,7 +269,8 @@ void con_clear_eol()
 
 void con_goto(int col, int row)
 {
-    show_unfinished();
+    if (unfinished_count != 0)
+        show_unfinished();
     int abs_col = screen.win_left + col - 1;
     int abs_row = screen.win_top + row - 1;
     if (col < 1 || row < 1 || abs_col > screen.win_right || abs_row > screen.win_bottom)

@@ -493,7 +493,8 @@ int blank_tail(int row)
     const screen_cell& last = cells[SCREEN_COLS - 1];
     if (last.ch != ' ')
         return SCREEN_COLS;
-    int col = SCREEN_COLS - 1;
+    // Every cell from there on is known to be the same as the last.
+    int col = screen.same_as_last_from[row] < SCREEN_COLS - 1 ? screen.same_as_last_from[row] : SCREEN_COLS - 1;
 #if defined(__SSE2__)
     std::uint64_t blank;
     std::memcpy(&blank, &last, sizeof blank);
@@ -539,11 +540,11 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
         std::memcpy(&w, &cell, sizeof w);
         return w;
     };
-    const std::uint64_t pair = word(first) >> 32;
-    // A cell that may go out as it is: printable ASCII in the run's colours.
-    auto plain = [pair](std::uint64_t cell) {
-        return static_cast<std::uint32_t>(cell) - 0x20 <= 0x7e - 0x20 && cell >> 32 == pair;
-    };
+    // A cell that may go out as it is: printable ASCII in the run's colours, one
+    // compare of its word against the lowest such (a colour above, a borrow, or a
+    // character past 0x7e make the difference larger).
+    const std::uint64_t lowest = (word(first) >> 32 << 32) | 0x20;
+    auto plain = [lowest](std::uint64_t cell) { return cell - lowest <= 0x7e - 0x20; };
     // A changed blank at or past the row's blank tail ends the run: a clear shows it.
     auto blank_past_tail = [&](int at, std::uint64_t cell) {
         if (static_cast<std::uint32_t>(cell) != ' ' || SCREEN_COLS - at <= 4)
@@ -566,13 +567,15 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
             break;
         for (; c < next; ++c) // the gap's cells are the same as shown
             *out++ = static_cast<char>(cells[c].ch);
-        // The changed cells from there on in one pass, each word read once.
+        // The changed cells from there on in one pass, each word read once, then
+        // taken as shown together.
+        const int from = c;
         do {
             *out++ = static_cast<char>(cell);
-            seen[c] = cells[c];
             ++c;
         } while (c < end && (cell = word(cells[c])) != word(seen[c]) && plain(cell) &&
                  !blank_past_tail(c, cell));
+        std::memcpy(seen + from, cells + from, static_cast<std::size_t>(c - from) * sizeof *seen);
     }
     output_used = static_cast<size_t>(out - output);
     cursor_col = c;
