@@ -231,3 +231,17 @@ char* put_iso_date(char* out, const civil_date& date)
     *out = '-';
     return put_two_digits(out + 1, date.day);
 }
+
+bool restate_iso_date(char* text, const civil_date& was, const civil_date& now)
+{
+    if (now.year != was.year) {
+        if (now.year < 0 || now.year > 9999)
+            return false;
+        put_two_digits(text, now.year / 100);
+        put_two_digits(text + 2, now.year % 100);
+    }
+    // The month and day cost a store each, less than a test that they changed.
+    put_two_digits(text + 5, now.month);
+    put_two_digits(text + 8, now.day);
+    return true;
+}

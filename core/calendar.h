@@ -55,5 +55,9 @@ civil_date civil_from_days(long long days);
 long long days_from_civil(const civil_date& date);
 // "YYYY-MM-DD", the year with four digits or as many more as it has; returns the end.
 char* put_iso_date(char* out, const civil_date& date);
+// The "YYYY-MM-DD" put_iso_date wrote at text for was, made that of now in
+// place: the year only where it changed; false, with nothing written, where
+// now's year has not four digits.
+bool restate_iso_date(char* text, const civil_date& was, const civil_date& now);
 
 #endif
