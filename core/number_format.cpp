@@ -306,24 +306,25 @@ static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
 // A positive amount's ten places without their leading zeros, as "%.2lf"
 // writes it: the whole part's zeros come blank from the tables, the blanks,
 // which alone have no bit 4 before the point, are counted at once and shifted
-// out, and ten bytes are stored whatever the length.
+// out, and the last four places, which the shift may cut off, are stored
+// again after them: all within ten bytes whatever the length.
 [[gnu::always_inline]] static inline char* put_bare_positive(char* at, std::uint32_t millions,
                                                              std::uint32_t thousands,
                                                              std::uint32_t units)
 {
-    std::uint64_t last = pointed_triples.of[units];
+    std::uint32_t last = pointed_triples.of[units];
     const digit_triples& second = millions != 0 ? triples : blanked_triples;
-    std::uint64_t head =
-        blanked_triples.of[millions] | std::uint64_t{second.of[thousands]} << 24 | last << 48;
-    // The pointed triple's first digit always shows: the lowest bit 4 is below the point.
-    unsigned shift = static_cast<unsigned>(std::countr_zero(head & 0x1010101010101010)) & ~7u;
-    std::uint64_t tail = last >> 16;
-    // Two shifts where one of 64 - shift would be undefined at 0.
-    std::uint64_t low = head >> shift | (tail << 1) << (63 - shift);
-    std::uint16_t high = static_cast<std::uint16_t>(tail >> shift);
-    std::memcpy(at, &low, 8);
-    std::memcpy(at + 8, &high, 2);
-    return at + 10 - shift / 8;
+    std::uint64_t head = blanked_triples.of[millions] | std::uint64_t{second.of[thousands]} << 24 |
+                         std::uint64_t{last} << 48;
+    // The pointed triple's first digit always shows: the lowest bit 4 is below the point,
+    // and the top bit, never a digit's, keeps the count from meeting zero.
+    std::uint64_t shown = (head & 0x1010101010101010) | std::uint64_t{1} << 63;
+    unsigned shift = static_cast<unsigned>(std::countr_zero(shown)) & 56;
+    head >>= shift;
+    std::memcpy(at, &head, 8);
+    char* end = at + 10 - shift / 8;
+    std::memcpy(end - 4, &last, 4);
+    return end;
 }
 
 // printf's "%.2lf" of the double with these bits, the usual amount from whole numbers alone.
