@@ -101,20 +101,6 @@ void step_months(calendar_cursor& cursor, int16_t months)
     }
 }
 
-struct two_digit_texts {
-    char of[100][2];
-};
-constexpr two_digit_texts make_two_digit_texts()
-{
-    two_digit_texts t{};
-    for (int n = 0; n < 100; ++n) {
-        t.of[n][0] = static_cast<char>('0' + n / 10);
-        t.of[n][1] = static_cast<char>('0' + n % 10);
-    }
-    return t;
-}
-constexpr two_digit_texts two_digits = make_two_digit_texts();
-
 // n from 0 to 99, with its leading zero.
 char* put_two_digits(char* out, int n)
 {
@@ -230,18 +216,4 @@ char* put_iso_date(char* out, const civil_date& date)
     out = put_two_digits(out + 1, date.month);
     *out = '-';
     return put_two_digits(out + 1, date.day);
-}
-
-bool restate_iso_date(char* text, const civil_date& was, const civil_date& now)
-{
-    if (now.year != was.year) {
-        if (now.year < 0 || now.year > 9999)
-            return false;
-        put_two_digits(text, now.year / 100);
-        put_two_digits(text + 2, now.year % 100);
-    }
-    // The month and day cost a store each, less than a test that they changed.
-    put_two_digits(text + 5, now.month);
-    put_two_digits(text + 8, now.day);
-    return true;
 }

@@ -90,16 +90,20 @@ constexpr amount_tail regular_tails[] = {
     tail_of(",\"interest_to_date\":"), tail_of(",\"balance\":"),
     tail_of(",\"additional\":false}")};
 
-// No infinity nor NaN among them, seen in the bits, so that the x87 build
-// loads no amount to test it: an exponent of all ones, plus one in its lowest
-// place, carries into the sign.
-bool all_finite(const std::uint64_t (&amounts)[5])
+// No infinity nor NaN among a row's five amounts, seen in their bits, so that
+// the x87 build loads none to test it: an exponent of all ones, plus one in its
+// lowest place, carries into the sign.
+bool all_finite(const double (&amounts)[5])
 {
     constexpr std::uint64_t exponent = 0x7ff0000000000000;
     constexpr std::uint64_t exponent_one = std::uint64_t{1} << 52;
-    std::uint64_t carries = 0;
-    for (std::uint64_t bits : amounts)
-        carries |= (bits & exponent) + exponent_one;
+    std::uint64_t bits[5];
+    std::memcpy(bits, amounts, sizeof bits);
+    std::uint64_t carries = ((bits[0] & exponent) + exponent_one) |
+                            ((bits[1] & exponent) + exponent_one) |
+                            ((bits[2] & exponent) + exponent_one) |
+                            ((bits[3] & exponent) + exponent_one) |
+                            ((bits[4] & exponent) + exponent_one);
     return (carries >> 63) == 0;
 }
 
@@ -260,10 +264,7 @@ void json_row(void* context, const schedule_row& r)
         }
         const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
                                   r.balance};
-        const std::uint64_t bits[] = {bits_of(r.principal), bits_of(r.interest),
-                                      bits_of(r.principal_to_date), bits_of(r.interest_to_date),
-                                      bits_of(r.balance)};
-        if (all_finite(bits)) {
+        if (all_finite(amounts)) {
             p = put_amounts_with(p, amounts, regular_tails);
         } else {
             for (std::size_t k = 0; k < std::size(amounts); ++k) {
