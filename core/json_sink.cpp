@@ -265,7 +265,7 @@ void json_row(void* context, const schedule_row& r)
         const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
                                   r.balance};
         if (all_finite(amounts)) {
-            p = put_amounts_with(p, amounts, regular_tails);
+            p = put_row_amounts_with(p, amounts, regular_tails);
         } else {
             for (std::size_t k = 0; k < std::size(amounts); ++k) {
                 p = put_row_amount(p, amounts[k]);

@@ -253,7 +253,7 @@ long long shown_cents(double value)
 }
 
 // The bits of amount k, read as an integer.
-static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
+static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &amounts[k], sizeof bits);
@@ -405,14 +405,14 @@ char* put_amounts(char* at, std::span<const double> amounts)
             at += 22;
             continue;
         }
-        at = put_amount(at, amount_bits(amounts, k), 10);
+        at = put_amount(at, amount_bits(amounts.data(), k), 10);
         *at++ = ' ';
-        at = put_amount(at, amount_bits(amounts, k + 1), 10);
+        at = put_amount(at, amount_bits(amounts.data(), k + 1), 10);
         *at++ = ' ';
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_amount(at, amount_bits(amounts, k), 10);
+        at = put_amount(at, amount_bits(amounts.data(), k), 10);
         *at++ = ' ';
     }
     return at;
@@ -425,8 +425,12 @@ char* put_amounts(char* at, std::span<const std::uint64_t> amounts)
     return at;
 }
 
-char* put_amounts_with(char* at, std::span<const double> amounts,
-                       std::span<const amount_tail> tails)
+// The amounts and tails of either extent: with a row's five the count is
+// known, and the compiler lays the steps out in turn where that pays.
+template <std::size_t Extent>
+[[gnu::always_inline]] static inline char* amounts_with(char* at,
+                                                        std::span<const double, Extent> amounts,
+                                                        std::span<const amount_tail, Extent> tails)
 {
     std::size_t k = 0;
 #if defined(__SSE2_MATH__)
@@ -439,9 +443,9 @@ char* put_amounts_with(char* at, std::span<const double> amounts,
                 at = put_bare_positive(at + tails[k].length, t.millions[1], t.thousands[1],
                                        t.units[1]);
             } else {
-                at = put_bare_amount(at, amount_bits(amounts, k));
+                at = put_bare_amount(at, amount_bits(amounts.data(), k));
                 std::memcpy(at, tails[k].text, sizeof tails[k].text);
-                at = put_bare_amount(at + tails[k].length, amount_bits(amounts, k + 1));
+                at = put_bare_amount(at + tails[k].length, amount_bits(amounts.data(), k + 1));
             }
             std::memcpy(at, tails[k + 1].text, sizeof tails[k + 1].text);
             at += tails[k + 1].length;
@@ -449,11 +453,23 @@ char* put_amounts_with(char* at, std::span<const double> amounts,
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_bare_amount(at, amount_bits(amounts, k));
+        at = put_bare_amount(at, amount_bits(amounts.data(), k));
         std::memcpy(at, tails[k].text, sizeof tails[k].text);
         at += tails[k].length;
     }
     return at;
+}
+
+char* put_amounts_with(char* at, std::span<const double> amounts,
+                       std::span<const amount_tail> tails)
+{
+    return amounts_with(at, amounts, tails);
+}
+
+char* put_row_amounts_with(char* at, std::span<const double, 5> amounts,
+                           std::span<const amount_tail, 5> tails)
+{
+    return amounts_with(at, amounts, tails);
 }
 
 char* put_int(char* at, int value, int width)
