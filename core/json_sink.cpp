@@ -90,23 +90,6 @@ constexpr amount_tail regular_tails[] = {
     tail_of(",\"interest_to_date\":"), tail_of(",\"balance\":"),
     tail_of(",\"additional\":false}")};
 
-// No infinity nor NaN among a row's five amounts, seen in their bits, so that
-// the x87 build loads none to test it: an exponent of all ones, plus one in its
-// lowest place, carries into the sign.
-bool all_finite(const double (&amounts)[5])
-{
-    constexpr std::uint64_t exponent = 0x7ff0000000000000;
-    constexpr std::uint64_t exponent_one = std::uint64_t{1} << 52;
-    std::uint64_t bits[5];
-    std::memcpy(bits, amounts, sizeof bits);
-    std::uint64_t carries = ((bits[0] & exponent) + exponent_one) |
-                            ((bits[1] & exponent) + exponent_one) |
-                            ((bits[2] & exponent) + exponent_one) |
-                            ((bits[3] & exponent) + exponent_one) |
-                            ((bits[4] & exponent) + exponent_one);
-    return (carries >> 63) == 0;
-}
-
 std::uint64_t bits_of(const double& value)
 {
     std::uint64_t bits;
@@ -264,16 +247,8 @@ void json_row(void* context, const schedule_row& r)
         }
         const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
                                   r.balance};
-        if (all_finite(amounts)) {
-            p = put_row_amounts_with(p, amounts, regular_tails);
-        } else {
-            for (std::size_t k = 0; k < std::size(amounts); ++k) {
-                p = put_row_amount(p, amounts[k]);
-                std::memcpy(p, regular_tails[k].text, regular_tails[k].length);
-                p += regular_tails[k].length;
-            }
-        }
-        json.out->commit(p);
+        // JSON has no number for an infinity or NaN.
+        json.out->commit(put_row_amounts_with(p, amounts, regular_tails, "null"));
         return;
     }
     // An additional row as the schedule file shows it: the amount as payment

@@ -327,12 +327,24 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
     return end;
 }
 
-// printf's "%.2lf" of the double with these bits, the usual amount from whole numbers alone.
-[[gnu::always_inline]] static inline char* put_bare_amount(char* at, std::uint64_t bits)
+// Any amount but the usual: "%.2lf", or the text given for an infinity or NaN.
+[[gnu::noinline]] static char* put_unusual_amount(char* at, std::uint64_t bits,
+                                                  const char* non_finite)
+{
+    constexpr std::uint64_t exponent = 0x7ff0000000000000;
+    if (non_finite != nullptr && (bits & exponent) == exponent)
+        return put_text(at, non_finite);
+    return put_amount(at, bits, 0);
+}
+
+// printf's "%.2lf" of the double with these bits, the usual amount from whole
+// numbers alone; non_finite, where given, stands for an infinity or NaN.
+[[gnu::always_inline]] static inline char* put_bare_amount(char* at, std::uint64_t bits,
+                                                           const char* non_finite)
 {
     std::uint32_t c;
     if (!usual_cents(bits, c))
-        return put_amount(at, bits, 0);
+        return put_unusual_amount(at, bits, non_finite);
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
     return put_bare_positive(at, millions, all_thousands - millions * 1000,
@@ -430,7 +442,8 @@ char* put_amounts(char* at, std::span<const std::uint64_t> amounts)
 template <std::size_t Extent>
 [[gnu::always_inline]] static inline char* amounts_with(char* at,
                                                         std::span<const double, Extent> amounts,
-                                                        std::span<const amount_tail, Extent> tails)
+                                                        std::span<const amount_tail, Extent> tails,
+                                                        const char* non_finite)
 {
     std::size_t k = 0;
 #if defined(__SSE2_MATH__)
@@ -443,9 +456,10 @@ template <std::size_t Extent>
                 at = put_bare_positive(at + tails[k].length, t.millions[1], t.thousands[1],
                                        t.units[1]);
             } else {
-                at = put_bare_amount(at, amount_bits(amounts.data(), k));
+                at = put_bare_amount(at, amount_bits(amounts.data(), k), non_finite);
                 std::memcpy(at, tails[k].text, sizeof tails[k].text);
-                at = put_bare_amount(at + tails[k].length, amount_bits(amounts.data(), k + 1));
+                at = put_bare_amount(at + tails[k].length, amount_bits(amounts.data(), k + 1),
+                                     non_finite);
             }
             std::memcpy(at, tails[k + 1].text, sizeof tails[k + 1].text);
             at += tails[k + 1].length;
@@ -453,7 +467,7 @@ template <std::size_t Extent>
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_bare_amount(at, amount_bits(amounts.data(), k));
+        at = put_bare_amount(at, amount_bits(amounts.data(), k), non_finite);
         std::memcpy(at, tails[k].text, sizeof tails[k].text);
         at += tails[k].length;
     }
@@ -463,13 +477,13 @@ template <std::size_t Extent>
 char* put_amounts_with(char* at, std::span<const double> amounts,
                        std::span<const amount_tail> tails)
 {
-    return amounts_with(at, amounts, tails);
+    return amounts_with(at, amounts, tails, nullptr);
 }
 
 char* put_row_amounts_with(char* at, std::span<const double, 5> amounts,
-                           std::span<const amount_tail, 5> tails)
+                           std::span<const amount_tail, 5> tails, const char* non_finite)
 {
-    return amounts_with(at, amounts, tails);
+    return amounts_with(at, amounts, tails, non_finite);
 }
 
 char* put_int(char* at, int value, int width)
