@@ -245,8 +245,13 @@ void json_row(void* context, const schedule_row& r)
                 std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
             p = end - skip;
         }
-        const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
-                                  r.balance};
+        // Copied as bytes: the x87 build would load and store each double.
+        double amounts[5];
+        std::memcpy(&amounts[0], &r.principal, sizeof(double));
+        std::memcpy(&amounts[1], &r.interest, sizeof(double));
+        std::memcpy(&amounts[2], &r.principal_to_date, sizeof(double));
+        std::memcpy(&amounts[3], &r.interest_to_date, sizeof(double));
+        std::memcpy(&amounts[4], &r.balance, sizeof(double));
         // JSON has no number for an infinity or NaN.
         json.out->commit(put_row_amounts_with(p, amounts, regular_tails, "null"));
         return;
