@@ -2,7 +2,6 @@
 #include "core/json_sink.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -180,7 +179,7 @@ constexpr std::size_t date_after_number = 9;
 
 // The head of a regular row made anew at p, with its comma, and kept when it
 // fits with a byte to spare (a row without the comma copies one less) and can
-// be stepped: a number that can count up, a year of four digits.
+// be stepped: a number of digits alone, a year of four.
 char* put_row_head(char* p, json_row_head& head, const schedule_row& r)
 {
     char* start = p;
@@ -194,8 +193,8 @@ char* put_row_head(char* p, json_row_head& head, const schedule_row& r)
     p = put_literal(p, ",\"principal\":");
     auto length = static_cast<std::size_t>(p - start);
     head.length = 0;
-    if (length < json_row_head::room && r.number >= 0 && r.number < INT_MAX &&
-        r.paid_on.year >= 0 && r.paid_on.year <= 9999) {
+    if (length < json_row_head::room && r.number >= 0 && r.paid_on.year >= 0 &&
+        r.paid_on.year <= 9999) {
         std::memcpy(head.text, start, length);
         head.length = length;
         head.number_end = number_end;
@@ -211,7 +210,9 @@ char* put_row_head(char* p, json_row_head& head, const schedule_row& r)
 // the row does not follow it or its number gains a digit.
 bool step_row_head(json_row_head& head, const schedule_row& r)
 {
-    if (head.length == 0 || r.number != head.number + 1 || bits_of(r.payment) != head.payment_bits)
+    // Counted in a wider type: the kept number may be the largest int.
+    if (head.length == 0 || r.number != static_cast<long long>(head.number) + 1 ||
+        bits_of(r.payment) != head.payment_bits)
         return false;
     char* digit = head.text + head.number_end;
     while (*--digit == '9')
