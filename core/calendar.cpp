@@ -101,20 +101,6 @@ void step_months(calendar_cursor& cursor, int16_t months)
     }
 }
 
-struct two_digit_texts {
-    char of[100][2];
-};
-constexpr two_digit_texts make_two_digit_texts()
-{
-    two_digit_texts t{};
-    for (int n = 0; n < 100; ++n) {
-        t.of[n][0] = static_cast<char>('0' + n / 10);
-        t.of[n][1] = static_cast<char>('0' + n % 10);
-    }
-    return t;
-}
-constexpr two_digit_texts two_digits = make_two_digit_texts();
-
 // n from 0 to 99, with its leading zero.
 char* put_two_digits(char* out, int n)
 {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/loan_record.h"
 
@@ -55,5 +56,37 @@ civil_date civil_from_days(long long days);
 long long days_from_civil(const civil_date& date);
 // "YYYY-MM-DD", the year with four digits or as many more as it has; returns the end.
 char* put_iso_date(char* out, const civil_date& date);
+
+// "00" to "99", each without its terminator.
+struct two_digit_texts {
+    char of[100][2];
+};
+constexpr two_digit_texts make_two_digit_texts()
+{
+    two_digit_texts t{};
+    for (int n = 0; n < 100; ++n) {
+        t.of[n][0] = static_cast<char>('0' + n / 10);
+        t.of[n][1] = static_cast<char>('0' + n % 10);
+    }
+    return t;
+}
+inline constexpr two_digit_texts two_digits = make_two_digit_texts();
+
+// The "YYYY-MM-DD" put_iso_date wrote at text for was, made that of now in
+// place: the year only where it changed; false, with nothing written, where
+// now's year has not four digits. Inline: a schedule row calls it.
+inline bool restate_iso_date(char* text, const civil_date& was, const civil_date& now)
+{
+    if (now.year != was.year) {
+        if (now.year < 0 || now.year > 9999)
+            return false;
+        std::memcpy(text, two_digits.of[now.year / 100], 2);
+        std::memcpy(text + 2, two_digits.of[now.year % 100], 2);
+    }
+    // The month and day cost a store each, less than a test that they changed.
+    std::memcpy(text + 5, two_digits.of[now.month], 2);
+    std::memcpy(text + 8, two_digits.of[now.day], 2);
+    return true;
+}
 
 #endif

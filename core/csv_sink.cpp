@@ -50,7 +50,7 @@ void csv_row(void* context, const schedule_row& r)
         *p++ = ',';
         const double amounts[] = {r.principal, r.interest, r.principal_to_date,
                                   r.interest_to_date, r.balance};
-        p = put_amounts_with(p, amounts, regular_tails);
+        p = put_row_amounts_with(p, amounts, regular_tails);
     }
     if (csv.message_column)
         *p++ = ',';

@@ -89,12 +89,11 @@ constexpr amount_tail regular_tails[] = {
     tail_of(",\"interest_to_date\":"), tail_of(",\"balance\":"),
     tail_of(",\"additional\":false}")};
 
-bool all_finite(std::span<const double> amounts)
+std::uint64_t bits_of(const double& value)
 {
-    for (double a : amounts)
-        if (!std::isfinite(a))
-            return false;
-    return true;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 // An input exactly as held: the shortest text that reads back as the same double.
@@ -175,45 +174,103 @@ void begin_json(void* context)
     json.rows_started = false;
 }
 
+// The date follows the number's last digit after ,"date":".
+constexpr std::size_t date_after_number = 9;
+
+// The head of a regular row made anew at p, with its comma, and kept when it
+// fits with a byte to spare (a row without the comma copies one less) and can
+// be stepped: a number of digits alone, a year of four.
+char* put_row_head(char* p, json_row_head& head, const schedule_row& r)
+{
+    char* start = p;
+    p = put_literal(p, ",{\"number\":");
+    p = put_int(p, r.number, 0);
+    std::size_t number_end = static_cast<std::size_t>(p - start);
+    p = put_literal(p, ",\"date\":\"");
+    p = put_iso_date(p, r.paid_on);
+    p = put_literal(p, "\",\"payment\":");
+    p = put_row_amount(p, r.payment);
+    p = put_literal(p, ",\"principal\":");
+    auto length = static_cast<std::size_t>(p - start);
+    head.length = 0;
+    if (length < json_row_head::room && r.number >= 0 && r.paid_on.year >= 0 &&
+        r.paid_on.year <= 9999) {
+        std::memcpy(head.text, start, length);
+        head.length = length;
+        head.number_end = number_end;
+        head.number = r.number;
+        head.date = r.paid_on;
+        head.payment_bits = bits_of(r.payment);
+    }
+    return p;
+}
+
+// The kept head made that of the row that follows it, in place: the number
+// counted up a digit at a time, the date's fields written again; false when
+// the row does not follow it or its number gains a digit.
+bool step_row_head(json_row_head& head, const schedule_row& r)
+{
+    // Counted in a wider type: the kept number may be the largest int.
+    if (head.length == 0 || r.number != static_cast<long long>(head.number) + 1 ||
+        bits_of(r.payment) != head.payment_bits)
+        return false;
+    char* digit = head.text + head.number_end;
+    while (*--digit == '9')
+        *digit = '0';
+    // The key's colon before the first digit: every digit was a 9.
+    if (*digit == ':')
+        return false;
+    ++*digit;
+    if (!restate_iso_date(head.text + head.number_end + date_after_number, head.date, r.paid_on))
+        return false;
+    head.number = r.number;
+    head.date = r.paid_on;
+    return true;
+}
+
 void json_row(void* context, const schedule_row& r)
 {
     auto& json = *static_cast<json_schedule*>(context);
     char* p = json.out->reserve();
-    if (json.rows_started)
-        *p++ = ',';
+    // The first row has no comma before it.
+    std::size_t skip = json.rows_started ? 0 : 1;
     json.rows_started = true;
-    if (r.additional) {
-        p = put_literal(p, "{\"number\":null,\"date\":\"");
-    } else {
-        p = put_literal(p, "{\"number\":");
-        p = put_kept_number(p, json.number_text, r.number);
-        p = put_literal(p, ",\"date\":\"");
+    if (!r.additional) {
+        json_row_head& head = json.head;
+        if (step_row_head(head, r)) {
+            std::memcpy(p, head.text + skip, json_row_head::room - 1);
+            p += head.length - skip;
+        } else {
+            char* end = put_row_head(p, head, r);
+            if (skip != 0)
+                std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
+            p = end - skip;
+        }
+        // Copied as bytes: the x87 build would load and store each double.
+        double amounts[5];
+        std::memcpy(&amounts[0], &r.principal, sizeof(double));
+        std::memcpy(&amounts[1], &r.interest, sizeof(double));
+        std::memcpy(&amounts[2], &r.principal_to_date, sizeof(double));
+        std::memcpy(&amounts[3], &r.interest_to_date, sizeof(double));
+        std::memcpy(&amounts[4], &r.balance, sizeof(double));
+        // JSON has no number for an infinity or NaN.
+        json.out->commit(put_row_amounts_with(p, amounts, regular_tails, "null"));
+        return;
     }
+    // An additional row as the schedule file shows it: the amount as payment
+    // and principal, dashes for the interest and the running totals.
+    if (skip == 0)
+        *p++ = ',';
+    p = put_literal(p, "{\"number\":null,\"date\":\"");
     p = put_iso_date(p, r.paid_on);
     p = put_literal(p, "\",\"payment\":");
-    const double amounts[] = {r.principal, r.interest, r.principal_to_date, r.interest_to_date,
-                              r.balance};
-    if (!r.additional && std::isfinite(r.payment) && all_finite(amounts)) {
-        p = put_literal(put_kept_amount(p, json.payment_text, r.payment), ",\"principal\":");
-        p = put_amounts_with(p, amounts, regular_tails);
-    } else if (!r.additional) {
-        p = put_literal(put_row_amount(p, r.payment), ",\"principal\":");
-        for (std::size_t k = 0; k < std::size(amounts); ++k) {
-            p = put_row_amount(p, amounts[k]);
-            std::memcpy(p, regular_tails[k].text, regular_tails[k].length);
-            p += regular_tails[k].length;
-        }
-    } else {
-        // An additional row as the schedule file shows it: the amount as payment
-        // and principal, dashes for the interest and the running totals.
-        p = put_row_amount(p, r.principal);
-        p = put_literal(p, ",\"principal\":");
-        p = put_row_amount(p, r.principal);
-        p = put_literal(p, ",\"interest\":null,\"principal_to_date\":null,"
-                           "\"interest_to_date\":null,\"balance\":");
-        p = put_row_amount(p, r.balance);
-        p = put_literal(p, ",\"additional\":true}");
-    }
+    p = put_row_amount(p, r.principal);
+    p = put_literal(p, ",\"principal\":");
+    p = put_row_amount(p, r.principal);
+    p = put_literal(p, ",\"interest\":null,\"principal_to_date\":null,"
+                       "\"interest_to_date\":null,\"balance\":");
+    p = put_row_amount(p, r.balance);
+    p = put_literal(p, ",\"additional\":true}");
     json.out->commit(p);
 }
 

@@ -253,7 +253,7 @@ long long shown_cents(double value)
 }
 
 // The bits of amount k, read as an integer.
-static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
+static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &amounts[k], sizeof bits);
@@ -268,17 +268,16 @@ static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
     return at + 1;
 }
 
-// The usual amount of a row, positive (or +0) with ten places, from whole
-// numbers alone, the same work in either build; false, with nothing written,
-// for any other.
-[[gnu::always_inline]] static inline bool put_usual_amount(char* at, std::uint64_t bits)
+// The cents of a row's usual amount, positive (or +0) with ten places, from
+// whole numbers alone, the same work in either build; false for any other.
+[[gnu::always_inline]] static inline bool usual_cents(std::uint64_t bits, std::uint32_t& c)
 {
     // Sign clear and below 2^30 at once.
     if (std::endian::native != std::endian::little || bits >= 0x41d0000000000000)
         return false;
     // Below the double nearest 0.005 an amount is 0 cents, and from it on the
     // shift below stays within 60.
-    std::uint32_t c = 0;
+    c = 0;
     if (bits >= 0x3f747ae147ae147b) {
         std::uint64_t cents = rounded_shift(hundredfold_mantissa(bits),
                                             1075 - static_cast<unsigned>(bits >> 52));
@@ -286,12 +285,70 @@ static std::uint64_t amount_bits(std::span<const double> amounts, std::size_t k)
             return false;
         c = static_cast<std::uint32_t>(cents);
     }
+    return true;
+}
+
+// The usual amount of a row with ten places and its space; false, with
+// nothing written, for any other.
+[[gnu::always_inline]] static inline bool put_usual_amount(char* at, std::uint64_t bits)
+{
+    std::uint32_t c;
+    if (!usual_cents(bits, c))
+        return false;
     std::uint32_t millions = c / 1000000;
     std::uint32_t all_thousands = c / 1000;
     put_ten_places(at, millions, all_thousands - millions * 1000, c - all_thousands * 1000,
                    false);
     at[10] = ' ';
     return true;
+}
+
+// A positive amount's ten places without their leading zeros, as "%.2lf"
+// writes it: the whole part's zeros come blank from the tables, the blanks,
+// which alone have no bit 4 before the point, are counted at once and shifted
+// out, and the last four places, which the shift may cut off, are stored
+// again after them: all within ten bytes whatever the length.
+[[gnu::always_inline]] static inline char* put_bare_positive(char* at, std::uint32_t millions,
+                                                             std::uint32_t thousands,
+                                                             std::uint32_t units)
+{
+    std::uint32_t last = pointed_triples.of[units];
+    const digit_triples& second = millions != 0 ? triples : blanked_triples;
+    std::uint64_t head = blanked_triples.of[millions] | std::uint64_t{second.of[thousands]} << 24 |
+                         std::uint64_t{last} << 48;
+    // The pointed triple's first digit always shows: the lowest bit 4 is below the point,
+    // and the top bit, never a digit's, keeps the count from meeting zero.
+    std::uint64_t shown = (head & 0x1010101010101010) | std::uint64_t{1} << 63;
+    unsigned shift = static_cast<unsigned>(std::countr_zero(shown)) & 56;
+    head >>= shift;
+    std::memcpy(at, &head, 8);
+    char* end = at + 10 - shift / 8;
+    std::memcpy(end - 4, &last, 4);
+    return end;
+}
+
+// Any amount but the usual: "%.2lf", or the text given for an infinity or NaN.
+[[gnu::noinline]] static char* put_unusual_amount(char* at, std::uint64_t bits,
+                                                  const char* non_finite)
+{
+    constexpr std::uint64_t exponent = 0x7ff0000000000000;
+    if (non_finite != nullptr && (bits & exponent) == exponent)
+        return put_text(at, non_finite);
+    return put_amount(at, bits, 0);
+}
+
+// printf's "%.2lf" of the double with these bits, the usual amount from whole
+// numbers alone; non_finite, where given, stands for an infinity or NaN.
+[[gnu::always_inline]] static inline char* put_bare_amount(char* at, std::uint64_t bits,
+                                                           const char* non_finite)
+{
+    std::uint32_t c;
+    if (!usual_cents(bits, c))
+        return put_unusual_amount(at, bits, non_finite);
+    std::uint32_t millions = c / 1000000;
+    std::uint32_t all_thousands = c / 1000;
+    return put_bare_positive(at, millions, all_thousands - millions * 1000,
+                             c - all_thousands * 1000);
 }
 
 // The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
@@ -360,14 +417,14 @@ char* put_amounts(char* at, std::span<const double> amounts)
             at += 22;
             continue;
         }
-        at = put_amount(at, amount_bits(amounts, k), 10);
+        at = put_amount(at, amount_bits(amounts.data(), k), 10);
         *at++ = ' ';
-        at = put_amount(at, amount_bits(amounts, k + 1), 10);
+        at = put_amount(at, amount_bits(amounts.data(), k + 1), 10);
         *at++ = ' ';
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_amount(at, amount_bits(amounts, k), 10);
+        at = put_amount(at, amount_bits(amounts.data(), k), 10);
         *at++ = ' ';
     }
     return at;
@@ -380,8 +437,13 @@ char* put_amounts(char* at, std::span<const std::uint64_t> amounts)
     return at;
 }
 
-char* put_amounts_with(char* at, std::span<const double> amounts,
-                       std::span<const amount_tail> tails)
+// The amounts and tails of either extent: with a row's five the count is
+// known, and the compiler lays the steps out in turn where that pays.
+template <std::size_t Extent>
+[[gnu::always_inline]] static inline char* amounts_with(char* at,
+                                                        std::span<const double, Extent> amounts,
+                                                        std::span<const amount_tail, Extent> tails,
+                                                        const char* non_finite)
 {
     std::size_t k = 0;
 #if defined(__SSE2_MATH__)
@@ -389,14 +451,15 @@ char* put_amounts_with(char* at, std::span<const double> amounts,
         cent_triples t;
         for (; k + 2 <= amounts.size(); k += 2) {
             if (pair_triples(amounts[k], amounts[k + 1], t)) {
-                at = put_bare_places(at, t.millions[0], t.thousands[0], t.units[0], false);
+                at = put_bare_positive(at, t.millions[0], t.thousands[0], t.units[0]);
                 std::memcpy(at, tails[k].text, sizeof tails[k].text);
-                at = put_bare_places(at + tails[k].length, t.millions[1], t.thousands[1],
-                                     t.units[1], false);
+                at = put_bare_positive(at + tails[k].length, t.millions[1], t.thousands[1],
+                                       t.units[1]);
             } else {
-                at = put_amount(at, amount_bits(amounts, k), 0);
+                at = put_bare_amount(at, amount_bits(amounts.data(), k), non_finite);
                 std::memcpy(at, tails[k].text, sizeof tails[k].text);
-                at = put_amount(at + tails[k].length, amount_bits(amounts, k + 1), 0);
+                at = put_bare_amount(at + tails[k].length, amount_bits(amounts.data(), k + 1),
+                                     non_finite);
             }
             std::memcpy(at, tails[k + 1].text, sizeof tails[k + 1].text);
             at += tails[k + 1].length;
@@ -404,11 +467,23 @@ char* put_amounts_with(char* at, std::span<const double> amounts,
     }
 #endif
     for (; k < amounts.size(); ++k) {
-        at = put_amount(at, amount_bits(amounts, k), 0);
+        at = put_bare_amount(at, amount_bits(amounts.data(), k), non_finite);
         std::memcpy(at, tails[k].text, sizeof tails[k].text);
         at += tails[k].length;
     }
     return at;
+}
+
+char* put_amounts_with(char* at, std::span<const double> amounts,
+                       std::span<const amount_tail> tails)
+{
+    return amounts_with(at, amounts, tails, nullptr);
+}
+
+char* put_row_amounts_with(char* at, std::span<const double, 5> amounts,
+                           std::span<const amount_tail, 5> tails, const char* non_finite)
+{
+    return amounts_with(at, amounts, tails, non_finite);
 }
 
 char* put_int(char* at, int value, int width)

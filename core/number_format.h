@@ -30,6 +30,11 @@ constexpr amount_tail tail_of(std::string_view text)
 // out together where the build allows; 32 bytes are stored for each tail.
 char* put_amounts_with(char* at, std::span<const double> amounts,
                        std::span<const amount_tail> tails);
+// The same of a row's five amounts, their count known where the steps are
+// compiled; non_finite, where given, is written for an infinity or NaN.
+char* put_row_amounts_with(char* at, std::span<const double, 5> amounts,
+                           std::span<const amount_tail, 5> tails,
+                           const char* non_finite = nullptr);
 // The whole cents put_fixed shows for value, with its sign.
 long long shown_cents(double value);
 // printf's "%10.2lf " for each amount in turn, as a schedule row lists them.

@@ -128,6 +128,14 @@ TEST(NumberFormat, AmountsWithTailsMatchPrintf)
             if (std::string(got, end) != expected && ++mismatches <= 10)
                 ADD_FAILURE() << "printf '" << expected << "', put '" << std::string(got, end)
                               << "'";
+            if (count != 5)
+                continue;
+            // A row's five, through the form laid out without a loop.
+            end = put_row_amounts_with(got, std::span<const double, 5>(values.data() + k, 5),
+                                       std::span<const amount_tail, 5>(tails, 5));
+            if (std::string(got, end) != expected && ++mismatches <= 10)
+                ADD_FAILURE() << "printf '" << expected << "', a row's five '"
+                              << std::string(got, end) << "'";
         }
     }
     EXPECT_EQ(mismatches, 0);
