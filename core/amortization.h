@@ -5,6 +5,7 @@
 #define TALLYMAR_CORE_AMORTIZATION_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/calendar.h"
 #include "core/loan_record.h"
@@ -30,6 +31,17 @@ struct schedule_row {
     bool year_end;      // a regular row that closes its year
     civil_date paid_on; // the payment's day; an additional row's is that of the payment before it
 };
+
+// A regular row's five amounts from its principal on, copied as bytes: the x87
+// build would load and store each of them as a double.
+inline void copy_row_amounts(const schedule_row& r, double (&to)[5])
+{
+    std::memcpy(&to[0], &r.principal, sizeof(double));
+    std::memcpy(&to[1], &r.interest, sizeof(double));
+    std::memcpy(&to[2], &r.principal_to_date, sizeof(double));
+    std::memcpy(&to[3], &r.interest_to_date, sizeof(double));
+    std::memcpy(&to[4], &r.balance, sizeof(double));
+}
 
 // Where the rows go, as a producer hands them to a consumer; context is the
 // sink's own state. A run that starts calls begin, row for each row, then end

@@ -23,6 +23,8 @@ bool needs_quotes(const char* text, std::size_t length)
 void begin_csv(void* context)
 {
     auto& csv = *static_cast<csv_schedule*>(context);
+    // A run of another loan may lead its rows with another id.
+    csv.head.length = 0;
     if (!csv.header)
         return;
     char* p = put_literal(csv.out->reserve(), csv_header);
@@ -30,26 +32,47 @@ void begin_csv(void* context)
     csv.out->commit(p);
 }
 
+// A regular row's text up to its principal made anew at p, and kept.
+char* put_row_head(char* p, csv_schedule& csv, const schedule_row& r)
+{
+    char* start = p;
+    std::memcpy(p, csv.lead.data(), csv.lead.size());
+    p += csv.lead.size();
+    auto number_at = static_cast<std::size_t>(p - start);
+    p = put_kept_number(p, csv.number_text, r.number);
+    auto number_end = static_cast<std::size_t>(p - start);
+    *p++ = ',';
+    p = put_iso_date(p, r.paid_on);
+    *p++ = ',';
+    p = put_kept_amount(p, csv.payment_text, r.payment);
+    *p++ = ',';
+    keep_row_head(csv.head, start, static_cast<std::size_t>(p - start), number_at, number_end,
+                  number_end + 1, r);
+    return p;
+}
+
 void csv_row(void* context, const schedule_row& r)
 {
     auto& csv = *static_cast<csv_schedule*>(context);
     char* p = csv.out->reserve();
-    std::memcpy(p, csv.lead.data(), csv.lead.size());
-    p += csv.lead.size();
-    if (!r.additional)
-        p = put_kept_number(p, csv.number_text, r.number);
-    *p++ = ',';
-    p = put_iso_date(p, r.paid_on);
-    *p++ = ',';
     if (r.additional) {
         // The schedule file's additional row: the amount as payment and principal, then dashes.
+        std::memcpy(p, csv.lead.data(), csv.lead.size());
+        p += csv.lead.size();
+        *p++ = ',';
+        p = put_iso_date(p, r.paid_on);
+        *p++ = ',';
         const double amounts[] = {r.principal, r.principal, r.balance};
         p = put_amounts_with(p, amounts, additional_tails);
     } else {
-        p = put_kept_amount(p, csv.payment_text, r.payment);
-        *p++ = ',';
-        const double amounts[] = {r.principal, r.interest, r.principal_to_date,
-                                  r.interest_to_date, r.balance};
+        if (step_row_head(csv.head, r)) {
+            std::memcpy(p, csv.head.text, kept_row_head::room);
+            p += csv.head.length;
+        } else {
+            p = put_row_head(p, csv, r);
+        }
+        double amounts[5];
+        copy_row_amounts(r, amounts);
         p = put_row_amounts_with(p, amounts, regular_tails);
     }
     if (csv.message_column)

@@ -27,6 +27,7 @@ struct csv_schedule {
     bool message_column;   // an empty last field, where a refused loan's record has its message
     kept_number number_text{};
     kept_amount payment_text{};
+    kept_row_head head{}; // a regular row's text up to its principal
 };
 // A record per row; an additional principal row has no number and no
 // interest or running totals, as the schedule file shows dashes there, and 1

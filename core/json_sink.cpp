@@ -89,13 +89,6 @@ constexpr amount_tail regular_tails[] = {
     tail_of(",\"interest_to_date\":"), tail_of(",\"balance\":"),
     tail_of(",\"additional\":false}")};
 
-std::uint64_t bits_of(const double& value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 // An input exactly as held: the shortest text that reads back as the same double.
 char* put_exact(char* p, const char* key, double value, bool first = false)
 {
@@ -174,58 +167,23 @@ void begin_json(void* context)
     json.rows_started = false;
 }
 
-// The date follows the number's last digit after ,"date":".
-constexpr std::size_t date_after_number = 9;
-
-// The head of a regular row made anew at p, with its comma, and kept when it
-// fits with a byte to spare (a row without the comma copies one less) and can
-// be stepped: a number of digits alone, a year of four.
-char* put_row_head(char* p, json_row_head& head, const schedule_row& r)
+// The head of a regular row made anew at p, with its comma, and kept.
+char* put_row_head(char* p, kept_row_head& head, const schedule_row& r)
 {
     char* start = p;
     p = put_literal(p, ",{\"number\":");
+    auto number_at = static_cast<std::size_t>(p - start);
     p = put_int(p, r.number, 0);
-    std::size_t number_end = static_cast<std::size_t>(p - start);
+    auto number_end = static_cast<std::size_t>(p - start);
     p = put_literal(p, ",\"date\":\"");
+    auto date_at = static_cast<std::size_t>(p - start);
     p = put_iso_date(p, r.paid_on);
     p = put_literal(p, "\",\"payment\":");
     p = put_row_amount(p, r.payment);
     p = put_literal(p, ",\"principal\":");
-    auto length = static_cast<std::size_t>(p - start);
-    head.length = 0;
-    if (length < json_row_head::room && r.number >= 0 && r.paid_on.year >= 0 &&
-        r.paid_on.year <= 9999) {
-        std::memcpy(head.text, start, length);
-        head.length = length;
-        head.number_end = number_end;
-        head.number = r.number;
-        head.date = r.paid_on;
-        head.payment_bits = bits_of(r.payment);
-    }
+    keep_row_head(head, start, static_cast<std::size_t>(p - start), number_at, number_end, date_at,
+                  r);
     return p;
-}
-
-// The kept head made that of the row that follows it, in place: the number
-// counted up a digit at a time, the date's fields written again; false when
-// the row does not follow it or its number gains a digit.
-bool step_row_head(json_row_head& head, const schedule_row& r)
-{
-    // Counted in a wider type: the kept number may be the largest int.
-    if (head.length == 0 || r.number != static_cast<long long>(head.number) + 1 ||
-        bits_of(r.payment) != head.payment_bits)
-        return false;
-    char* digit = head.text + head.number_end;
-    while (*--digit == '9')
-        *digit = '0';
-    // The key's colon before the first digit: every digit was a 9.
-    if (*digit == ':')
-        return false;
-    ++*digit;
-    if (!restate_iso_date(head.text + head.number_end + date_after_number, head.date, r.paid_on))
-        return false;
-    head.number = r.number;
-    head.date = r.paid_on;
-    return true;
 }
 
 void json_row(void* context, const schedule_row& r)
@@ -236,9 +194,9 @@ void json_row(void* context, const schedule_row& r)
     std::size_t skip = json.rows_started ? 0 : 1;
     json.rows_started = true;
     if (!r.additional) {
-        json_row_head& head = json.head;
+        kept_row_head& head = json.head;
         if (step_row_head(head, r)) {
-            std::memcpy(p, head.text + skip, json_row_head::room - 1);
+            std::memcpy(p, head.text + skip, kept_row_head::room - 1);
             p += head.length - skip;
         } else {
             char* end = put_row_head(p, head, r);
@@ -246,13 +204,8 @@ void json_row(void* context, const schedule_row& r)
                 std::memmove(p, p + 1, static_cast<std::size_t>(end - p - 1));
             p = end - skip;
         }
-        // Copied as bytes: the x87 build would load and store each double.
         double amounts[5];
-        std::memcpy(&amounts[0], &r.principal, sizeof(double));
-        std::memcpy(&amounts[1], &r.interest, sizeof(double));
-        std::memcpy(&amounts[2], &r.principal_to_date, sizeof(double));
-        std::memcpy(&amounts[3], &r.interest_to_date, sizeof(double));
-        std::memcpy(&amounts[4], &r.balance, sizeof(double));
+        copy_row_amounts(r, amounts);
         // JSON has no number for an infinity or NaN.
         json.out->commit(put_row_amounts_with(p, amounts, regular_tails, "null"));
         return;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/amortization.h"
+#include "core/kept_text.h"
 #include "core/loan_record.h"
 #include "core/output_buffer.h"
 #include "core/schedule_text.h"
@@ -18,19 +19,6 @@ constexpr std::size_t json_string_room(std::size_t length) { return 6 * length +
 // UTF-8 kept as it is, and every other byte read as Latin-1 and written as \u00XX.
 char* put_json_string(char* at, const char* text, std::size_t length);
 
-// A regular row's text from the comma before it to the principal's key, kept
-// from the row before: while the payment stays the same double, the next row
-// steps its number and date in place and copies it whole. length 0 keeps none.
-struct json_row_head {
-    static constexpr std::size_t room = 80;
-    char text[room];
-    std::size_t length;
-    std::size_t number_end; // just after the number's last digit
-    int number;
-    civil_date date;
-    std::uint64_t payment_bits;
-};
-
 struct json_schedule {
     output_buffer* out;
     const loan_profile* loan;
@@ -39,7 +27,7 @@ struct json_schedule {
     bool with_id;         // the document begins with "id", a loan's id as read
     std::string_view id;
     bool rows_started;
-    json_row_head head{};
+    kept_row_head head{}; // a regular row's text from the comma before it to the principal's key
 };
 // The document on one line, as JSON Lines holds one: the loan object before
 // the first row, then each row as an element of "rows".
