@@ -4,13 +4,13 @@
 # first) with its IQR and p10-p90 spread, and tallymar87 against tallymar on every figure.
 # Usage: sh bench/run.sh [build folder]
 #   TALLYMAR_BENCH_RUNS   start-ups timed (200); the menu change takes half as many rounds
-#   TALLYMAR_BENCH_PAIRS_N  rounds of the schedule, format and solve figures (40)
+#   TALLYMAR_BENCH_PAIRS_N  rounds of the schedule, format and solve figures (80)
 #   TALLYMAR_BENCH_PAIRS=1  prints every pair's times
 # The schedules are written under TMPDIR (/tmp). Instruction counts need valgrind.
 set -e
 build=${1:-build}
 runs=${TALLYMAR_BENCH_RUNS:-200}
-TALLYMAR_BENCH_PAIRS_N=${TALLYMAR_BENCH_PAIRS_N:-40}
+TALLYMAR_BENCH_PAIRS_N=${TALLYMAR_BENCH_PAIRS_N:-80}
 export TALLYMAR_BENCH_PAIRS_N
 terminal=$build/bench/terminal
 floor=$build/bench/floor

@@ -109,12 +109,21 @@ void fresh_suffix(char* temp_name)
 // Gives the unnamed file a temporary name for the rename to put in place.
 bool link_unnamed(int fd, char* temp_name)
 {
+    // The descriptor itself where the kernel lets the user link it (root may),
+    // which spares the look-up of its name under /proc.
+    bool by_descriptor = true;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         fresh_suffix(temp_name);
-        if (linkat(AT_FDCWD, path, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW) == 0)
+        int linked = by_descriptor ? linkat(fd, "", AT_FDCWD, temp_name, AT_EMPTY_PATH)
+                                   : linkat(AT_FDCWD, path, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW);
+        if (linked == 0)
             return true;
+        if (by_descriptor && (errno == ENOENT || errno == EPERM || errno == EINVAL)) {
+            by_descriptor = false;
+            continue;
+        }
         if (errno != EEXIST)
             return false;
     }

@@ -77,9 +77,14 @@ std::string read_back(const std::string& path)
 }
 
 // Where the program's temporary files are made.
-enum class staging { unnamed, named_fallback };
+enum class staging { unnamed, linked_by_name, named_fallback };
 
-const char* staging_name(staging s) { return s == staging::unnamed ? "unnamed files" : "the named fallback"; }
+const char* staging_name(staging s)
+{
+    return s == staging::unnamed          ? "unnamed files"
+           : s == staging::linked_by_name ? "unnamed files linked by their name under /proc"
+                                          : "the named fallback";
+}
 
 } // namespace
 
@@ -160,9 +165,12 @@ protected:
                         staging where = staging::unnamed)
     {
         std::vector<std::string> env = env_extra;
-        // Without unnamed files: through the filter that refuses them, which holds for setpriv's exec too.
-        std::string filter = where == staging::named_fallback ? std::string("\"") + NO_UNNAMED_FILES_PATH + "\" " : "";
-        std::string drop = where == staging::named_fallback ? "exec " + filter + "\"$0\" \"$@\"" : "true";
+        // Without unnamed files, or without linking one by its descriptor: through the filter
+        // that refuses them, which holds for setpriv's exec too.
+        std::string filter = where == staging::named_fallback   ? std::string("\"") + NO_UNNAMED_FILES_PATH + "\" "
+                             : where == staging::linked_by_name ? std::string("\"") + NO_UNNAMED_FILES_PATH + "\" --links-by-name "
+                                                                : "";
+        std::string drop = where != staging::unnamed ? "exec " + filter + "\"$0\" \"$@\"" : "true";
         if (as.dropped)
             drop = "exec " + filter + "/usr/bin/setpriv --reuid=" + std::to_string(as.uid) + " --regid=" +
                    std::to_string(as.gid) + " --clear-groups -- \"$0\" \"$@\"";
@@ -685,12 +693,12 @@ TEST_P(e2e_file_safety, a_signal_at_the_overwrite_question_leaves_no_temporary_f
 // SIGKILL while a long schedule is written, whenever it lands before the
 // question: the earlier file stays and no temporary file is left. (Only the
 // link and the rename at the end, which no program can guard from SIGKILL,
-// hold a temporary name.) The named fallback writes the same schedule and
-// profile as unnamed files.
+// hold a temporary name.) The named fallback, and unnamed files that only their
+// name under /proc may link, write the same schedule and profile as unnamed files.
 TEST_P(e2e_file_safety, a_kill_while_a_schedule_is_written_leaves_the_old_file_in_either_staging)
 {
     for (const identity& who : identities()) {
-        for (staging where : {staging::unnamed, staging::named_fallback}) {
+        for (staging where : {staging::unnamed, staging::linked_by_name, staging::named_fallback}) {
             SCOPED_TRACE(std::string(staging_name(where)) + ", as " + who.name);
             begin(who);
             ASSERT_NE(launch("umask 022", {}, where), nullptr);
