@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t date_length = 6; // "Mmm yy"
-constexpr int first_table_year = 1970;
 
 } // namespace
 
@@ -22,43 +21,18 @@ const char* const year_texts[YEAR_COUNT] = {
     "00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14",
     "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29"};
 
-namespace {
-
-// "Mmm yy" and its terminator at out, which has room for it.
-void put_date(char* out, int month, int year)
-{
-    const char* month_text = (month >= 0 && month < MONTH_COUNT) ? month_names[month] : "---";
-    const char* year_text = (year >= 0 && year < YEAR_COUNT) ? year_texts[year] : "**";
-    // Every month text has three letters and every year text two: each copied
-    // with its terminator, the month's then covered by the space.
-    std::memcpy(out, month_text, 4);
-    out[3] = ' ';
-    std::memcpy(out + 4, year_text, 3);
-}
-
-} // namespace
-
 void format_date(char* out, std::size_t size, int month, int year)
 {
     if (size > date_length) {
-        put_date(out, month, year);
+        put_date_text(out, month, year);
         return;
     }
-    const char* month_text = (month >= 0 && month < MONTH_COUNT) ? month_names[month] : "---";
-    const char* year_text = (year >= 0 && year < YEAR_COUNT) ? year_texts[year] : "**";
-    copy_text(out, size, month_text);
+    copy_text(out, size, month_text_of(month));
     append_text(out, size, " ");
-    append_text(out, size, year_text);
+    append_text(out, size, year_text_of(year));
 }
 
 namespace {
-
-// The year index grows past the table ("**"), but never past what 16 bits hold.
-void next_year(calendar_cursor& cursor)
-{
-    if (cursor.year < INT16_MAX)
-        ++cursor.year;
-}
 
 bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -97,7 +71,7 @@ void step_months(calendar_cursor& cursor, int16_t months)
     cursor.month = static_cast<int16_t>(cursor.month + months);
     if (cursor.month >= 12) {
         cursor.month = 0;
-        next_year(cursor);
+        next_table_year(cursor);
     }
 }
 
@@ -127,16 +101,14 @@ void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
 civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
 {
     if (interval.unit == 'M') {
-        put_date(cursor.date_text, cursor.month, cursor.year);
-        // At the start of a month the day is the 1st, whatever the month's length.
-        const civil_date day = cursor.whole_months != 0 || cursor.fraction == 0
-                                   ? month_start(cursor)
-                                   : monthly_date(cursor);
-        cursor.paid_on = day;
         if (cursor.whole_months != 0) {
-            step_months(cursor, cursor.whole_months);
-            return day;
+            advance_whole_months(cursor);
+            return cursor.paid_on;
         }
+        put_date_text(cursor.date_text, cursor.month, cursor.year);
+        // At the start of a month the day is the 1st, whatever the month's length.
+        const civil_date day = cursor.fraction == 0 ? month_start(cursor) : monthly_date(cursor);
+        cursor.paid_on = day;
         cursor.fraction = cursor.fraction + interval.count;
         if (cursor.fraction < 1.0)
             return day;
@@ -146,7 +118,7 @@ civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interva
         return day;
     }
     if (cursor.fraction == 0)
-        put_date(cursor.date_text, cursor.month, cursor.year);
+        put_date_text(cursor.date_text, cursor.month, cursor.year);
     else
         std::memcpy(cursor.date_text, "--- --", date_length + 1);
     // Weeks are whole days apart; the day counts on from the start whatever the 52-week year does.
@@ -155,7 +127,7 @@ civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interva
     cursor.day_number = cursor.day_number + 7 * interval.count;
     cursor.fraction = cursor.fraction + interval.count;
     if (cursor.fraction >= 52.0) {
-        next_year(cursor);
+        next_table_year(cursor);
         cursor.fraction = 0;
     }
     return day;

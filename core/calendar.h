@@ -31,6 +31,31 @@ struct calendar_cursor {
     int16_t whole_months; // a monthly step that is always the same whole months, or 0
 };
 
+// The year of the tables' first year index.
+inline constexpr int first_table_year = 1970;
+
+// A month's and a year index's texts; "---" and "**" outside the tables.
+inline const char* month_text_of(int month)
+{
+    return month >= 0 && month < MONTH_COUNT ? month_names[month] : "---";
+}
+inline const char* year_text_of(int year)
+{
+    return year >= 0 && year < YEAR_COUNT ? year_texts[year] : "**";
+}
+
+// "Mmm yy" and its terminator at out, which has room for seven bytes.
+inline void put_date_text(char* out, int month, int year)
+{
+    const char* month_text = month_text_of(month);
+    const char* year_text = year_text_of(year);
+    // Every month text has three letters and every year text two: each copied
+    // with its terminator, the month's then covered by the space.
+    std::memcpy(out, month_text, 4);
+    out[3] = ' ';
+    std::memcpy(out + 4, year_text, 3);
+}
+
 // "Mmm yy" of a month and year index; "---" and "**" for those outside the tables.
 void format_date(char* out, std::size_t size, int month, int year);
 template <std::size_t N> void format_date(char (&out)[N], int month, int year)
@@ -48,6 +73,29 @@ void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
 civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
 // A year ends after the cursor's last step (a blank line follows the row).
 bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval);
+
+// The year index grows past the table ("**"), but never past what 16 bits hold.
+inline void next_table_year(calendar_cursor& cursor)
+{
+    if (cursor.year < INT16_MAX)
+        ++cursor.year;
+}
+
+// advance_calendar and at_year_boundary in one, for a cursor whose step is always
+// the same whole months (whole_months not 0), where every payment falls on the
+// 1st: made inline, as most runs step so; returns whether a year ended.
+inline bool advance_whole_months(calendar_cursor& cursor)
+{
+    put_date_text(cursor.date_text, cursor.month, cursor.year);
+    cursor.paid_on = {first_table_year + cursor.year, cursor.month + 1, 1};
+    // The months a step passes; past December the next year starts in January.
+    cursor.month = static_cast<int16_t>(cursor.month + cursor.whole_months);
+    if (cursor.month < 12)
+        return false;
+    cursor.month = 0;
+    next_table_year(cursor);
+    return true;
+}
 
 // Days in a month (1-12) of a year.
 int days_in_month(int year, int month);
