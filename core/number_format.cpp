@@ -10,11 +10,13 @@
 #include <emmintrin.h>
 #endif
 
-static const int number_room = 330;
-static const std::uint64_t sign_bit = std::uint64_t{1} << 63;
+namespace {
+
+const int number_room = 330;
+const std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
 // Right-aligns the length bytes just written at at within width.
-static char* align_right(char* at, std::size_t length, int width)
+char* align_right(char* at, std::size_t length, int width)
 {
     if (width > 0 && length < static_cast<std::size_t>(width)) {
         std::size_t pad = static_cast<std::size_t>(width) - length;
@@ -26,14 +28,14 @@ static char* align_right(char* at, std::size_t length, int width)
 }
 
 // The 53-bit mantissa of a magnitude times 100, exact in 64 bits.
-static std::uint64_t hundredfold_mantissa(std::uint64_t magnitude)
+std::uint64_t hundredfold_mantissa(std::uint64_t magnitude)
 {
     return ((magnitude & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52) * 100;
 }
 
 // product / 2^shift (shift 1 to 63) rounded as printf rounds: just under half
 // added, and the last bit kept, so that ties go to the even one.
-static std::uint64_t rounded_shift(std::uint64_t product, unsigned shift)
+std::uint64_t rounded_shift(std::uint64_t product, unsigned shift)
 {
     std::uint64_t below_half = (std::uint64_t{1} << (shift - 1)) - 1;
     return (product + below_half + ((product >> shift) & 1)) >> shift;
@@ -43,12 +45,14 @@ static std::uint64_t rounded_shift(std::uint64_t product, unsigned shift)
 // binary value with ties to even, as printf rounds: value is m * 2^-s exactly,
 // so 100 m fits in 64 bits and one shift gives the cents. Zero and subnormals
 // go through as tiny normals: far below half a cent either way.
-static std::uint64_t exact_cents(std::uint64_t magnitude)
+std::uint64_t exact_cents(std::uint64_t magnitude)
 {
     int shift = 1075 - static_cast<int>(magnitude >> 52);
     shift = shift < 63 ? shift : 63;
     return rounded_shift(hundredfold_mantissa(magnitude), static_cast<unsigned>(shift));
 }
+
+} // namespace
 
 // The three digits of every number below 1000 as the low bytes of a
 // little-endian word, most significant digit first: with their leading zeros,
@@ -58,7 +62,9 @@ enum class triple_form { digits, blanked, pointed };
 struct digit_triples {
     std::uint32_t of[1000];
 };
-static constexpr digit_triples make_digit_triples(triple_form form)
+namespace {
+
+constexpr digit_triples make_digit_triples(triple_form form)
 {
     digit_triples t{};
     for (std::uint32_t n = 0; n < 1000; ++n) {
@@ -74,21 +80,21 @@ static constexpr digit_triples make_digit_triples(triple_form form)
     }
     return t;
 }
-static constexpr digit_triples triples = make_digit_triples(triple_form::digits);
-static constexpr digit_triples blanked_triples = make_digit_triples(triple_form::blanked);
-static constexpr digit_triples pointed_triples = make_digit_triples(triple_form::pointed);
+constexpr digit_triples triples = make_digit_triples(triple_form::digits);
+constexpr digit_triples blanked_triples = make_digit_triples(triple_form::blanked);
+constexpr digit_triples pointed_triples = make_digit_triples(triple_form::pointed);
 
 // Each byte of text ('0'-'9' in the low bytes, first in the low byte) that is
 // a leading zero, as 0x10 in that byte: '0' ^ 0x10 is ' '. The digit at the
 // byte last and those after it always show.
-static std::uint64_t leading_zeros(std::uint64_t text, std::uint64_t zeros, int last)
+std::uint64_t leading_zeros(std::uint64_t text, std::uint64_t zeros, int last)
 {
     std::uint64_t digits = (text ^ zeros) | std::uint64_t{1} << (8 * last);
     // The bits below the lowest set bit cover the zero bytes, but no bit 4 of a nonzero digit.
     return ((digits & (0 - digits)) - 1) & 0x1010101010101010;
 }
 
-static int decimal_digits(std::uint64_t n)
+int decimal_digits(std::uint64_t n)
 {
     int digits = 1;
     while (n >= 10) {
@@ -99,7 +105,7 @@ static int decimal_digits(std::uint64_t n)
 }
 
 // Any amount in any width: the digits from the right end of the field.
-static char* put_fixed_general(char* at, double value, int width)
+char* put_fixed_general(char* at, double value, int width)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     double magnitude = value < 0 ? -value : value;
@@ -132,6 +138,8 @@ static char* put_fixed_general(char* at, double value, int width)
     return at + field;
 }
 
+} // namespace
+
 // The ten places of an amount below 10^7 whole units (10^6 when negative) from
 // the three triples of its cents, without data-dependent branches: the first
 // eight characters (seven whole digits and '.') are put together in a
@@ -142,9 +150,11 @@ struct ten_places {
     std::uint16_t tail; // the last two digits
     std::uint64_t zeros;
 };
-[[gnu::always_inline]] static inline ten_places places_of(std::uint32_t millions,
-                                                          std::uint32_t thousands,
-                                                          std::uint32_t units, bool negative)
+namespace {
+
+[[gnu::always_inline]] inline ten_places places_of(std::uint32_t millions,
+                                                   std::uint32_t thousands,
+                                                   std::uint32_t units, bool negative)
 {
     std::uint64_t last = pointed_triples.of[units];
     std::uint64_t head =
@@ -160,16 +170,16 @@ struct ten_places {
 
 // How many leading zeros a mark of them holds: the first byte without one
 // found with one instruction, where counting the marks might call a function.
-[[gnu::always_inline]] static inline int zero_count(std::uint64_t zeros)
+[[gnu::always_inline]] inline int zero_count(std::uint64_t zeros)
 {
     // The top bit is never a mark's: a count that never meets zero.
     return std::countr_zero((~zeros & 0x1010101010101010) | std::uint64_t{1} << 63) >> 3;
 }
 
 // The ten places right-aligned, the leading zeros blanked, stored at once.
-[[gnu::always_inline]] static inline char* put_ten_places(char* at, std::uint32_t millions,
-                                                          std::uint32_t thousands,
-                                                          std::uint32_t units, bool negative)
+[[gnu::always_inline]] inline char* put_ten_places(char* at, std::uint32_t millions,
+                                                   std::uint32_t thousands,
+                                                   std::uint32_t units, bool negative)
 {
     std::uint64_t head;
     std::uint16_t tail;
@@ -193,9 +203,9 @@ struct ten_places {
 // The ten places with their leading zeros left out, as "%.2lf" writes an
 // amount: the bytes are shifted down by the zeros' count and stored at once,
 // so ten bytes are written whatever the length.
-[[gnu::always_inline]] static inline char* put_bare_places(char* at, std::uint32_t millions,
-                                                           std::uint32_t thousands,
-                                                           std::uint32_t units, bool negative)
+[[gnu::always_inline]] inline char* put_bare_places(char* at, std::uint32_t millions,
+                                                    std::uint32_t thousands,
+                                                    std::uint32_t units, bool negative)
 {
     ten_places p = places_of(millions, thousands, units, negative);
     int skip = zero_count(p.zeros);
@@ -211,7 +221,7 @@ struct ten_places {
 
 // printf's "%*.2lf" of the double with these bits, with the rows' usual case
 // inline. The bits, not the double: the x87 build would load and store it again.
-[[gnu::always_inline]] static inline char* put_amount(char* at, std::uint64_t bits, int width)
+[[gnu::always_inline]] inline char* put_amount(char* at, std::uint64_t bits, int width)
 {
     std::uint64_t magnitude = bits & ~sign_bit;
     // Below 2^30 the cents fit in 32 bits.
@@ -233,6 +243,8 @@ struct ten_places {
                           c - all_thousands * 1000, negative);
 }
 
+} // namespace
+
 char* put_fixed(char* at, double value, int width)
 {
     return put_amount(at, std::bit_cast<std::uint64_t>(value), width);
@@ -252,8 +264,10 @@ long long shown_cents(double value)
     return (bits & sign_bit) != 0 ? -cents : cents;
 }
 
+namespace {
+
 // The bits of amount k, read as an integer.
-static std::uint64_t amount_bits(const double* amounts, std::size_t k)
+std::uint64_t amount_bits(const double* amounts, std::size_t k)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &amounts[k], sizeof bits);
@@ -261,7 +275,7 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 }
 
 // One amount the exact way, with its space.
-[[gnu::noinline]] static char* put_spaced_amount(char* at, std::uint64_t bits)
+[[gnu::noinline]] char* put_spaced_amount(char* at, std::uint64_t bits)
 {
     at = put_amount(at, bits, 10);
     *at = ' ';
@@ -270,7 +284,7 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 
 // The cents of a row's usual amount, positive (or +0) with ten places, from
 // whole numbers alone, the same work in either build; false for any other.
-[[gnu::always_inline]] static inline bool usual_cents(std::uint64_t bits, std::uint32_t& c)
+[[gnu::always_inline]] inline bool usual_cents(std::uint64_t bits, std::uint32_t& c)
 {
     // Sign clear and below 2^30 at once.
     if (std::endian::native != std::endian::little || bits >= 0x41d0000000000000)
@@ -290,7 +304,7 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 
 // The usual amount of a row with ten places and its space; false, with
 // nothing written, for any other.
-[[gnu::always_inline]] static inline bool put_usual_amount(char* at, std::uint64_t bits)
+[[gnu::always_inline]] inline bool put_usual_amount(char* at, std::uint64_t bits)
 {
     std::uint32_t c;
     if (!usual_cents(bits, c))
@@ -308,9 +322,9 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 // which alone have no bit 4 before the point, are counted at once and shifted
 // out, and the last four places, which the shift may cut off, are stored
 // again after them: all within ten bytes whatever the length.
-[[gnu::always_inline]] static inline char* put_bare_positive(char* at, std::uint32_t millions,
-                                                             std::uint32_t thousands,
-                                                             std::uint32_t units)
+[[gnu::always_inline]] inline char* put_bare_positive(char* at, std::uint32_t millions,
+                                                      std::uint32_t thousands,
+                                                      std::uint32_t units)
 {
     std::uint32_t last = pointed_triples.of[units];
     const digit_triples& second = millions != 0 ? triples : blanked_triples;
@@ -328,8 +342,8 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 }
 
 // Any amount but the usual: "%.2lf", or the text given for an infinity or NaN.
-[[gnu::noinline]] static char* put_unusual_amount(char* at, std::uint64_t bits,
-                                                  const char* non_finite)
+[[gnu::noinline]] char* put_unusual_amount(char* at, std::uint64_t bits,
+                                           const char* non_finite)
 {
     constexpr std::uint64_t exponent = 0x7ff0000000000000;
     if (non_finite != nullptr && (bits & exponent) == exponent)
@@ -339,8 +353,8 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 
 // printf's "%.2lf" of the double with these bits, the usual amount from whole
 // numbers alone; non_finite, where given, stands for an infinity or NaN.
-[[gnu::always_inline]] static inline char* put_bare_amount(char* at, std::uint64_t bits,
-                                                           const char* non_finite)
+[[gnu::always_inline]] inline char* put_bare_amount(char* at, std::uint64_t bits,
+                                                    const char* non_finite)
 {
     std::uint32_t c;
     if (!usual_cents(bits, c))
@@ -350,6 +364,8 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
     return put_bare_positive(at, millions, all_thousands - millions * 1000,
                              c - all_thousands * 1000);
 }
+
+} // namespace
 
 // The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
 // build every vector value would be stored and loaded again.
@@ -363,8 +379,10 @@ static std::uint64_t amount_bits(const double* amounts, std::size_t k)
 struct cent_triples {
     std::uint32_t millions[2], thousands[2], units[2];
 };
-[[gnu::always_inline]] static inline bool pair_triples(double first, double second,
-                                                       cent_triples& t)
+namespace {
+
+[[gnu::always_inline]] inline bool pair_triples(double first, double second,
+                                                cent_triples& t)
 {
     const __m128d shifter = _mm_set1_pd(6755399441055744.0);
     __m128d value = _mm_set_pd(second, first);
@@ -395,7 +413,7 @@ struct cent_triples {
 
 // Two amounts at once, each followed by a space: false, with nothing written,
 // for a pair pair_triples does not take.
-static bool put_amount_pair(char* at, double first, double second)
+bool put_amount_pair(char* at, double first, double second)
 {
     cent_triples t;
     if (!pair_triples(first, second, t))
@@ -406,6 +424,8 @@ static bool put_amount_pair(char* at, double first, double second)
     *p = ' ';
     return true;
 }
+
+} // namespace
 #endif
 
 char* put_amounts(char* at, std::span<const double> amounts)
@@ -437,13 +457,15 @@ char* put_amounts(char* at, std::span<const std::uint64_t> amounts)
     return at;
 }
 
+namespace {
+
 // The amounts and tails of either extent: with a row's five the count is
 // known, and the compiler lays the steps out in turn where that pays.
 template <std::size_t Extent>
-[[gnu::always_inline]] static inline char* amounts_with(char* at,
-                                                        std::span<const double, Extent> amounts,
-                                                        std::span<const amount_tail, Extent> tails,
-                                                        const char* non_finite)
+[[gnu::always_inline]] inline char* amounts_with(char* at,
+                                                 std::span<const double, Extent> amounts,
+                                                 std::span<const amount_tail, Extent> tails,
+                                                 const char* non_finite)
 {
     std::size_t k = 0;
 #if defined(__SSE2_MATH__)
@@ -473,6 +495,8 @@ template <std::size_t Extent>
     }
     return at;
 }
+
+} // namespace
 
 char* put_amounts_with(char* at, std::span<const double> amounts,
                        std::span<const amount_tail> tails)
