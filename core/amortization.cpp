@@ -152,22 +152,23 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
         while (made < ahead && !closed) {
             double y = discount.product ? next_falling_power(discount)
                                         : std::pow(level.growth, (n - (k + made)) + 1);
-            double principal = level.level * (1 / y);
-            double interest = payment - principal;
+            // The row's own fields are the figures' variables: the x87 build stores
+            // each double it names, and so stores these once.
+            schedule_row& row = rows[made];
+            row.principal = level.level * (1 / y);
+            row.interest = payment - row.principal;
             if (balance < payment) {
-                principal = balance;
-                payment = principal + interest;
+                row.principal = balance;
+                payment = row.principal + row.interest;
             }
-            principal_to_date = principal_to_date + principal;
-            interest_to_date = interest_to_date + interest;
-            balance = balance - principal;
-            schedule_row& row = rows[made++];
             row.payment = payment;
-            row.principal = principal;
-            row.interest = interest;
+            principal_to_date = principal_to_date + row.principal;
+            interest_to_date = interest_to_date + row.interest;
+            balance = balance - row.principal;
             row.principal_to_date = principal_to_date;
             row.interest_to_date = interest_to_date;
             row.balance = balance;
+            ++made;
             // Nothing is owed after the payment that closed the loan.
             closed = balance <= 0;
         }
