@@ -85,8 +85,7 @@ inline void hand_on(run_state& s, schedule_row& row)
 {
     calendar_cursor& cursor = s.cursor;
     if (cursor.whole_months != 0) {
-        row.year_end = advance_whole_months(cursor);
-        row.paid_on = cursor.paid_on;
+        row.year_end = advance_whole_months(cursor, row.paid_on);
     } else {
         row.paid_on = advance_calendar(cursor, s.terms.interval);
         row.year_end = at_year_boundary(cursor, s.terms.interval);

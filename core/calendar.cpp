@@ -102,8 +102,9 @@ civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interva
 {
     if (interval.unit == 'M') {
         if (cursor.whole_months != 0) {
-            advance_whole_months(cursor);
-            return cursor.paid_on;
+            civil_date day;
+            advance_whole_months(cursor, day);
+            return day;
         }
         put_date_text(cursor.date_text, cursor.month, cursor.year);
         // At the start of a month the day is the 1st, whatever the month's length.

@@ -83,11 +83,15 @@ inline void next_table_year(calendar_cursor& cursor)
 
 // advance_calendar and at_year_boundary in one, for a cursor whose step is always
 // the same whole months (whole_months not 0), where every payment falls on the
-// 1st: made inline, as most runs step so; returns whether a year ended.
-inline bool advance_whole_months(calendar_cursor& cursor)
+// 1st: made inline, as most runs step so; the day goes to day as well, made
+// there rather than copied back from the cursor, whose fields were just stored
+// one by one; returns whether a year ended.
+inline bool advance_whole_months(calendar_cursor& cursor, civil_date& day)
 {
     put_date_text(cursor.date_text, cursor.month, cursor.year);
-    cursor.paid_on = {first_table_year + cursor.year, cursor.month + 1, 1};
+    const civil_date first{first_table_year + cursor.year, cursor.month + 1, 1};
+    day = first;
+    cursor.paid_on = first;
     // The months a step passes; past December the next year starts in January.
     cursor.month = static_cast<int16_t>(cursor.month + cursor.whole_months);
     if (cursor.month < 12)
