@@ -170,6 +170,12 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     return 0;
 }
 
+// The schedule into out, or the solve when there is none.
+int run_one(const batch_request& request, loan_profile& loan, batch_output* out)
+{
+    return out ? run_schedule(request, loan, *out) : run_solve(request, loan);
+}
+
 // With --save: the profile made ready before the run, written after one that
 // succeeded. Apart, so that a run without it has no file's room on its stack.
 [[gnu::noinline]] int run_saving(const batch_request& request, loan_profile& loan,
@@ -178,16 +184,13 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     atomic_file profile;
     if (!open_profile(profile, request.save))
         return 1;
-    int status = out ? run_schedule(request, loan, *out) : run_solve(request, loan);
+    int status = run_one(request, loan, out);
     return status != 0 ? status : save_profile(profile, request.save, loan);
 }
 
-// The schedule into out, or the solve when there is none.
 int run_request(const batch_request& request, loan_profile& loan, batch_output* out)
 {
-    if (request.save)
-        return run_saving(request, loan, out);
-    return out ? run_schedule(request, loan, *out) : run_solve(request, loan);
+    return request.save ? run_saving(request, loan, out) : run_one(request, loan, out);
 }
 
 // Apart from the solve: a schedule's target, text and records take stack that a

@@ -84,12 +84,8 @@ pass_plan plan_pass(const run_state& s, const double loan_size, const double pay
 inline void hand_on(run_state& s, schedule_row& row)
 {
     calendar_cursor& cursor = s.cursor;
-    if (cursor.whole_months != 0) {
-        row.year_end = advance_whole_months(cursor, row.paid_on);
-    } else {
-        row.paid_on = advance_calendar(cursor, s.terms.interval);
-        row.year_end = at_year_boundary(cursor, s.terms.interval);
-    }
+    row.paid_on = advance_calendar(cursor, s.terms.interval);
+    row.year_end = at_year_boundary(cursor, s.terms.interval);
     row.number = cursor.payment_number + 1;
     row.date = cursor.date_text;
     row.additional = false;

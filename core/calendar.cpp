@@ -98,14 +98,9 @@ void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
     cursor.day_number = static_cast<double>(days_from_civil(cursor.paid_on));
 }
 
-civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
+civil_date step_other_interval(calendar_cursor& cursor, const pay_interval& interval)
 {
     if (interval.unit == 'M') {
-        if (cursor.whole_months != 0) {
-            civil_date day;
-            advance_whole_months(cursor, day);
-            return day;
-        }
         put_date_text(cursor.date_text, cursor.month, cursor.year);
         // At the start of a month the day is the 1st, whatever the month's length.
         const civil_date day = cursor.fraction == 0 ? month_start(cursor) : monthly_date(cursor);
@@ -134,14 +129,6 @@ civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interva
     return day;
 }
 
-bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval)
-{
-    if (interval.unit == 'M')
-        return cursor.fraction == 0 && cursor.month == 0;
-    if (interval.unit == 'W')
-        return cursor.fraction == 0;
-    return false;
-}
 
 int days_in_month(int year, int month)
 {

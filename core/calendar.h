@@ -68,12 +68,6 @@ template <std::size_t N> void format_date(char (&out)[N], int month, int year)
 void start_calendar(calendar_cursor& cursor, int16_t month, int16_t year,
                     const pay_interval& interval);
 
-// Puts the date and day of the payment about to be written in the cursor, then
-// steps it one interval; returns the day.
-civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval);
-// A year ends after the cursor's last step (a blank line follows the row).
-bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval);
-
 // The year index grows past the table ("**"), but never past what 16 bits hold.
 inline void next_table_year(calendar_cursor& cursor)
 {
@@ -81,24 +75,42 @@ inline void next_table_year(calendar_cursor& cursor)
         ++cursor.year;
 }
 
-// advance_calendar and at_year_boundary in one, for a cursor whose step is always
-// the same whole months (whole_months not 0), where every payment falls on the
-// 1st: made inline, as most runs step so; the day goes to day as well, made
-// there rather than copied back from the cursor, whose fields were just stored
-// one by one; returns whether a year ended.
-inline bool advance_whole_months(calendar_cursor& cursor, civil_date& day)
+// advance_calendar's step of the same whole months, where every payment falls
+// on the 1st. The day is returned as made, not copied back from the cursor,
+// whose fields were just stored one by one.
+inline civil_date step_whole_months(calendar_cursor& cursor)
 {
     put_date_text(cursor.date_text, cursor.month, cursor.year);
     const civil_date first{first_table_year + cursor.year, cursor.month + 1, 1};
-    day = first;
     cursor.paid_on = first;
     // The months a step passes; past December the next year starts in January.
     cursor.month = static_cast<int16_t>(cursor.month + cursor.whole_months);
-    if (cursor.month < 12)
-        return false;
-    cursor.month = 0;
-    next_table_year(cursor);
-    return true;
+    if (cursor.month >= 12) {
+        cursor.month = 0;
+        next_table_year(cursor);
+    }
+    return first;
+}
+// advance_calendar's step of any other interval: months in fractions, or weeks.
+civil_date step_other_interval(calendar_cursor& cursor, const pay_interval& interval);
+
+// Puts the date and day of the payment about to be written in the cursor, then
+// steps it one interval; returns the day. Inline, as most runs step the same
+// whole months.
+inline civil_date advance_calendar(calendar_cursor& cursor, const pay_interval& interval)
+{
+    return cursor.whole_months != 0 ? step_whole_months(cursor)
+                                    : step_other_interval(cursor, interval);
+}
+// A year ends after the cursor's last step (a blank line follows the row).
+inline bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& interval)
+{
+    // A step of whole months leaves no fraction: only the month tells.
+    if (cursor.whole_months != 0)
+        return cursor.month == 0;
+    if (interval.unit == 'M')
+        return cursor.fraction == 0 && cursor.month == 0;
+    return interval.unit == 'W' && cursor.fraction == 0;
 }
 
 // Days in a month (1-12) of a year.
