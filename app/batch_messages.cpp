@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/control_characters.h"
+#include "core/text/control_characters.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 
 #include "app/batch_messages.h"
 #include "app/batch_output.h"
-#include "core/atomic_file.h"
-#include "core/control_characters.h"
-#include "core/csv_sink.h"
-#include "core/fixed_text.h"
-#include "core/json_sink.h"
-#include "core/loan_schedule.h"
-#include "core/profile_file.h"
-#include "core/output_buffer.h"
-#include "core/schedule_text.h"
-#include "core/solve_row.h"
-#include "core/svg_sink.h"
+#include "core/files/atomic_file.h"
+#include "core/text/control_characters.h"
+#include "core/formats/csv_sink.h"
+#include "core/text/fixed_text.h"
+#include "core/formats/json_sink.h"
+#include "core/loan/loan_schedule.h"
+#include "core/files/profile_file.h"
+#include "core/formats/output_buffer.h"
+#include "core/formats/schedule_text.h"
+#include "core/formats/solve_row.h"
+#include "core/chart/svg_sink.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #ifndef TALLYMAR_APP_BATCH_MODE_H
 #define TALLYMAR_APP_BATCH_MODE_H
 
-#include "core/loan_record.h"
-#include "core/solve.h"
+#include "core/loan/loan_record.h"
+#include "core/loan/solve.h"
 
 enum class batch_action { solve, schedule };
 enum class schedule_format { text, csv, json, svg };

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "core/atomic_file.h"
-#include "core/descriptor_stream.h"
+#include "core/files/atomic_file.h"
+#include "core/files/descriptor_stream.h"
 
 struct batch_output {
     batch_output() = default;

@@ -17,9 +17,9 @@
 #include "app/many_loans.h"
 #include "app/options.h"
 #include "app/startup.h"
-#include "core/fixed_text.h"
-#include "core/profile_file.h"
-#include "core/version.h"
+#include "core/text/fixed_text.h"
+#include "core/files/profile_file.h"
+#include "core/text/version.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/batch_messages.h"
-#include "core/csv_reader.h"
-#include "core/fixed_text.h"
+#include "core/files/csv_reader.h"
+#include "core/text/fixed_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/options.h"
-#include "core/loan_record.h"
-#include "core/loans_file.h"
+#include "core/loan/loan_record.h"
+#include "core/files/loans_file.h"
 
 // Room for a record's message: the column, the value as shown, the reason.
 enum : int { CELL_MESSAGE_SIZE = 256 };

@@ -9,9 +9,9 @@
 #include "app/batch_messages.h"
 #include "app/batch_mode.h"
 #include "app/batch_output.h"
-#include "core/loan_schedule.h"
-#include "core/svg_sink.h"
-#include "core/validation.h"
+#include "core/loan/loan_schedule.h"
+#include "core/chart/svg_sink.h"
+#include "core/loan/validation.h"
 
 namespace {
 

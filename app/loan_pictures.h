@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "core/loan_record.h"
-#include "core/paths.h"
+#include "core/loan/loan_record.h"
+#include "core/files/paths.h"
 
 // Room for a picture's refusal: its path as shown, cut at 2000 bytes.
 enum : int { PICTURE_MESSAGE_SIZE = 4096 };

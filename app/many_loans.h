@@ -4,7 +4,7 @@
 #define TALLYMAR_APP_MANY_LOANS_H
 
 #include "app/batch_mode.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 
 // Runs request.loans against base, the loan the command line made; returns the
 // exit status: 0 every loan done, 1 a loan refused, a line malformed or a file

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/fixed_text.h"
-#include "core/replies.h"
-#include "core/utf8_text.h"
-#include "core/whole_value.h"
+#include "core/text/fixed_text.h"
+#include "core/loan/replies.h"
+#include "core/text/utf8_text.h"
+#include "core/text/whole_value.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/batch_mode.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 
 // What the command line asks for besides the interactive program.
 enum class command : unsigned char {

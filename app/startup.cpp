@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "core/fixed_text.h"
+#include "core/text/fixed_text.h"
 #include "screens/catalogue.h"
 #include "screens/color_file.h"
 #include "screens/menus.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/solvers.h"
+#include "core/loan/solvers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 enum : int { SCREEN_COLS = 80, SCREEN_ROWS = 25, TEXT_MODE_C80 = 3 };
 // The rows from 1 the screen gives to the status lines at its foot, and the

@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "screens/catalogue.h"
 
 #include "console/console.h"
-#include "core/fixed_text.h"
-#include "core/paths.h"
+#include "core/text/fixed_text.h"
+#include "core/files/paths.h"
 #include "screens/menus.h"
 #include "screens/session.h"
 #include "toolkit/keyboard.h"

@@ -2,7 +2,7 @@
 #ifndef TALLYMAR_SCREENS_CATALOGUE_H
 #define TALLYMAR_SCREENS_CATALOGUE_H
 
-#include "core/version.h"
+#include "core/text/version.h"
 #include "toolkit/menu.h"
 
 enum : int { MENU_COUNT = 9 };

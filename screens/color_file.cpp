@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/fixed_text.h"
-#include "core/paths.h"
-#include "core/regular_file.h"
+#include "core/text/fixed_text.h"
+#include "core/files/paths.h"
+#include "core/files/regular_file.h"
 #include "screens/session.h"
 
 const char* const color_names[COLOR_NAME_COUNT] = {

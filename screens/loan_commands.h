@@ -4,7 +4,7 @@
 #ifndef TALLYMAR_SCREENS_LOAN_COMMANDS_H
 #define TALLYMAR_SCREENS_LOAN_COMMANDS_H
 
-#include "core/solve.h"
+#include "core/loan/solve.h"
 #include "screens/session.h"
 #include "toolkit/menu_runner.h"
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "core/fixed_text.h"
-#include "core/paths.h"
+#include "core/text/fixed_text.h"
+#include "core/files/paths.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/status_line.h"

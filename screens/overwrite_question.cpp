@@ -2,8 +2,8 @@
 #include "screens/overwrite_question.h"
 
 #include "console/console.h"
-#include "core/fixed_text.h"
-#include "core/paths.h"
+#include "core/text/fixed_text.h"
+#include "core/files/paths.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/status_line.h"
 

@@ -1,7 +1,7 @@
 // The profile file from the menus: the overwrite question, the write, the read and their messages.
 #include "screens/profile_file.h"
 
-#include "core/profile_file.h"
+#include "core/files/profile_file.h"
 #include "screens/overwrite_question.h"
 #include "screens/session.h"
 #include "toolkit/status_line.h"

@@ -1,8 +1,8 @@
 // Typing a number, a date, an interval or a name after a prompt on the message line.
 #include "screens/prompts.h"
 
-#include "core/fixed_text.h"
-#include "core/replies.h"
+#include "core/text/fixed_text.h"
+#include "core/loan/replies.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/status_line.h"
 

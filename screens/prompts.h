@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "toolkit/menu.h"
 #include "toolkit/menu_runner.h"
 

@@ -2,9 +2,9 @@
 #include "screens/result_popups.h"
 
 #include "console/console.h"
-#include "core/fixed_text.h"
-#include "core/number_format.h"
-#include "core/paths.h"
+#include "core/text/fixed_text.h"
+#include "core/text/number_format.h"
+#include "core/files/paths.h"
 #include "screens/session.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/popup.h"

@@ -2,7 +2,7 @@
 #ifndef TALLYMAR_SCREENS_RESULT_POPUPS_H
 #define TALLYMAR_SCREENS_RESULT_POPUPS_H
 
-#include "core/schedule_text.h"
+#include "core/formats/schedule_text.h"
 #include "toolkit/menu.h"
 
 // Drawn over the schedule menu, where it stays until the menu is drawn again.

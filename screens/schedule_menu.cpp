@@ -2,9 +2,9 @@
 // schedule file written, shown with its payout summary and viewed.
 #include <cstdio>
 
-#include "core/atomic_file.h"
-#include "core/schedule_text.h"
-#include "core/loan_schedule.h"
+#include "core/files/atomic_file.h"
+#include "core/formats/schedule_text.h"
+#include "core/loan/loan_schedule.h"
 #include "screens/catalogue.h"
 #include "screens/help_pages.h"
 #include "screens/loan_commands.h"

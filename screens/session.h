@@ -3,7 +3,7 @@
 #ifndef TALLYMAR_SCREENS_SESSION_H
 #define TALLYMAR_SCREENS_SESSION_H
 
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "toolkit/palette.h"
 #include "toolkit/text_page.h"
 

@@ -1,6 +1,6 @@
 // The amortization file setup menu: the loan's name, the schedule file, the
 // first payment's date and the lines per page.
-#include "core/replies.h"
+#include "core/loan/replies.h"
 #include "screens/catalogue.h"
 #include "screens/help_pages.h"
 #include "screens/menus.h"

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 #include "toolkit/menu.h"
 
 enum : int {

@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "toolkit/status_line.h"
-#include "core/fixed_text.h"
-#include "core/number_format.h"
+#include "core/text/fixed_text.h"
+#include "core/text/number_format.h"
 
 menu_def menu_store[MAX_MENUS];
 menu_id current_menu = NO_MENU;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 using menu_id = int16_t;
 using key_code = unsigned char;

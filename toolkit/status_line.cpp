@@ -5,8 +5,8 @@
 
 #include "console/console.h"
 #include "toolkit/menu.h"
-#include "core/fixed_text.h"
-#include "core/messages.h"
+#include "core/text/fixed_text.h"
+#include "core/text/messages.h"
 
 void show_message(const char* text)
 {

@@ -1,6 +1,6 @@
 /* The floor of the schedule figures: the least work that leaves the bytes of
  * `tallymar --schedule` (text format). The same formulas as the engine
- * (core/solvers.cpp, core/amortization.cpp) in the same order; the per-row power
+ * (core/loan/solvers.cpp, core/loan/amortization.cpp) in the same order; the per-row power
  * (1 + i)^m from a double-double recurrence, with a call of the C library's pow
  * wherever the recurrence's rounding lies near a tie, so that every bit equals
  * pow's; amounts from their integer cents with a table of digit triples; the

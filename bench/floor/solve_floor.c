@@ -1,5 +1,5 @@
 /* The floor of one `tallymar --solve=P` whole process: a trivial static C program
- * that works out the same payment with the same formulas (core/solvers.cpp) and
+ * that works out the same payment with the same formulas (core/loan/solvers.cpp) and
  * writes the same line with one write.
  *   solve_floor --solve=P --loan=L --rate=I --payments=N
  * Monthly, compounded 12 times a year, as the start-up loan. */

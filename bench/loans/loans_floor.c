@@ -1,6 +1,6 @@
 /* The floor of `tallymar --loans=- --solve=P`: a plain C program that reads the
  * same CSV (id,loan,rate,payments, no quotes) from standard input, works out
- * each payment with the same formulas (core/solvers.cpp), and writes the same
+ * each payment with the same formulas (core/loan/solvers.cpp), and writes the same
  * bytes with one write. Monthly, compounded 12 times a year, as the start-up loan. */
 #include <math.h>
 #include <stdio.h>

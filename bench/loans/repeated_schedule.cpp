@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/csv_sink.h"
-#include "core/loan_record.h"
-#include "core/loan_schedule.h"
-#include "core/number_format.h"
-#include "core/output_buffer.h"
+#include "core/formats/csv_sink.h"
+#include "core/loan/loan_record.h"
+#include "core/loan/loan_schedule.h"
+#include "core/text/number_format.h"
+#include "core/formats/output_buffer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/csv_sink.h"
-#include "core/json_sink.h"
-#include "core/xml_text.h"
+#include "core/formats/csv_sink.h"
+#include "core/formats/json_sink.h"
+#include "core/chart/xml_text.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 #include "test_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/chart_axis.h"
+#include "core/chart/chart_axis.h"
 
 namespace {
 

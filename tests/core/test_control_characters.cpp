@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/control_characters.h"
+#include "core/text/control_characters.h"
 
 namespace {
 

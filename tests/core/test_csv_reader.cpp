@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/csv_reader.h"
+#include "core/files/csv_reader.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "core/csv_sink.h"
-#include "core/json_sink.h"
+#include "core/formats/csv_sink.h"
+#include "core/formats/json_sink.h"
 
 namespace {
 

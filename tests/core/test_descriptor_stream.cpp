@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/descriptor_stream.h"
+#include "core/files/descriptor_stream.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kept_text.h"
+#include "core/formats/kept_text.h"
 
 TEST(kept_text, numbers_step_carry_and_start_again)
 {

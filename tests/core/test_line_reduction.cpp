@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/line_reduction.h"
+#include "core/chart/line_reduction.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/loans_file.h"
+#include "core/files/loans_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/amortization.h"
-#include "core/calendar.h"
+#include "core/loan/amortization.h"
+#include "core/loan/calendar.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "core/amortization.h"
-#include "core/solvers.h"
+#include "core/loan/amortization.h"
+#include "core/loan/solvers.h"
 
 namespace {
 

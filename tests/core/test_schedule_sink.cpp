@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/loan_schedule.h"
+#include "core/loan/loan_schedule.h"
 #include "schedule_loans.h"
 
 namespace {

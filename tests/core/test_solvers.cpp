@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/solvers.h"
+#include "core/loan/solvers.h"
 
 namespace {
 

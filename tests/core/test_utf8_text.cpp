@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/fixed_text.h"
-#include "core/utf8_text.h"
+#include "core/text/fixed_text.h"
+#include "core/text/utf8_text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/loan_record.h"
-#include "core/validation.h"
+#include "core/loan/loan_record.h"
+#include "core/loan/validation.h"
 
 namespace {
 

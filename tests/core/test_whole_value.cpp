@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/replies.h"
-#include "core/whole_value.h"
+#include "core/loan/replies.h"
+#include "core/text/whole_value.h"
 
 namespace {
 

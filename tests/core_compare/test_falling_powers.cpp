@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "core/falling_powers.h"
+#include "core/loan/falling_powers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/calendar.h"
-#include "core/number_format.h"
+#include "core/loan/calendar.h"
+#include "core/text/number_format.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/amortization.h"
-#include "core/calendar.h"
-#include "core/schedule_text.h"
-#include "core/solvers.h"
-#include "core/version.h"
+#include "core/loan/amortization.h"
+#include "core/loan/calendar.h"
+#include "core/formats/schedule_text.h"
+#include "core/loan/solvers.h"
+#include "core/text/version.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "app/many_loans.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/calendar.h"
-#include "core/fixed_text.h"
-#include "core/loan_record.h"
-#include "core/profile_codec.h"
+#include "core/loan/calendar.h"
+#include "core/text/fixed_text.h"
+#include "core/loan/loan_record.h"
+#include "core/files/profile_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

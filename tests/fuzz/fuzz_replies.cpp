@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "console/memory_console.h"
-#include "core/calendar.h"
+#include "core/loan/calendar.h"
 #include "screens/prompts.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
-#include "core/replies.h"
+#include "core/loan/replies.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"
 #include "toolkit/menu.h"

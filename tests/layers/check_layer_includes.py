@@ -1,38 +1,50 @@
 #!/usr/bin/env python3
 """Fails on any #include of a higher layer's file: check_layer_includes.py ROOT
 
-The layers from the bottom up are core, console, toolkit, screens and app; a
-source may include files of its own layer and of those below it, and nothing
-else of the tree. Names the line of every include against that order.
+The layers from the bottom up are the core's rooms (text, loan, files, formats,
+chart), then console, toolkit, screens and app; a source may include files of its
+own layer and of those below it, and nothing else of the tree. Names the line of
+every include against that order.
 """
 import pathlib
 import posixpath
 import re
 import sys
 
-LAYERS = ("core", "console", "toolkit", "screens", "app")
+CORE_ROOMS = ("core/text", "core/loan", "core/files", "core/formats", "core/chart")
+LAYERS = CORE_ROOMS + ("console", "toolkit", "screens", "app")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
+def layer_of(parts):
+    """The layer a path inside the tree names: its top folder, or the core's room."""
+    if parts[0] == "core" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0] if len(parts) > 1 else "/".join(parts)
+
+
 def included_layer(root, source, delimiter, name):
-    """The top folder of the included file, or None for a system header."""
+    """The layer of the included file, or None for a system header."""
     path = pathlib.PurePosixPath(posixpath.normpath(name))
     if delimiter == '"' and (source.parent / path).exists():
         resolved = (source.parent / path).resolve()
         try:
-            return resolved.relative_to(root.resolve()).parts[0]
+            return layer_of(resolved.relative_to(root.resolve()).parts)
         except ValueError:
             return str(path)
     first = path.parts[0]
-    if delimiter == "<" and first not in LAYERS:
+    if delimiter == "<" and first not in LAYERS and first != "core":
         return None
-    return first if len(path.parts) > 1 else str(path)
+    return layer_of(path.parts)
 
 
 def back_edges(root):
     """Lines that include against the layers' order, and the count of sources read."""
     problems = []
     sources = 0
+    for source in sorted((root / "core").rglob("*")):
+        if source.suffix in (".h", ".cpp") and layer_of(source.relative_to(root).parts) not in LAYERS:
+            problems.append(f"{source.relative_to(root)}: a source outside every layer")
     for rank, layer in enumerate(LAYERS):
         for source in sorted((root / layer).rglob("*")):
             if source.suffix not in (".h", ".cpp"):

@@ -11,9 +11,11 @@ CHECK = pathlib.Path(__file__).with_name("check_layer_includes.py")
 
 # Files every tree holds: a header of each layer, each including the one below.
 BASE = {
-    "core/amount.h": '#include <cmath>\n',
-    "console/console.h": '#include "core/amount.h"\n',
-    "toolkit/menu.h": '#include "console/console.h"\n#include "core/amount.h"\n',
+    "core/text/digits.h": '#include <cmath>\n',
+    "core/loan/amount.h": '#include "core/text/digits.h"\n',
+    "core/chart/axis.h": '#include "core/loan/amount.h"\n',
+    "console/console.h": '#include "core/loan/amount.h"\n',
+    "toolkit/menu.h": '#include "console/console.h"\n#include "core/loan/amount.h"\n',
     "screens/session.h": '#include "toolkit/menu.h"\n',
     "app/startup.h": '#include "screens/session.h"\n',
 }
@@ -34,8 +36,14 @@ class LayerIncludes(unittest.TestCase):
         cases = [
             ("toolkit/status_line.cpp", '#include "toolkit/menu.h"\n#include "screens/session.h"\n',
              "toolkit/status_line.cpp:2: toolkit includes screens/session.h, of the higher layer screens"),
-            ("core/loan.cpp", '#include <console/console.h>\n',
-             "core/loan.cpp:1: core includes console/console.h, of the higher layer console"),
+            ("core/loan/loan.cpp", '#include <console/console.h>\n',
+             "core/loan/loan.cpp:1: core/loan includes console/console.h, of the higher layer console"),
+            ("core/text/number.cpp", '#include "core/loan/amount.h"\n',
+             "core/text/number.cpp:1: core/text includes core/loan/amount.h, of the higher layer core/loan"),
+            ("core/loan/chart_use.cpp", '#include "../chart/axis.h"\n',
+             "core/loan/chart_use.cpp:1: core/loan includes ../chart/axis.h, of the higher layer core/chart"),
+            ("core/loose.cpp", '#include "core/loan/amount.h"\n',
+             "core/loose.cpp: a source outside every layer"),
             ("screens/prompts.cpp", '  #  include "../app/startup.h"\n',
              "screens/prompts.cpp:1: screens includes ../app/startup.h, of the higher layer app"),
             ("console/screen.cpp", '#include "core/../toolkit/menu.h"\n',
@@ -51,10 +59,11 @@ class LayerIncludes(unittest.TestCase):
 
     def test_passed(self):
         cases = [
-            ("screens/menus.cpp", '#include "screens/session.h"\n#include "core/amount.h"\n'),
+            ("screens/menus.cpp", '#include "screens/session.h"\n#include "core/loan/amount.h"\n'),
+            ("core/chart/frame.cpp", '#include "axis.h"\n#include "core/text/digits.h"\n'),
             ("app/main.cpp", '#include "app/startup.h"\n#include <cstdio>\n'),
             ("toolkit/popup.cpp", '#include "menu.h"\n'),
-            ("core/text.cpp", '// #include "app/startup.h"\n#include <string_view>\n'),
+            ("core/text/words.cpp", '// #include "app/startup.h"\n#include <string_view>\n'),
         ]
         for name, text in cases:
             with self.subTest(name):

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/amortization.h"
-#include "core/atomic_file.h"
-#include "core/calendar.h"
-#include "core/fixed_text.h"
-#include "core/loan_record.h"
-#include "core/schedule_text.h"
-#include "core/solvers.h"
+#include "core/loan/amortization.h"
+#include "core/files/atomic_file.h"
+#include "core/loan/calendar.h"
+#include "core/text/fixed_text.h"
+#include "core/loan/loan_record.h"
+#include "core/formats/schedule_text.h"
+#include "core/loan/solvers.h"
 #include "test_files.h"
 
 // One loan: L, P, I, C, the interval, $ and #, the start date and the page length.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "program_fixture.h"
-#include "core/validation.h"
+#include "core/loan/validation.h"
 #include "screens/session.h"
 #include "schedule_support.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/memory_console.h"
-#include "core/calendar.h"
+#include "core/loan/calendar.h"
 #include "screens/prompts.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"

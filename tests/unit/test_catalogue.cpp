@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/memory_console.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"

@@ -9,15 +9,15 @@
 #include "screens/catalogue.h"
 #include "screens/menus.h"
 #include "test_support.h"
-#include "core/atomic_file.h"
-#include "core/paths.h"
+#include "core/files/atomic_file.h"
+#include "core/files/paths.h"
 #include "screens/overwrite_question.h"
 #include "screens/color_file.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen_setup.h"
 #include "toolkit/menu_runner.h"
 #include "toolkit/status_line.h"
-#include "core/fixed_text.h"
+#include "core/text/fixed_text.h"
 
 namespace {
 

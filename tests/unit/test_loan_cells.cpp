@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/loan_cells.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "console/memory_console.h"
 #include "screens/loan_commands.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "screens/prompts.h"
-#include "core/replies.h"
+#include "core/loan/replies.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"
 #include "key_wait.h"

@@ -13,13 +13,13 @@
 
 #include "profile_bytes.h"
 #include "program_fixture.h"
-#include "core/profile_codec.h"
+#include "core/files/profile_codec.h"
 #include "screens/profile_file.h"
 #include "screens/result_popups.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "test_support.h"
-#include "core/fixed_text.h"
+#include "core/text/fixed_text.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 
 #include "program_fixture.h"
 #include "console/memory_console.h"
-#include "core/profile_codec.h"
+#include "core/files/profile_codec.h"
 #include "screens/profile_file.h"
 #include "screens/result_popups.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "app/startup.h"
 #include "screens/catalogue.h"
 #include "screens/menus.h"
 #include "key_wait.h"
 #include "test_support.h"
-#include "core/fixed_text.h"
+#include "core/text/fixed_text.h"
 
 namespace {
 

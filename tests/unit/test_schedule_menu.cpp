@@ -15,7 +15,7 @@
 #include "program_fixture.h"
 #include "console/memory_console.h"
 #include "key_wait.h"
-#include "core/validation.h"
+#include "core/loan/validation.h"
 #include "screens/session.h"
 #include "schedule_support.h"
 #include "screens/menus.h"

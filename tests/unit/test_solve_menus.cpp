@@ -4,11 +4,11 @@
 #include <string>
 
 #include "console/memory_console.h"
-#include "core/amortization.h"
-#include "core/loan_record.h"
+#include "core/loan/amortization.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "screens/menus.h"
-#include "core/solvers.h"
+#include "core/loan/solvers.h"
 #include "screens/help_pages.h"
 #include "screens/catalogue.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/memory_console.h"
-#include "core/loan_record.h"
+#include "core/loan/loan_record.h"
 #include "screens/session.h"
 #include "screens/color_file.h"
 #include "screens/catalogue.h"

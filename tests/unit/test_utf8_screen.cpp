@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "console/memory_console.h"
-#include "core/fixed_text.h"
-#include "core/loan_record.h"
+#include "core/text/fixed_text.h"
+#include "core/loan/loan_record.h"
 #include "key_wait.h"
 #include "profile_bytes.h"
 #include "program_fixture.h"

@@ -1,0 +1,122 @@
+// Values given whole: a number filling its text, a rate with its percent sign,
+// an interval's count and unit word.
+#include "core/text/whole_value.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The length of the decimal number that starts text: sign, digits, fraction, exponent.
+std::size_t number_length(std::string_view text)
+{
+    std::size_t i = 0;
+    auto digits_from = [&](std::size_t& at) {
+        std::size_t start = at;
+        while (at < text.size() && is_digit(text[at]))
+            ++at;
+        return at - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = digits_from(i);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits += digits_from(i);
+    }
+    if (digits == 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t at = i + 1;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+        if (digits_from(at) == 0)
+            return 0;
+        i = at;
+    }
+    return i;
+}
+
+bool read_number(std::string_view number, double& value)
+{
+    // A number longer than any reply is no value a loan can hold.
+    char copy[256];
+    if (number.empty() || number.size() >= sizeof copy)
+        return false;
+    std::memcpy(copy, number.data(), number.size());
+    copy[number.size()] = '\0';
+    value = std::strtod(copy, nullptr);
+    return true;
+}
+
+bool same_word(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != b[i])
+            return false;
+    }
+    return true;
+}
+
+struct unit_word {
+    std::string_view word;
+    char unit;
+};
+constexpr std::array<unit_word, 8> unit_words{{{"w", 'W'},
+                                                {"wk", 'W'},
+                                                {"week", 'W'},
+                                                {"weeks", 'W'},
+                                                {"m", 'M'},
+                                                {"mo", 'M'},
+                                                {"month", 'M'},
+                                                {"months", 'M'}}};
+
+} // namespace
+
+bool read_whole_number(std::string_view text, double& value)
+{
+    text = trimmed(text);
+    return number_length(text) == text.size() && read_number(text, value);
+}
+
+bool read_whole_rate(std::string_view text, double& value)
+{
+    text = trimmed(text);
+    if (!text.empty() && text.back() == '%')
+        text.remove_suffix(1);
+    return read_whole_number(text, value);
+}
+
+bool read_whole_interval(std::string_view text, double& count, char& unit)
+{
+    text = trimmed(text);
+    std::size_t length = number_length(text);
+    std::string_view word = trimmed(text.substr(length));
+    for (const unit_word& u : unit_words) {
+        if (same_word(word, u.word)) {
+            if (!read_number(text.substr(0, length), count))
+                return false;
+            unit = u.unit;
+            return true;
+        }
+    }
+    return false;
+}
