@@ -29,7 +29,7 @@ run: build
 	cd $(BUILD)/run && $(abspath $(BUILD))/tallymar $(ARGS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash tools/run-tests.sh $(BUILD) $(JOBS)
 
 bench: build
 	sh bench/run.sh $(BUILD)

@@ -82,7 +82,7 @@ std::vector<std::string> folder_entries()
 
 } // namespace
 
-TEST(AtomicFile, TermDuringTheCommitIsTakenOnlyOnceTheFileStandsWhole)
+TEST(atomic_file, term_during_the_commit_is_taken_only_once_the_file_stands_whole)
 {
     const std::string bytes(100000, 'x');
     for (const commit_case& c : commit_cases) {

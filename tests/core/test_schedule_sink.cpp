@@ -50,7 +50,7 @@ const schedule_loan refused_loan{1e6, 11144.444444444443, 2e-7, 12, 1, 'M', 0, 0
 
 } // namespace
 
-TEST(ScheduleSink, RefusedRunLeavesNothingInAnyStream)
+TEST(schedule_sink, refused_run_leaves_nothing_in_any_stream)
 {
     loan_profile good = loan_of(good_loan);
     loan_profile refused = loan_of(refused_loan);

@@ -29,7 +29,7 @@ const rate_case rate_cases[] = {
 
 } // namespace
 
-TEST(RatePerPayment, SixDecimalTable)
+TEST(rate_per_payment, six_decimal_table)
 {
     for (const rate_case& c : rate_cases) {
         SCOPED_TRACE(testing::Message() << "I " << c.i << " C " << c.c << " ppy " << c.ppy);
@@ -71,7 +71,7 @@ void expect_relative(double actual, double expected)
 
 } // namespace
 
-TEST(ClosedFormSolvers, AgreeWithIndependentValues)
+TEST(closed_form_solvers, agree_with_independent_values)
 {
     for (const closed_form_case& c : closed_form_cases) {
         SCOPED_TRACE(testing::Message() << "R " << c.r << " ppy " << c.ppy << " N " << c.n);
@@ -81,7 +81,7 @@ TEST(ClosedFormSolvers, AgreeWithIndependentValues)
     }
 }
 
-TEST(ClosedFormSolvers, EachSolveUndoesTheOthers)
+TEST(closed_form_solvers, each_solve_undoes_the_others)
 {
     for (const closed_form_case& c : closed_form_cases) {
         SCOPED_TRACE(testing::Message() << "R " << c.r << " ppy " << c.ppy << " N " << c.n);
@@ -111,7 +111,7 @@ const search_case search_cases[] = {
 
 } // namespace
 
-TEST(SolveInterestRate, CutsToTwoDecimalsAndCountsTrials)
+TEST(solve_interest_rate, cuts_to_two_decimals_and_counts_trials)
 {
     for (const search_case& c : search_cases) {
         SCOPED_TRACE(testing::Message() << "L " << c.l << " P " << c.p << " N " << c.n);
@@ -122,7 +122,7 @@ TEST(SolveInterestRate, CutsToTwoDecimalsAndCountsTrials)
     }
 }
 
-TEST(SolveInterestRate, ReturnsATrialThatLandsWithinTolerance)
+TEST(solve_interest_rate, returns_a_trial_that_lands_within_tolerance)
 {
     // The loan that 100 a month repays over a year at exactly 10 %: the first trial finds it.
     double l = solve_loan_size(100, 12, rate_per_payment(10, 12, 12), 12);
@@ -135,7 +135,7 @@ TEST(SolveInterestRate, ReturnsATrialThatLandsWithinTolerance)
     EXPECT_EQ(trials, 3);
 }
 
-TEST(RateComputable, RefusesARateThatDoesNotChangeOnePlusI)
+TEST(rate_computable, refuses_a_rate_that_does_not_change_one_plus_i)
 {
     struct {
         double i, c, ppy;

@@ -63,7 +63,7 @@ const check_case check_cases[] = {
 
 } // namespace
 
-TEST(ValidateLoan, EachCheckAtAndAroundItsBoundary)
+TEST(validate_loan, each_check_at_and_around_its_boundary)
 {
     for (const check_case& c : check_cases) {
         SCOPED_TRACE(c.what);

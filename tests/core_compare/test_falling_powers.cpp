@@ -26,7 +26,7 @@ double first_difference(double base, double top)
 
 } // namespace
 
-TEST(FallingPowers, RandomLoanRatesAndCountsGivePowsBits)
+TEST(falling_powers, random_loan_rates_and_counts_give_pows_bits)
 {
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -42,7 +42,7 @@ TEST(FallingPowers, RandomLoanRatesAndCountsGivePowsBits)
     }
 }
 
-TEST(FallingPowers, ExactPowersTiesAndExtremesGivePowsBits)
+TEST(falling_powers, exact_powers_ties_and_extremes_give_pows_bits)
 {
     struct power_case {
         double base;
@@ -59,7 +59,7 @@ TEST(FallingPowers, ExactPowersTiesAndExtremesGivePowsBits)
         EXPECT_EQ(first_difference(c.base, c.top), 0) << "base " << c.base << " top " << c.top;
 }
 
-TEST(FallingPowers, NoProductWhereItWouldNotBeExact)
+TEST(falling_powers, no_product_where_it_would_not_be_exact)
 {
     // Not a whole count, a base outside (1, 2), past 2^20 rows, past the span kept.
     const double cases[][2] = {{1.01, 12.5}, {1, 12}, {2, 12}, {0.99, 12}, {1.001, (1 << 20) + 1},

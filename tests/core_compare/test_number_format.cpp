@@ -59,7 +59,7 @@ std::vector<double> format_cases()
 
 } // namespace
 
-TEST(NumberFormat, FixedMatchesPrintfInEveryWidth)
+TEST(number_format, fixed_matches_printf_in_every_width)
 {
     int mismatches = 0;
     for (double v : format_cases()) {
@@ -76,7 +76,7 @@ TEST(NumberFormat, FixedMatchesPrintfInEveryWidth)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(NumberFormat, AmountsMatchPrintfOneAfterAnother)
+TEST(number_format, amounts_match_printf_one_after_another)
 {
     std::vector<double> values = format_cases();
     int mismatches = 0;
@@ -104,7 +104,7 @@ TEST(NumberFormat, AmountsMatchPrintfOneAfterAnother)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(NumberFormat, AmountsWithTailsMatchPrintf)
+TEST(number_format, amounts_with_tails_match_printf)
 {
     std::vector<double> values = format_cases();
     const amount_tail tails[] = {tail_of(","), tail_of(",\"principal_to_date\":"), tail_of(""),
@@ -141,7 +141,7 @@ TEST(NumberFormat, AmountsWithTailsMatchPrintf)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(NumberFormat, IntegersMatchPrintf)
+TEST(number_format, integers_match_printf)
 {
     int mismatches = 0;
     for (int n = -110000; n <= 110000; ++n) {
@@ -165,7 +165,7 @@ TEST(NumberFormat, IntegersMatchPrintf)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(RowDate, MonthAndYearTextsOrTheirPlaceholdersCutToTheField)
+TEST(row_date, month_and_year_texts_or_their_placeholders_cut_to_the_field)
 {
     for (int month = -2; month < MONTH_COUNT + 2; ++month) {
         for (int year = -2; year < YEAR_COUNT + 2; ++year) {

@@ -430,11 +430,11 @@ void compare_random_loans(std::uint64_t seed, int count, loan_tally& tally)
 }
 
 // 20,000 loans more, in shards of 2,500 that run side by side, each from its own seed.
-class ScheduleReferenceShard : public testing::TestWithParam<int> {};
+class schedule_reference_shard : public testing::TestWithParam<int> {};
 
 } // namespace
 
-TEST(ScheduleReference, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
+TEST(schedule_reference, random_loans_match_the_plain_formulas_row_for_row_and_byte_for_byte)
 {
     loan_tally tally;
     compare_random_loans(20261222, 2500, tally);
@@ -444,7 +444,7 @@ TEST(ScheduleReference, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
     EXPECT_GT(tally.long_ones, 40);
 }
 
-TEST_P(ScheduleReferenceShard, RandomLoansMatchThePlainFormulasRowForRowAndByteForByte)
+TEST_P(schedule_reference_shard, random_loans_match_the_plain_formulas_row_for_row_and_byte_for_byte)
 {
     loan_tally tally;
     compare_random_loans(7919 * static_cast<std::uint64_t>(GetParam() + 1), 2500, tally);
@@ -453,9 +453,9 @@ TEST_P(ScheduleReferenceShard, RandomLoansMatchThePlainFormulasRowForRowAndByteF
     EXPECT_GT(tally.long_ones, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwentyThousandLoans, ScheduleReferenceShard, testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(TwentyThousandLoans, schedule_reference_shard, testing::Range(0, 8));
 
-TEST(ScheduleReference, LoansAtThePaymentLimitMatchThePlainFormulas)
+TEST(schedule_reference, loans_at_the_payment_limit_match_the_plain_formulas)
 {
     // 32767 weekly payments exactly, just past the limit, and additional payments
     // that bring a loan of 40000 payments within it, or not.
@@ -470,7 +470,8 @@ TEST(ScheduleReference, LoansAtThePaymentLimitMatchThePlainFormulas)
         ASSERT_EQ(got.result.problem, want.problem);
         ASSERT_EQ(row_difference(got.rows, want.rows), "");
         ASSERT_TRUE(same_bits(got.result.total_interest, want.total_interest));
-        if (want.problem == loan_problem::none)
+        if (want.problem == loan_problem::none) {
             EXPECT_EQ(got.bytes, plain_text(loan, want));
+        }
     }
 }

@@ -276,8 +276,9 @@ TEST_P(e2e_batch, solves_print_the_solve_menus_message)
             args.push_back("--debug");
         batch_result r = run(args);
         SCOPED_TRACE(keys);
-        if (c.message[0] != '\0')
+        if (c.message[0] != '\0') {
             EXPECT_EQ(menu, c.message);
+        }
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(c.status == 0 ? r.out : r.err, (c.status == 0 ? "" : "tallymar: ") + menu + "\n");
         EXPECT_EQ(c.status == 0 ? r.err : r.out, "");
@@ -608,11 +609,11 @@ TEST_P(e2e_batch, output_file_is_replaced_whole_or_not_at_all)
         {"out.sch/x", "Not a directory"},
     };
     for (const auto& u : unwritable) {
-        batch_result r = run({"--schedule", "--loan=1000", "--payment=100", "--rate=12",
-                              "--output=" + u.output, "--save=after.prf"});
-        EXPECT_EQ(r.status, 1) << u.output;
-        EXPECT_EQ(r.err, "tallymar: cannot write '" + u.output + "': " + u.cause + "\n");
-        EXPECT_EQ(r.out, "");
+        batch_result refused = run({"--schedule", "--loan=1000", "--payment=100", "--rate=12",
+                                    "--output=" + u.output, "--save=after.prf"});
+        EXPECT_EQ(refused.status, 1) << u.output;
+        EXPECT_EQ(refused.err, "tallymar: cannot write '" + u.output + "': " + u.cause + "\n");
+        EXPECT_EQ(refused.out, "");
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"dir", "out.sch"}));
 }

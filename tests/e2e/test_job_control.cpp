@@ -75,8 +75,9 @@ TEST_P(e2e_test, ctrl_z_in_the_viewer_hands_the_terminal_to_the_shell_until_fg)
             e2e_type(s, v.leave);
         }
         if (v.listing) {
-            if (!v.at_prompt)
+            if (!v.at_prompt) {
                 ASSERT_TRUE(e2e_wait_text(s, "[Strike any key to continue]", 0, 0, E2E_TIMEOUT_MS)) << screen();
+            }
             ASSERT_TRUE(wait_idle());
             e2e_type(s, "x");
         }

@@ -71,8 +71,9 @@ TEST_P(e2e_profile, profile_named_at_start_then_viewed_erased_written_and_read)
         " Start Date:       Jan 93     Schedule File:     loan.sch   ",
     };
     for (int i = 0; i < 7; ++i)
-        if (popup_rows[i][0])
+        if (popup_rows[i][0]) {
             EXPECT_EQ(text_at(10 + i, 11, 60), popup_rows[i]) << screen();
+        }
     EXPECT_EQ(text_at(18, 25, 31), "<< Press any key to continue >>") << screen();
     EXPECT_EQ(e2e_cell_at(s, 10, 12).pc_bg, 1);
     EXPECT_EQ(e2e_cell_at(s, 10, 12).pc_fg, 7);

@@ -47,7 +47,7 @@ std::string extra_row(const char* date, double amount, double balance)
     return row;
 }
 
-class Amortization : public program_in_temp_folder {};
+class amortization : public program_in_temp_folder {};
 
 schedule_terms terms(double loan_size, double payment, double rate, const pay_interval& interval,
                      double extra, double frequency)
@@ -64,7 +64,7 @@ const char* refusal_of(const schedule_terms& t)
 
 } // namespace
 
-TEST_F(Amortization, WorkedLoanWithoutAdditionalPaymentsIsRelevelledToElevenPayments)
+TEST_F(amortization, worked_loan_without_additional_payments_is_relevelled_to_eleven_payments)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
     written_schedule r = write_schedule("loan.sch");
@@ -84,7 +84,7 @@ TEST_F(Amortization, WorkedLoanWithoutAdditionalPaymentsIsRelevelledToElevenPaym
     EXPECT_EQ(lines[29], "Total Cost:     1060.99   Total Interest:        60.99");
 }
 
-TEST_F(Amortization, WorkedLoanWithAdditionalPaymentsMatchesItsTableRowForRow)
+TEST_F(amortization, worked_loan_with_additional_payments_matches_its_table_row_for_row)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 50, 3, "Nov 93", 55});
     written_schedule r = write_schedule("loan.sch");
@@ -116,7 +116,7 @@ TEST_F(Amortization, WorkedLoanWithAdditionalPaymentsMatchesItsTableRowForRow)
     EXPECT_EQ(lines.back(), "Total Cost:     1052.26   Total Interest:        52.26");
 }
 
-TEST(RoundPayments, FractionAboveThresholdRoundsUp)
+TEST(round_payments, fraction_above_threshold_rounds_up)
 {
     const double cases[][2] = {{10.0005, 10}, {10.001, 11}, {10.0009, 10}, {10, 10},
                                {0.023, 1},    {0.0004, 0},  {32766.5, 32767}};
@@ -124,7 +124,7 @@ TEST(RoundPayments, FractionAboveThresholdRoundsUp)
         EXPECT_EQ(round_payments(c[0]), c[1]) << c[0];
 }
 
-TEST_F(Amortization, RelevellingFollowsTheRoundedCount)
+TEST_F(amortization, relevelling_follows_the_rounded_count)
 {
     struct relevel_case {
         double n;
@@ -149,7 +149,7 @@ TEST_F(Amortization, RelevellingFollowsTheRoundedCount)
     }
 }
 
-TEST_F(Amortization, RunWithoutFileGivesTheSameCountAndInterest)
+TEST_F(amortization, run_without_file_gives_the_same_count_and_interest)
 {
     const schedule_loan loans[] = {
         {1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55},
@@ -179,7 +179,7 @@ TEST_F(Amortization, RunWithoutFileGivesTheSameCountAndInterest)
     }
 }
 
-TEST_F(Amortization, FractionalFrequencyMakesPassesOfItsIntegerPart)
+TEST_F(amortization, fractional_frequency_makes_passes_of_its_integer_part)
 {
     struct frequency_case {
         double extra;
@@ -207,7 +207,7 @@ TEST_F(Amortization, FractionalFrequencyMakesPassesOfItsIntegerPart)
     }
 }
 
-TEST_F(Amortization, AdditionalPaymentsAloneShowTheStartDate)
+TEST_F(amortization, additional_payments_alone_show_the_start_date)
 {
     // With # below 1 a pass makes no regular payment until the balance needs fewer than #.
     set_loan({1000, 100, 12, 12, 1, 'M', 300, 0.5, "Mar 05", 55});
@@ -220,7 +220,7 @@ TEST_F(Amortization, AdditionalPaymentsAloneShowTheStartDate)
     EXPECT_EQ(r.interest, 0);
 }
 
-TEST_F(Amortization, RunsUpToThePaymentLimitAndRefusesBeyondIt)
+TEST_F(amortization, runs_up_to_the_payment_limit_and_refuses_beyond_it)
 {
     pay_interval weekly;
     set_interval(weekly, 1, 'W');
@@ -257,7 +257,7 @@ TEST_F(Amortization, RunsUpToThePaymentLimitAndRefusesBeyondIt)
 
 // The limit of 32767 covers regular payments: 32768 additional rows of 3 pay this
 // loan off on their own, and regular payments short of the interest are overtaken.
-TEST_F(Amortization, AdditionalRowsDoNotCountAgainstThePaymentLimit)
+TEST_F(amortization, additional_rows_do_not_count_against_the_payment_limit)
 {
     set_loan({98302.5, 2.5, 0.001, 12, 1, 'M', 3, 0.5, "Jan 93", 55});
     written_schedule r = write_schedule("loan.sch");
@@ -280,7 +280,7 @@ TEST_F(Amortization, AdditionalRowsDoNotCountAgainstThePaymentLimit)
     EXPECT_EQ(lines[lines.size() - 9].substr(69), "      0.00 ");
 }
 
-TEST_F(Amortization, LoansThatCannotBeRunAreRefusedWithOneMessage)
+TEST_F(amortization, loans_that_cannot_be_run_are_refused_with_one_message)
 {
     pay_interval monthly;
     set_interval(monthly, 1, 'M');
@@ -330,7 +330,7 @@ TEST_F(Amortization, LoansThatCannotBeRunAreRefusedWithOneMessage)
     }
 }
 
-TEST_F(Amortization, TinyRatesThatStillComputeRunToTheEnd)
+TEST_F(amortization, tiny_rates_that_still_compute_run_to_the_end)
 {
     // A rest of a fraction of a cent left by rounding at such rates counts as paid off.
     pay_interval monthly;
@@ -353,7 +353,7 @@ TEST_F(Amortization, TinyRatesThatStillComputeRunToTheEnd)
     EXPECT_EQ(ran, 60);
 }
 
-TEST_F(Amortization, RestBelowATenthOfACentClosesTheRunAndOneAboveIsRefused)
+TEST_F(amortization, rest_below_a_tenth_of_a_cent_closes_the_run_and_one_above_is_refused)
 {
     // At 0.0000001 % the last of 936 payments of 1069 leaves 0.000896 owing, and
     // the last of 935 payments of 1070 leaves 0.000980.

@@ -74,7 +74,7 @@ std::vector<int> month_runs(const calendar_run& run)
 
 } // namespace
 
-TEST(Calendar, MonthlyOneMonthStepsEveryMonthAndEndsTheYearAfterDecember)
+TEST(calendar, monthly_one_month_steps_every_month_and_ends_the_year_after_december)
 {
     calendar_run run = run_calendar(0, 23, 1, 'M', 13);
     std::vector<std::string> expected = {"Jan 93", "Feb 93", "Mar 93", "Apr 93", "May 93",
@@ -84,7 +84,7 @@ TEST(Calendar, MonthlyOneMonthStepsEveryMonthAndEndsTheYearAfterDecember)
     EXPECT_EQ(run.year_ends, std::vector<int>({12}));
 }
 
-TEST(Calendar, MonthlyFractionsShowEachMonthOnSeveralPayments)
+TEST(calendar, monthly_fractions_show_each_month_on_several_payments)
 {
     struct {
         double count;
@@ -106,7 +106,7 @@ TEST(Calendar, MonthlyFractionsShowEachMonthOnSeveralPayments)
     }
 }
 
-TEST(Calendar, WeeklyShowsTheStartMonthOnceEvery52Weeks)
+TEST(calendar, weekly_shows_the_start_month_once_every52_weeks)
 {
     EXPECT_EQ(dated_payments(run_calendar(0, 23, 2, 'W', 53)),
               std::vector<std::string>({"1 Jan 93", "27 Jan 94", "53 Jan 95"}));
@@ -117,14 +117,14 @@ TEST(Calendar, WeeklyShowsTheStartMonthOnceEvery52Weeks)
     EXPECT_EQ(run_calendar(0, 23, 2, 'W', 53).year_ends, std::vector<int>({26, 52}));
 }
 
-TEST(Calendar, AnotherUnitStepsAsWeeksWithoutYearEnds)
+TEST(calendar, another_unit_steps_as_weeks_without_year_ends)
 {
     calendar_run run = run_calendar(0, 23, 26, 'X', 3);
     EXPECT_EQ(run.dates, std::vector<std::string>({"Jan 93", "--- --", "Jan 94"}));
     EXPECT_TRUE(run.year_ends.empty());
 }
 
-TEST(Calendar, StartsLateInTheYearAndRunsPastTheTable)
+TEST(calendar, starts_late_in_the_year_and_runs_past_the_table)
 {
     calendar_run november = run_calendar(10, 23, 1, 'M', 3);
     EXPECT_EQ(november.dates, std::vector<std::string>({"Nov 93", "Dec 93", "Jan 94"}));
@@ -135,7 +135,7 @@ TEST(Calendar, StartsLateInTheYearAndRunsPastTheTable)
               std::vector<std::string>({"Jan 29", "--- --", "Jan **"}));
 }
 
-TEST(Calendar, YearIndexStopsAtItsLargestValue)
+TEST(calendar, year_index_stops_at_its_largest_value)
 {
     pay_interval interval = interval_of(1, 'M');
     calendar_cursor cursor{};
@@ -178,7 +178,7 @@ const date_case date_cases[] = {
 
 } // namespace
 
-TEST(EnterStartDate, RepliesAcceptedOrRefused)
+TEST(enter_start_date, replies_accepted_or_refused)
 {
     for (const date_case& c : date_cases) {
         SCOPED_TRACE(std::string("reply '") + c.reply + "'");
@@ -226,7 +226,7 @@ const interval_case interval_cases[] = {
 
 } // namespace
 
-TEST(EnterPayInterval, RepliesAcceptedOrRefused)
+TEST(enter_pay_interval, replies_accepted_or_refused)
 {
     for (const interval_case& c : interval_cases) {
         SCOPED_TRACE(std::string("reply '") + c.reply + "'");

@@ -51,7 +51,7 @@ const number_case number_cases[] = {
 
 } // namespace
 
-TEST(EnterNumber, RepliesGiveValueOrFallbackWithMessageAndTone)
+TEST(enter_number, replies_give_value_or_fallback_with_message_and_tone)
 {
     for (const number_case& c : number_cases) {
         SCOPED_TRACE(std::string("reply '") + c.reply + "'");
@@ -66,7 +66,7 @@ TEST(EnterNumber, RepliesGiveValueOrFallbackWithMessageAndTone)
     }
 }
 
-TEST(EnterNumber, EachParameterKeyAsksWithItsOwnPrompt)
+TEST(enter_number, each_parameter_key_asks_with_its_own_prompt)
 {
     const struct {
         char key;
@@ -132,7 +132,7 @@ bool run_key(const menu_screen& screen, char key)
 
 } // namespace
 
-TEST(EditLoanParam, EachValueKeyStoresTheReplyAndRedrawsItInPlace)
+TEST(edit_loan_param, each_value_key_stores_the_reply_and_redraws_it_in_place)
 {
     for (const key_case& c : key_cases) {
         SCOPED_TRACE(std::string("key ") + c.key);
@@ -152,7 +152,7 @@ TEST(EditLoanParam, EachValueKeyStoresTheReplyAndRedrawsItInPlace)
     }
 }
 
-TEST(EditLoanParam, RefusedReplyLeavesFieldAndShownValueUnchanged)
+TEST(edit_loan_param, refused_reply_leaves_field_and_shown_value_unchanged)
 {
     start_program_state();
     loan.loan_size = 100;
@@ -167,7 +167,7 @@ TEST(EditLoanParam, RefusedReplyLeavesFieldAndShownValueUnchanged)
     EXPECT_EQ(before, "              100.00");
 }
 
-TEST(EditLoanParam, ParameterKeysInAnyCaseOwnKeysOnlyAsShown)
+TEST(edit_loan_param, parameter_keys_in_any_case_own_keys_only_as_shown)
 {
     start_program_state();
     show_menu(menus.loan_size_menu);
@@ -184,7 +184,7 @@ TEST(EditLoanParam, ParameterKeysInAnyCaseOwnKeysOnlyAsShown)
     EXPECT_EQ(memory_keys_left(), 0u);
 }
 
-TEST(EditLoanParam, KeyTheMenuLacksStillStoresAndReportsTheMissingItem)
+TEST(edit_loan_param, key_the_menu_lacks_still_stores_and_reports_the_missing_item)
 {
     start_program_state();
     show_menu(menus.loan_size_menu);
@@ -194,7 +194,7 @@ TEST(EditLoanParam, KeyTheMenuLacksStillStoresAndReportsTheMissingItem)
     EXPECT_EQ(message_text(), "put_menu_item_data: non-existant select key");
 }
 
-TEST(EditLoanParam, TimeKeyEntersTheIntervalAndRedrawsIt)
+TEST(edit_loan_param, time_key_enters_the_interval_and_redraws_it)
 {
     start_program_state();
     show_menu(menus.interest_rate_menu);

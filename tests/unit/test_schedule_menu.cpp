@@ -42,11 +42,11 @@ std::vector<std::string> folder_entries()
 
 const std::string summary_row_3 = " # Payments:       11.00  Principal:     1000.00 ";
 
-class ScheduleMenu : public program_in_temp_folder {};
+class schedule_menu : public program_in_temp_folder {};
 
 } // namespace
 
-TEST_F(ScheduleMenu, WorkedLoanTypedIntoTheMenusWritesTheSavedFile)
+TEST_F(schedule_menu, worked_loan_typed_into_the_menus_writes_the_saved_file)
 {
     push_keys("L1000\rP100\rI12\rFQS");
     push_keys("Q");
@@ -61,7 +61,7 @@ TEST_F(ScheduleMenu, WorkedLoanTypedIntoTheMenusWritesTheSavedFile)
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"loan.sch"});
 }
 
-TEST_F(ScheduleMenu, SummaryStaysOnScreenWhileTheMenuWaits)
+TEST_F(schedule_menu, summary_stays_on_screen_while_the_menu_waits)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 50, 3, "Nov 93", 55});
     push_keys("S");
@@ -70,7 +70,7 @@ TEST_F(ScheduleMenu, SummaryStaysOnScreenWhileTheMenuWaits)
     EXPECT_EQ(read_whole_file("loan.sch"), read_whole_file(saved_file("worked_additional.sch")));
 }
 
-TEST_F(ScheduleMenu, ParameterCommandAfterTheSummaryRedrawsTheMenu)
+TEST_F(schedule_menu, parameter_command_after_the_summary_redraws_the_menu)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
     push_keys("SI12\r");
@@ -80,7 +80,7 @@ TEST_F(ScheduleMenu, ParameterCommandAfterTheSummaryRedrawsTheMenu)
     EXPECT_EQ(memory_bg_at(40, 19), memory_bg_at(40, 5));
 }
 
-TEST_F(ScheduleMenu, RefusedLoansTouchNoFile)
+TEST_F(schedule_menu, refused_loans_touch_no_file)
 {
     struct refused_case {
         schedule_loan loan;
@@ -109,7 +109,7 @@ TEST_F(ScheduleMenu, RefusedLoansTouchNoFile)
     }
 }
 
-TEST_F(ScheduleMenu, FileThatCannotBeOpenedOrReplacedIsLeftAlone)
+TEST_F(schedule_menu, file_that_cannot_be_opened_or_replaced_is_left_alone)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
     write_whole_file("loan.sch", "earlier schedule\r\n");
@@ -130,7 +130,7 @@ TEST_F(ScheduleMenu, FileThatCannotBeOpenedOrReplacedIsLeftAlone)
     EXPECT_EQ(read_whole_file("loan.sch"), read_whole_file(saved_file("worked_monthly.sch")));
 }
 
-TEST_F(ScheduleMenu, WriteThatFailsPartWayKeepsTheEarlierFile)
+TEST_F(schedule_menu, write_that_fails_part_way_keeps_the_earlier_file)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
     write_whole_file("loan.sch", "earlier schedule\r\n");
@@ -162,7 +162,7 @@ TEST_F(ScheduleMenu, WriteThatFailsPartWayKeepsTheEarlierFile)
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"loan.sch"});
 }
 
-TEST_F(ScheduleMenu, ViewShowsTheScheduleFileAndOtherKeysAreRefused)
+TEST_F(schedule_menu, view_shows_the_schedule_file_and_other_keys_are_refused)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
     const char* old_editor = std::getenv("EDITOR");
@@ -179,7 +179,7 @@ TEST_F(ScheduleMenu, ViewShowsTheScheduleFileAndOtherKeysAreRefused)
     EXPECT_EQ(message_text(), "Command not (yet) implemented");
 }
 
-TEST_F(ScheduleMenu, SetupEntriesChangeTheRecordOrExplainWhyNot)
+TEST_F(schedule_menu, setup_entries_change_the_record_or_explain_why_not)
 {
     struct setup_case {
         const char* keys;
@@ -229,7 +229,7 @@ TEST_F(ScheduleMenu, SetupEntriesChangeTheRecordOrExplainWhyNot)
     EXPECT_EQ(loan.start_year, 35);
 }
 
-TEST_F(ScheduleMenu, SetupHelpIsShownEvenInRudeHelpMode)
+TEST_F(schedule_menu, setup_help_is_shown_even_in_rude_help_mode)
 {
     rude_help_mode = true;
     help_handler = rude_help;
@@ -241,7 +241,7 @@ TEST_F(ScheduleMenu, SetupHelpIsShownEvenInRudeHelpMode)
     EXPECT_TRUE(found);
 }
 
-TEST_F(ScheduleMenu, SetupMenuFeedsTheNextSchedule)
+TEST_F(schedule_menu, setup_menu_feeds_the_next_schedule)
 {
     set_loan({1000, 100, 12, 12, 1, 'M', 0, 0, "Jan 93", 55});
     push_keys("FNMy House\rFhouse.sch\rDdec 93\rL20\rQSQ");

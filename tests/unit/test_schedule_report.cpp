@@ -20,11 +20,11 @@
 
 namespace {
 
-class ScheduleFile : public program_in_temp_folder {};
+class schedule_file : public program_in_temp_folder {};
 
 } // namespace
 
-TEST_F(ScheduleFile, HeaderCentresTheNameAndNumbersThePages)
+TEST_F(schedule_file, header_centres_the_name_and_numbers_the_pages)
 {
     struct title_case {
         std::size_t length;
@@ -54,7 +54,7 @@ TEST_F(ScheduleFile, HeaderCentresTheNameAndNumbersThePages)
     }
 }
 
-TEST_F(ScheduleFile, PayoutSummaryPopUpShowsTheTwoRowsInItsFrame)
+TEST_F(schedule_file, payout_summary_pop_up_shows_the_two_rows_in_its_frame)
 {
     show_menu(menus.schedule_menu);
     show_payout_summary({11, 60.9948, 1000});

@@ -106,7 +106,7 @@ numbers record() { return {loan.loan_size, loan.payment_size, loan.interest_rate
 
 } // namespace
 
-TEST(SolveMenus, SolveShowsTheResultAndStoresIt)
+TEST(solve_menus, solve_shows_the_result_and_stores_it)
 {
     for (const solve_case& c : solve_cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +131,7 @@ TEST(SolveMenus, SolveShowsTheResultAndStoresIt)
     }
 }
 
-TEST(SolveMenus, RateOfZeroFoundStopsTheNextSolveWithCodeZero)
+TEST(solve_menus, rate_of_zero_found_stops_the_next_solve_with_code_zero)
 {
     start_program_state();
     loan.loan_size = 100000;
@@ -145,7 +145,7 @@ TEST(SolveMenus, RateOfZeroFoundStopsTheNextSolveWithCodeZero)
     EXPECT_EQ(message_text(), code_0);
 }
 
-TEST(SolveMenus, RefusalOfARunThatCannotFinishIsShown)
+TEST(solve_menus, refusal_of_a_run_that_cannot_finish_is_shown)
 {
     start_program_state();
     // About 312000 monthly payments: far more than a run may make.
@@ -161,7 +161,7 @@ TEST(SolveMenus, RefusalOfARunThatCannotFinishIsShown)
     EXPECT_EQ(loan.num_payments, 0);
 }
 
-TEST(SolveMenus, ValuesTypedInTheMenuAreDrawnAndSolved)
+TEST(solve_menus, values_typed_in_the_menu_are_drawn_and_solved)
 {
     start_program_state();
     push_keys("p100\rI12\rN12\rS\x1b");
@@ -174,7 +174,7 @@ TEST(SolveMenus, ValuesTypedInTheMenuAreDrawnAndSolved)
     EXPECT_DOUBLE_EQ(loan.loan_size, 1125.5077473484635);
 }
 
-TEST(SolveMenus, TimeBetweenPaymentsIsUsedByTheSolve)
+TEST(solve_menus, time_between_payments_is_used_by_the_solve)
 {
     start_program_state();
     loan.loan_size = 8000;
@@ -202,7 +202,7 @@ void record_help(text_page page, const color_settings&, menu_id menu)
 
 } // namespace
 
-TEST(SolveMenus, HelpKeysShowTheMenusPageAndUnhandledKeysAreReported)
+TEST(solve_menus, help_keys_show_the_menus_page_and_unhandled_keys_are_reported)
 {
     struct {
         void (*run)();
