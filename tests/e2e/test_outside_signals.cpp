@@ -33,15 +33,25 @@ const char deaf_editor[] =
     "printf '\\033[?1049h\\033[Hediting %s' \"$1\"\n"
     "while :; do sleep 0.05; printf '\\033[2J\\033[Hstill here'; done\n";
 
+// A command shell with job control that outlives a TERM, as an interactive one
+// does, and runs the editor as a job of its own (its own process group, with the terminal).
+const char job_shell[] =
+    "#!/bin/sh\n"
+    "set -m\n"
+    "trap : TERM\n"
+    "./editor.sh\n";
+
 struct outside_case {
     const char* what;
     const char* variable; // the setting that names the stand-in
+    const char* script;   // the stand-in it names
     const char* keys;     // from the main menu
 };
 
 const outside_case outside_cases[] = {
-    {"the editor", "EDITOR", "sv"},
-    {"the command shell", "COMSPEC", "d"},
+    {"the editor", "EDITOR", "editor.sh", "sv"},
+    {"the command shell", "COMSPEC", "editor.sh", "d"},
+    {"a job of the command shell", "COMSPEC", "job_shell.sh", "d"},
 };
 
 // Whether the process is gone (or only waits to be reaped).
@@ -68,11 +78,14 @@ class outside_signals : public e2e_test {
 protected:
     // The program with the stand-in as the outside program that keys start,
     // once the stand-in shows; nullptr when it did not.
-    e2e_session* start_stand_in(const char* script, const char* variable, const char* keys)
+    e2e_session* start_stand_in(const char* editor, const char* variable, const char* keys,
+                                const char* stand_in = "editor.sh")
     {
-        write_file("editor.sh", script);
+        write_file("editor.sh", editor);
+        write_file("job_shell.sh", job_shell);
         chmod((folder + "/editor.sh").c_str(), 0755);
-        e2e_session* s = start(options({std::string(variable) + "=" + folder + "/editor.sh"}));
+        chmod((folder + "/job_shell.sh").c_str(), 0755);
+        e2e_session* s = start(options({std::string(variable) + "=" + folder + "/" + stand_in}));
         if (!s || !e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS) || !wait_idle())
             return nullptr;
         e2e_type(s, keys);
@@ -88,7 +101,7 @@ TEST_P(outside_signals, a_signal_during_the_outside_program_restores_the_termina
         for (int sig : {SIGTERM, SIGHUP}) {
             SCOPED_TRACE(std::string(c.what) + ", " + strsignal(sig));
             std::remove((folder + "/saved").c_str());
-            e2e_session* s = start_stand_in(saving_editor, c.variable, c.keys);
+            e2e_session* s = start_stand_in(saving_editor, c.variable, c.keys, c.script);
             ASSERT_NE(s, nullptr) << screen();
             e2e_signal(s, sig);
             e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
