@@ -1,5 +1,6 @@
 // The screen model: every drawing verb lands here, in the grid of cells.
 #include "console/console.h"
+#include "console/screen_model.h"
 
 #include <algorithm>
 #include <bit>
@@ -157,42 +158,60 @@ void put_eight(screen_cell* cells, std::uint64_t word, __m128i pair)
 }
 #endif
 
+// Plain characters of text into cells, as many as there are short of room: the
+// plain route, a cell at a time.
+std::size_t put_plain_cells(screen_cell* cells, const char* text, std::size_t room)
+{
+    std::size_t n = 0;
+    for (; n < room && plain_ascii(text[n]); ++n)
+        cells[n] = screen_cell{static_cast<unsigned char>(text[n]), screen.fg, screen.bg};
+    return n;
+}
+
+// The same, each cell made as one word, and eight at once where SSE2 is there to do it.
+std::size_t put_plain_cells_fast(screen_cell* cells, const char* text, std::size_t room)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return put_plain_cells(cells, text, room);
+    // A cell as one word, its character in the low bytes: each made with one OR.
+    const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    // Eight bytes known to be there and all plain make eight cells at once.
+    const std::size_t length = strnlen(text, room);
+    const __m128i pair = _mm_set1_epi32(static_cast<int>(colored >> 32));
+    for (std::uint64_t word; n + 8 <= length; n += 8) {
+        std::memcpy(&word, text + n, sizeof word);
+        if (!plain_word(word))
+            break;
+        put_eight(cells + n, word, pair);
+    }
+    // After eights all plain, the last few as one more word that ends where the
+    // text's known bytes do.
+    if (n < length && n + 8 > length && length >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + length - 8, sizeof word);
+        if (plain_word(word)) {
+            put_eight(cells + length - 8, word, pair);
+            n = length;
+        }
+    }
+#endif
+    for (; n < room && plain_ascii(text[n]); ++n)
+        cells[n] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(text[n]));
+    return n;
+}
+
+// The route runs of plain text take: con_set_fast_puts.
+bool fast_puts = true;
+
 // Plain characters of text straight into the cursor's row, short of the window's
 // last column (where the cursor wraps); returns where they end.
 const char* put_plain_run(const char* text)
 {
     screen_cell* cells = screen.cells[screen.cursor_row - 1] + screen.cursor_col - 1;
     const auto room = static_cast<std::size_t>(screen.win_right - screen.cursor_col);
-    std::size_t n = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // A cell as one word, its character in the low bytes: each made with one OR.
-        const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
-#if defined(__SSE2__)
-        // Eight bytes known to be there and all plain make eight cells at once.
-        const std::size_t length = strnlen(text, room);
-        const __m128i pair = _mm_set1_epi32(static_cast<int>(colored >> 32));
-        for (std::uint64_t word; n + 8 <= length; n += 8) {
-            std::memcpy(&word, text + n, sizeof word);
-            if (!plain_word(word))
-                break;
-            put_eight(cells + n, word, pair);
-        }
-        // After eights all plain, the last few as one more word that ends where the
-        // text's known bytes do.
-        if (n < length && n + 8 > length && length >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text + length - 8, sizeof word);
-            if (plain_word(word)) {
-                put_eight(cells + length - 8, word, pair);
-                n = length;
-            }
-        }
-#endif
-        for (; n < room && plain_ascii(text[n]); ++n)
-            cells[n] = std::bit_cast<screen_cell>(colored | static_cast<unsigned char>(text[n]));
-    }
-    for (; n < room && plain_ascii(text[n]); ++n)
-        cells[n] = screen_cell{static_cast<unsigned char>(text[n]), screen.fg, screen.bg};
+    const std::size_t n = fast_puts ? put_plain_cells_fast(cells, text, room) : put_plain_cells(cells, text, room);
     if (n != 0) {
         // Never the row's last cell (short of the window's last column): only the known start moves.
         unsigned char& from = screen.same_as_last_from[screen.cursor_row - 1];
@@ -348,3 +367,54 @@ unsigned char con_normal_attr() { return static_cast<unsigned char>(start_bg << 
 int con_border() { return screen.border; }
 
 void con_set_border(int color) { screen.border = static_cast<unsigned char>(color & 15); }
+
+void con_set_fast_puts(bool on) { fast_puts = on; }
+
+bool con_fast_puts() { return fast_puts; }
+
+namespace {
+
+char fault[120];
+
+const char* fault_at(const char* what, int row, int col)
+{
+    std::snprintf(fault, sizeof fault, "%s (row %d, column %d)", what, row, col);
+    return fault;
+}
+
+} // namespace
+
+const char* con_model_fault(const screen_cell (*shown)[SCREEN_COLS])
+{
+    for (int fg = 0; fg < 16; ++fg)
+        for (int bg = 0; bg < 8; ++bg)
+            for (int col = 0; blank_row_made[fg][bg] && col < SCREEN_COLS; ++col)
+                if (!same_cell(blank_rows[fg][bg][col], screen_cell{' ', static_cast<unsigned char>(fg),
+                                                                     static_cast<unsigned char>(bg)}))
+                {
+                    std::snprintf(fault, sizeof fault, "the blank row of colours %d on %d is not all their blanks", fg, bg);
+                    return fault;
+                }
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+        const screen_cell* row = screen.cells[r];
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (row[col].unused[0] != 0 || row[col].unused[1] != 0 || row[col].fg > 15 || row[col].bg > 7)
+                return fault_at("a cell is not one word of a character and its colours", r + 1, col + 1);
+        const int from = screen.same_as_last_from[r];
+        if (from >= SCREEN_COLS)
+            return fault_at("same_as_last_from is past the row", r + 1, from + 1);
+        for (int col = from; col < SCREEN_COLS; ++col)
+            if (!same_cell(row[col], row[SCREEN_COLS - 1]))
+                return fault_at("same_as_last_from starts before a cell unlike the last", r + 1, col + 1);
+        if (const unsigned char pair = blank_row_pair[r]; pair != 0) {
+            const screen_cell blank{' ', static_cast<unsigned char>((pair - 1) & 15),
+                                    static_cast<unsigned char>((pair - 1) >> 4)};
+            for (int col = 0; col < SCREEN_COLS; ++col)
+                if (pair > pair_key(15, 7) || !same_cell(row[col], blank))
+                    return fault_at("a row known to be blanks of one colour pair is not", r + 1, col + 1);
+        }
+        if (shown && !screen.row_drawn[r] && std::memcmp(row, shown[r], sizeof screen.cells[r]) != 0)
+            return fault_at("a row not marked drawn differs from what was shown", r + 1, 1);
+    }
+    return nullptr;
+}

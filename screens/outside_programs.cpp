@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -62,29 +63,179 @@ void stop_with(pid_t child, pid_t own_group, const termios* shell_modes)
     kill(-child, SIGCONT);
 }
 
-// The outside program's end. A TERM or HUP meant for this program ends the
-// outside program's whole group too, so that this one can end with the terminal restored.
+// The signal that ends this program, as it came while an outside program ran;
+// the console's own handler is called too, and acts on it as ever.
+volatile sig_atomic_t ending_signal;
+struct sigaction console_on_term, console_on_hup;
+
+void note_ending_signal(int sig, siginfo_t* info, void* context)
+{
+    ending_signal = sig;
+    const struct sigaction& console = sig == SIGHUP ? console_on_hup : console_on_term;
+    if (console.sa_flags & SA_SIGINFO)
+        console.sa_sigaction(sig, info, context);
+    else
+        console.sa_handler(sig);
+}
+
+// While it lives, TERM and HUP are noted for the outside program's job as well;
+// where the console has no handler of its own for one, that one is left alone.
+struct ending_signals_noted {
+    ending_signals_noted()
+    {
+        ending_signal = 0;
+        note(SIGTERM, console_on_term);
+        note(SIGHUP, console_on_hup);
+    }
+    ~ending_signals_noted()
+    {
+        sigaction(SIGTERM, &console_on_term, nullptr);
+        sigaction(SIGHUP, &console_on_hup, nullptr);
+    }
+    ending_signals_noted(const ending_signals_noted&) = delete;
+    ending_signals_noted& operator=(const ending_signals_noted&) = delete;
+
+    static void note(int sig, struct sigaction& console)
+    {
+        sigaction(sig, nullptr, &console);
+        if (!(console.sa_flags & SA_SIGINFO) && (console.sa_handler == SIG_DFL || console.sa_handler == SIG_IGN))
+            return;
+        struct sigaction noting = console;
+        noting.sa_flags |= SA_SIGINFO;
+        noting.sa_sigaction = note_ending_signal;
+        sigaction(sig, &noting, nullptr);
+    }
+};
+
+// The process groups of the outside program's job: its own, and the one with the
+// terminal at the moment where that is another (a job its shell started).
+struct job_groups {
+    pid_t own = 0, foreground = 0;
+};
+
+// Whether any process of the groups is left; those of them that are this
+// program's children (adopted once their parent ended) are reaped when they end.
+bool groups_left(const job_groups& job)
+{
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    bool left = false;
+    for (pid_t group : {job.own, job.foreground})
+        left = left || (group > 0 && (kill(-group, 0) == 0 || errno == EPERM));
+    return left;
+}
+
+void signal_groups(const job_groups& job, int sig)
+{
+    for (pid_t group : {job.own, job.foreground})
+        if (group > 0)
+            kill(-group, sig);
+}
+
+// Waits up to milliseconds for every process of the job to end; true when they have.
+bool ended_within(const job_groups& job, int milliseconds)
+{
+    for (int waited = 0; groups_left(job); waited += 10) {
+        if (waited >= milliseconds)
+            return false;
+        poll(nullptr, 0, 10);
+    }
+    return true;
+}
+
+// A while to end by itself once asked (an editor saving its files), and after the KILL.
+const int grace_ms = 3000;
+const int killed_ms = 1000;
+
+// A signal meant for this program ends the outside program's whole job first, as
+// the signal would if it were the job's: the terminal is restored only once every
+// process of it has ended, so nothing it writes comes after.
+void end_job(pid_t child, pid_t own_group, int sig)
+{
+    job_groups job{child, tcgetpgrp(STDIN_FILENO)};
+    if (job.foreground == own_group || job.foreground == child)
+        job.foreground = 0;
+    signal_groups(job, sig);
+    signal_groups(job, SIGCONT);
+    if (ended_within(job, grace_ms))
+        return;
+    signal_groups(job, SIGKILL);
+    ended_within(job, killed_ms);
+}
+
+// The outside program's end: the status its shell ended with; -1 when it could
+// not be waited for, or when a signal for this program ended it.
 int wait_for(pid_t child, pid_t own_group, const termios* shell_modes)
 {
-    bool passed_on = false;
     for (;;) {
+        if (con_signal_pending()) {
+            end_job(child, own_group, ending_signal ? ending_signal : SIGTERM);
+            return -1;
+        }
         int status = 0;
         pid_t waited = waitpid(child, &status, WNOHANG | WUNTRACED);
-        if (waited == child && WIFSTOPPED(status) && !passed_on) {
+        if (waited == child && WIFSTOPPED(status)) {
             stop_with(child, own_group, shell_modes);
             continue;
         }
-        if (waited == child && !WIFSTOPPED(status))
+        if (waited == child)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         if (waited < 0 && errno != EINTR)
             return -1;
-        if (con_signal_pending() && !passed_on) {
-            kill(-child, SIGTERM);
-            kill(-child, SIGCONT);
-            passed_on = true;
-        }
         poll(nullptr, 0, 10);
     }
+}
+
+// While it lives, processes of the outside program's job whose parent ends are
+// this program's children, so that their end can be waited for.
+struct adopting_orphans {
+    adopting_orphans()
+    {
+        prctl(PR_GET_CHILD_SUBREAPER, &was);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    ~adopting_orphans()
+    {
+        prctl(PR_SET_CHILD_SUBREAPER, was);
+        // Those that ended already; the rest are left to end in their own time.
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
+    adopting_orphans(const adopting_orphans&) = delete;
+    adopting_orphans& operator=(const adopting_orphans&) = delete;
+
+    int was = 0;
+};
+
+// Starts /bin/sh with arguments as a job of its own in the terminal's
+// foreground, and waits for its end; -1 when it could not start.
+int run_job(char* const arguments[], const struct sigaction& old_int, const struct sigaction& old_quit)
+{
+    termios shell_modes;
+    bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
+    pid_t own_group = getpgrp();
+    const ending_signals_noted noted;
+    const adopting_orphans adopting;
+    pid_t child = fork();
+    if (child == 0) {
+        // Its keys and signals are its own.
+        setpgid(0, 0);
+        give_terminal_to(getpid());
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGQUIT, &old_quit, nullptr);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGQUIT, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL); // ignored only for this program's own file writes
+        execv("/bin/sh", arguments);
+        _exit(127);
+    }
+    if (child < 0)
+        return -1;
+    setpgid(child, child);
+    give_terminal_to(child);
+    int result = wait_for(child, own_group, have_modes ? &shell_modes : nullptr);
+    give_terminal_to(own_group);
+    return result;
 }
 
 // Runs command through /bin/sh with argument as "$1", never as part of the
@@ -105,29 +256,7 @@ int run_through_shell(char* command, char* argument, const char* prompt, int& ke
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
     con_leave();
-    termios shell_modes;
-    bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
-    pid_t own_group = getpgrp();
-    pid_t child = fork();
-    if (child == 0) {
-        // A job of its own, in the terminal's foreground: its keys and signals are its own.
-        setpgid(0, 0);
-        give_terminal_to(getpid());
-        sigaction(SIGINT, &old_int, nullptr);
-        sigaction(SIGQUIT, &old_quit, nullptr);
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGQUIT, SIG_DFL);
-        std::signal(SIGXFSZ, SIG_DFL); // ignored only for this program's own file writes
-        execv("/bin/sh", arguments);
-        _exit(127);
-    }
-    int result = -1;
-    if (child > 0) {
-        setpgid(child, child);
-        give_terminal_to(child);
-        result = wait_for(child, own_group, have_modes ? &shell_modes : nullptr);
-        give_terminal_to(own_group);
-    }
+    int result = run_job(arguments, old_int, old_quit);
     if (prompt && !con_signal_pending())
         key = con_prompt_outside(prompt);
     con_return();

@@ -94,12 +94,13 @@ TEST_P(e2e_test, the_shell_starts_under_the_users_lines_in_the_terminals_colours
 }
 
 // TERM or HUP while the viewer runs, or while its listing waits for a key,
-// ends the program (the viewer with it) and gives the terminal back.
+// ends the program (the viewer first, by the same signal) and gives the terminal back.
 TEST_P(e2e_test, a_signal_while_the_viewer_runs_or_its_prompt_waits_ends_the_program)
 {
     write_file("loan.sch", "a schedule\n");
-    // The viewer that never ends by itself notes that it was asked to.
-    write_file("endless.sh", "#!/bin/sh\ntrap 'echo ended > ended; exit 0' TERM\n"
+    // The viewer that never ends by itself notes how it was asked to.
+    write_file("endless.sh", "#!/bin/sh\ntrap 'echo TERM > ended; exit 0' TERM\n"
+                             "trap 'echo HUP > ended; exit 0' HUP\n"
                              "echo viewing\nwhile :; do sleep 0.05; done\n");
     write_file("lister.sh", "#!/bin/sh\ncat \"$1\"\n");
     chmod((folder + "/endless.sh").c_str(), 0755);
@@ -120,11 +121,9 @@ TEST_P(e2e_test, a_signal_while_the_viewer_runs_or_its_prompt_waits_ends_the_pro
             e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
             ASSERT_TRUE(st.ended) << screen();
             EXPECT_EQ(st.signal, sig);
+            // The viewer's own trap finished before this program ended.
             if (!at_prompt) {
-                // The viewer's own trap may finish just after this program has ended.
-                for (int i = 0; i < 200 && read_whole_file(folder + "/ended").empty(); ++i)
-                    usleep(10000);
-                EXPECT_EQ(read_whole_file(folder + "/ended"), "ended\n");
+                EXPECT_EQ(read_whole_file(folder + "/ended"), std::string(sig == SIGHUP ? "HUP" : "TERM") + "\n");
             }
             expect_terminal_restored(normal_screen::after_outside_program);
         }

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/memory_console.h"
+#include "console/screen_model.h"
 
 namespace {
 
@@ -22,24 +23,30 @@ void PrintTo(const text_case& c, std::ostream* os) { *os << testing::PrintToStri
 
 class screen_text : public ::testing::TestWithParam<text_case> {};
 
+// By the fast route and by the plain one alike.
 TEST_P(screen_text, lands_a_character_a_cell)
 {
     const text_case& c = GetParam();
-    memory_reset();
-    con_set_utf8(c.utf8);
-    con_goto(c.col, c.row);
-    con_put_text(c.text.c_str());
-    int col = c.col, row = c.row;
-    for (const std::string& cell : c.cells) {
-        EXPECT_EQ(memory_cell_text(col, row), cell) << "at column " << col << " of row " << row;
-        if (++col > SCREEN_COLS) {
-            col = 1;
-            ++row;
+    for (bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast puts" : "plain puts");
+        memory_reset();
+        con_set_fast_puts(fast);
+        con_set_utf8(c.utf8);
+        con_goto(c.col, c.row);
+        con_put_text(c.text.c_str());
+        con_set_fast_puts(true);
+        int col = c.col, row = c.row;
+        for (const std::string& cell : c.cells) {
+            EXPECT_EQ(memory_cell_text(col, row), cell) << "at column " << col << " of row " << row;
+            if (++col > SCREEN_COLS) {
+                col = 1;
+                ++row;
+            }
         }
+        EXPECT_EQ(memory_cell_text(col, row), " ") << "the cell after the text";
+        EXPECT_EQ(con_cursor_col(), c.cursor_col);
+        EXPECT_EQ(con_cursor_row(), c.cursor_row);
     }
-    EXPECT_EQ(memory_cell_text(col, row), " ") << "the cell after the text";
-    EXPECT_EQ(con_cursor_col(), c.cursor_col);
-    EXPECT_EQ(con_cursor_row(), c.cursor_row);
 }
 
 const std::string replacement = "\xef\xbf\xbd"; // U+FFFD
