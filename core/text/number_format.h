@@ -9,6 +9,12 @@
 #include <span>
 #include <string_view>
 
+// Which way the formats below work their bytes out: fast, from tables of
+// digits stored whole, or plain, a digit at a time; the bytes are the same.
+enum class number_route : unsigned char { fast, plain };
+// From now on every format below goes the chosen way (fast until told otherwise).
+void use_number_route(number_route chosen);
+
 // printf's "%*.2lf": value with two decimals, right-aligned in width. The room
 // is at least the text's length and ten bytes: width 0 stores ten at once.
 char* put_fixed(char* at, double value, int width);
