@@ -47,8 +47,9 @@ std::uint64_t rounded_shift(std::uint64_t product, unsigned shift)
 
 // Whole cents of |value| (below 1e15, sign bit clear), rounded from its exact
 // binary value with ties to even, as printf rounds: value is m * 2^-s exactly,
-// so 100 m fits in 64 bits and one shift gives the cents. Zero and subnormals
-// go through as tiny normals: far below half a cent either way.
+// so 100 m fits in 64 bits and one shift gives the cents, the same in either
+// build (x87 rule 7 in CMakeLists.txt). Zero and subnormals go through as tiny
+// normals: far below half a cent either way.
 std::uint64_t exact_cents(std::uint64_t magnitude)
 {
     int shift = 1075 - static_cast<int>(magnitude >> 52);
@@ -285,7 +286,7 @@ struct ten_places {
 }
 
 // printf's "%*.2lf" of the double with these bits, with the rows' usual case
-// inline. The bits, not the double: the x87 build would load and store it again.
+// inline; the bits, not the double (x87 rule 6 in CMakeLists.txt).
 [[gnu::always_inline]] inline char* fast_fixed(char* at, std::uint64_t bits, int width)
 {
     std::uint64_t magnitude = bits & ~sign_bit;
@@ -358,8 +359,8 @@ std::uint64_t amount_bits(const double* amounts, std::size_t k)
     return put_cents_places(at, c, false, true);
 }
 
-// The pairs pay only where doubles are SSE2 arithmetic anyway: in the x87
-// build every vector value would be stored and loaded again.
+// The pairs pay only where doubles are SSE2 arithmetic anyway (x87 rule 7 in
+// CMakeLists.txt): in the x87 build every vector value would be stored and loaded again.
 #if defined(__SSE2_MATH__)
 // The cents of two amounts at once, as the triples of their digits, when both
 // are positive (or +0) with ten places: false for any other pair. The cents
