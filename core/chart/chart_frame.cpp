@@ -5,6 +5,7 @@
 
 #include "core/loan/calendar.h"
 #include "core/text/number_format.h"
+#include "core/chart/chart_registers.h"
 
 namespace {
 
@@ -197,7 +198,9 @@ double year_x(const chart_frame& f, long long year)
 
 double panel_y(const chart_panel& panel, double amount)
 {
-    return panel.bottom - amount / axis_top(panel.axis) * (panel.bottom - panel.top);
+    // axis_top's product made here, where it stays in a register (x87 rule 8 in CMakeLists.txt).
+    double top_amount = panel.axis.step * panel.axis.steps;
+    return panel.bottom - amount / top_amount * (panel.bottom - panel.top);
 }
 
 long long bar_of(const chart_frame& f, long long year) { return floor_div(year, f.bar_years); }

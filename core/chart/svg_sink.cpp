@@ -8,6 +8,7 @@
 #include "core/text/fixed_text.h"
 #include "core/text/number_format.h"
 #include "core/chart/xml_part.h"
+#include "core/chart/chart_registers.h"
 
 namespace {
 

@@ -530,15 +530,17 @@ char* put_fixed(char* at, double value, int width)
 long long shown_cents(double value)
 {
     std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    double magnitude = value < 0 ? -value : value;
-    // Beyond 10^15 a double holds no cents any more; the nearest whole count is what shows.
-    if (!(magnitude < 1e15)) {
-        if (!(magnitude < 9e16))
-            return std::isnan(value) ? 0 : value < 0 ? -900000000000000000LL : 900000000000000000LL;
-        return static_cast<long long>(std::llround(value * 100));
+    // Below 10^15, told from the bits alone (x87 rule 7 in CMakeLists.txt): the
+    // magnitudes of doubles and of their bits, sign cleared, rise together.
+    if ((bits & ~sign_bit) < std::bit_cast<std::uint64_t>(1e15)) {
+        auto cents = static_cast<long long>(exact_cents(bits & ~sign_bit));
+        return (bits & sign_bit) != 0 ? -cents : cents;
     }
-    auto cents = static_cast<long long>(exact_cents(bits & ~sign_bit));
-    return (bits & sign_bit) != 0 ? -cents : cents;
+    // Beyond 10^15 a double holds no cents any more; the nearest whole count is what shows.
+    double magnitude = value < 0 ? -value : value;
+    if (!(magnitude < 9e16))
+        return std::isnan(value) ? 0 : value < 0 ? -900000000000000000LL : 900000000000000000LL;
+    return static_cast<long long>(std::llround(value * 100));
 }
 
 char* put_amounts(char* at, std::span<const double> amounts)
