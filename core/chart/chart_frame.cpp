@@ -1,8 +1,11 @@
 // The picture's frame, from runs of the loan that draw nothing.
 #include "core/chart/chart_frame.h"
 
+#include <cmath>
+
 #include "core/loan/calendar.h"
 #include "core/text/number_format.h"
+#include "core/chart/chart_registers.h"
 
 namespace {
 
@@ -64,6 +67,31 @@ schedule_result measure_run(const schedule_terms& terms, run_measure& m)
     return run_amortization(terms, &sink);
 }
 
+// Where the loan starts: the day the calendar would have given a payment one
+// step before the first, so that the balance falls from there to the first row.
+civil_date loan_start(const civil_date& first, const pay_interval& interval)
+{
+    if (interval.unit != 'M')
+        return civil_from_days(static_cast<long long>(
+            std::floor(static_cast<double>(days_from_civil(first)) - 7 * interval.count)));
+    int month = first.month - 1;
+    int year = first.year;
+    // Steps of a month or more pass whole months, at most twelve, and fall on the 1st.
+    int back = interval.count >= 1 ? (interval.count < 12 ? static_cast<int>(interval.count) : 12) : 1;
+    month -= back;
+    if (month < 0) {
+        month += 12;
+        --year;
+    }
+    if (interval.count >= 1)
+        return {year, month + 1, 1};
+    // Shorter steps end the month before at the last fraction of it they reach.
+    double fraction = 0;
+    while (fraction + interval.count < 1.0)
+        fraction = fraction + interval.count;
+    return {year, month + 1, 1 + static_cast<int>(fraction * days_in_month(year, month + 1))};
+}
+
 // The width of an axis's top label, the widest of its labels.
 double top_label_width(const amount_axis& axis)
 {
@@ -87,7 +115,7 @@ int bar_span(int first, int last)
 // Years between labels: a multiple of the bars' years, the first that leaves the labels room.
 int label_span(const chart_frame& f)
 {
-    double per_year = (f.right - f.left) / (f.end_year - f.first_year);
+    double per_year = (f.right - year_x(f, f.first_year)) / (f.end_year - f.first_year);
     for (int span : year_spans)
         if (span >= f.bar_years && span % f.bar_years == 0 && per_year * span >= min_label_room)
             return span;
@@ -98,7 +126,7 @@ int label_span(const chart_frame& f)
 chart_frame lay_out(const loan_profile& loan, const run_measure& with, const run_measure* plain)
 {
     chart_frame f{};
-    f.start = with.first;
+    f.start = with.rows > 0 ? loan_start(with.first, loan.interval) : with.first;
     f.payoff = with.last;
     civil_date last = with.last;
     if (plain) {
@@ -120,7 +148,10 @@ chart_frame lay_out(const loan_profile& loan, const run_measure& with, const run
     f.right = right_edge;
     f.first_year = static_cast<int>(floor_div(with.first.year, f.bar_years) * f.bar_years);
     f.end_year = static_cast<int>((floor_div(last.year, f.bar_years) + 1) * f.bar_years);
+    // The axis reaches back into the year before for a loan that starts there.
     f.first_day = days_from_civil(civil_date{f.first_year, 1, 1});
+    if (days_from_civil(f.start) < f.first_day)
+        f.first_day = days_from_civil(f.start);
     long long end_day = days_from_civil(civil_date{f.end_year, 1, 1});
     f.x_scale = (f.right - f.left) / static_cast<double>(end_day - f.first_day);
     f.label_years = label_span(f);
@@ -167,7 +198,9 @@ double year_x(const chart_frame& f, long long year)
 
 double panel_y(const chart_panel& panel, double amount)
 {
-    return panel.bottom - amount / axis_top(panel.axis) * (panel.bottom - panel.top);
+    // axis_top's product made here, where it stays in a register (x87 rule 8 in CMakeLists.txt).
+    double top_amount = panel.axis.step * panel.axis.steps;
+    return panel.bottom - amount / top_amount * (panel.bottom - panel.top);
 }
 
 long long bar_of(const chart_frame& f, long long year) { return floor_div(year, f.bar_years); }

@@ -26,10 +26,10 @@ struct chart_frame {
     double right;
     chart_panel balance;
     chart_panel paid;    // the principal and interest paid under each bar
-    civil_date start;    // the day of the first row
-    long long first_day; // the time axis's first day, 1 January of its first year
+    civil_date start;    // the day the loan starts, a step of the calendar before its first row
+    long long first_day; // the time axis's first day: 1 January of its first year, or start if earlier
     double x_scale;      // units a day
-    int first_year;
+    int first_year;  // the first bar's
     int end_year;    // the year after the axis
     int bar_years;   // years a bar covers
     int label_years; // years between labels, a multiple of bar_years

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "core/chart/chart_registers.h"
+
 namespace {
 
 constexpr double unbounded = std::numeric_limits<double>::infinity();

@@ -8,6 +8,7 @@
 #include "core/text/fixed_text.h"
 #include "core/text/number_format.h"
 #include "core/chart/xml_part.h"
+#include "core/chart/chart_registers.h"
 
 namespace {
 
@@ -153,12 +154,10 @@ void put_amount_axis(xml_part& out, const chart_frame& f, const char* name, cons
 }
 
 // The years under the bars: a tick at each bar's edge, and at every labelled
-// year a grid line through both panels and its label, set under the year
-// itself when every year has one.
+// year a grid line through both panels and its label under the bar it begins.
 void put_year_axis(xml_part& out, const chart_frame& f)
 {
     int step = f.label_years;
-    bool centred = step == 1;
     put(out, "<g class=\"year-axis\">\n<path class=\"axis\" d=\"");
     for (long long year = f.first_year; year <= f.end_year; year += f.bar_years) {
         make_room(out);
@@ -175,11 +174,11 @@ void put_year_axis(xml_part& out, const chart_frame& f)
         put(out, '"');
         put_count_attribute(out, "loan:year", year);
         put(out, "/>\n");
-        if (centred && year == f.end_year)
+        if (year == f.end_year)
             break;
         char text[24];
         std::snprintf(text, sizeof text, "%lld", year);
-        double label_x = centred ? (x + year_x(f, year + 1)) / 2 : x;
+        double label_x = (x + year_x(f, year + f.bar_years)) / 2;
         put_text_element(out, nullptr, label_x, year_label_y, "middle", text);
     }
     put(out, "</g>\n");

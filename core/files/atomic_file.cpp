@@ -1,5 +1,7 @@
 // Following the name as a shell's '>' does, the temporary file beside the
-// target and its rename over it, or the bytes copied into the target.
+// target and its rename over it, or the bytes copied into the target. Every
+// step after the name is followed works through one handle on the target's
+// folder, so a folder swapped on the way cannot split the steps between two.
 #include "core/files/atomic_file.h"
 
 #include <cerrno>
@@ -24,12 +26,14 @@ mode_t creation_mode()
     return 0666 & ~mask;
 }
 
-// name's folder, "." for a name without one.
-void folder_of(const char* name, char (&folder)[LONG_PATH_SIZE])
+// A handle on name's folder ("." for a name without one) that needs no right to read it.
+int open_folder(const char* name)
 {
+    char folder[LONG_PATH_SIZE];
     path_dirname(name, folder, sizeof folder);
     if (folder[0] == '\0')
         copy_text(folder, ".");
+    return ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The file system, or a kernel too old, has no unnamed files.
@@ -106,8 +110,8 @@ void fresh_suffix(char* temp_name)
         at[i] = letters[random[i] % (sizeof letters - 1)];
 }
 
-// Gives the unnamed file a temporary name for the rename to put in place.
-bool link_unnamed(int fd, char* temp_name)
+// Gives the unnamed file a temporary name in folder for the rename to put in place.
+bool link_unnamed(int fd, int folder, char* temp_name)
 {
     // The descriptor itself where the kernel lets the user link it (root may),
     // which spares the look-up of its name under /proc.
@@ -116,8 +120,8 @@ bool link_unnamed(int fd, char* temp_name)
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         fresh_suffix(temp_name);
-        int linked = by_descriptor ? linkat(fd, "", AT_FDCWD, temp_name, AT_EMPTY_PATH)
-                                   : linkat(AT_FDCWD, path, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW);
+        int linked = by_descriptor ? linkat(fd, "", folder, temp_name, AT_EMPTY_PATH)
+                                   : linkat(AT_FDCWD, path, folder, temp_name, AT_SYMLINK_FOLLOW);
         if (linked == 0)
             return true;
         if (by_descriptor && (errno == ENOENT || errno == EPERM || errno == EINVAL)) {
@@ -127,6 +131,29 @@ bool link_unnamed(int fd, char* temp_name)
         if (errno != EEXIST)
             return false;
     }
+    return false;
+}
+
+// A new file of the user's alone under a temporary name in folder, as mkstemp makes one.
+int make_named(int folder, char* temp_name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fresh_suffix(temp_name);
+        int fd = openat(folder, temp_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Puts the file named temp_name in folder under final_name there, or takes the temporary name away.
+bool rename_in(int folder, const char* temp_name, const char* final_name)
+{
+    if (renameat(folder, temp_name, folder, final_name) == 0)
+        return true;
+    int error = errno;
+    unlinkat(folder, temp_name, 0);
+    errno = error;
     return false;
 }
 
@@ -283,13 +310,13 @@ bool atomic_file::end_of_links(const char* name)
 bool atomic_file::stage(kind kind_of_target)
 {
     what = kind_of_target;
-    if (!copy_text(temp_name, final_name) || !append_text(temp_name, ".XXXXXX"))
+    leaf = static_cast<std::size_t>(path_basename(final_name, temp_name, sizeof temp_name));
+    if (!append_text(temp_name, ".XXXXXX"))
         return refuse(ENAMETOOLONG);
-    char folder[LONG_PATH_SIZE];
-    folder_of(final_name, folder);
+    folder = open_folder(final_name);
     // Unnamed until the end, the file may have its final permissions from the start.
     mode_t made = what == kind::in_place ? 0600 : mode;
-    staged = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, made);
+    staged = folder < 0 ? -1 : openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, made);
     if (staged >= 0) {
         where = staging::unnamed;
         return out.open(staged, false) || refuse(out.error());
@@ -297,9 +324,11 @@ bool atomic_file::stage(kind kind_of_target)
     // A file written in place needs no room in its folder; a new one, without
     // unnamed files, gets a name there only at the end, while the bytes are copied in.
     int error = errno;
-    if (what != kind::in_place && !unnamed_unsupported(error))
+    if (what == kind::in_place)
+        return stage_elsewhere();
+    if (folder < 0 || !unnamed_unsupported(error))
         return refuse(error);
-    if (what != kind::in_place && faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) != 0)
+    if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
         return refuse(errno);
     return stage_elsewhere();
 }
@@ -348,37 +377,24 @@ bool atomic_file::link_in_place()
     if (!settle_identity(staged))
         return false;
     signals_held held;
-    if (!link_unnamed(staged, temp_name))
-        return false;
-    if (std::rename(temp_name, final_name) != 0) {
-        int error = errno;
-        unlink(temp_name);
-        errno = error;
-        return false;
-    }
-    return true;
+    return link_unnamed(staged, folder, temp_name) && rename_in(folder, temp_name, final_name + leaf);
 }
 
 bool atomic_file::copy_in_place()
 {
     signals_held held;
-    int fd = mkstemp(temp_name);
+    int fd = make_named(folder, temp_name);
     if (fd < 0)
         return false;
     if (what == kind::replaced)
         keep_owner(fd);
     bool ok = fchmod(fd, mode) == 0 && copy_into(staged, fd);
     int error = errno;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temp_name, final_name) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
-        unlink(temp_name);
-        errno = error;
-    }
-    return ok;
+    if (close(fd) == 0 && ok)
+        return rename_in(folder, temp_name, final_name + leaf);
+    unlinkat(folder, temp_name, 0);
+    errno = error;
+    return false;
 }
 
 bool atomic_file::write_in_place()
@@ -437,5 +453,8 @@ void atomic_file::abandon()
     if (target >= 0)
         close(target);
     target = -1;
+    if (folder >= 0)
+        close(folder);
+    folder = -1;
     what = kind::none;
 }

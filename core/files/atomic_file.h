@@ -10,6 +10,7 @@
 #ifndef TALLYMAR_CORE_ATOMIC_FILE_H
 #define TALLYMAR_CORE_ATOMIC_FILE_H
 
+#include <cstddef>
 #include <cstdio>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -76,6 +77,8 @@ private:
     descriptor_stream out;
     int staged = -1; // the staging file, read back or linked at the end
     int target = -1; // the file written in place, or the target written through
+    int folder = -1; // the target's folder, where the temporary name is made, renamed and removed
+    std::size_t leaf = 0; // where the target's own name starts in final_name
     kind what = kind::none;
     staging where = staging::unnamed;
     mode_t mode = 0;
@@ -85,7 +88,7 @@ private:
     // Left unwritten until open and stage set them, the only ways to their use: a file
     // that is never opened, or names far shorter than these, touch none of their pages.
     char final_name[LONG_PATH_SIZE];
-    char temp_name[LONG_PATH_SIZE];
+    char temp_name[LONG_PATH_SIZE]; // in folder
 };
 
 #endif

@@ -1,6 +1,7 @@
 // The records of a CSV input, found a block at a time and split in place.
 #include "core/files/csv_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -11,6 +12,7 @@ constexpr std::size_t none = static_cast<std::size_t>(-1);
 // What split finds on a line with nothing on it.
 constexpr csv_status blank = static_cast<csv_status>(-1);
 constexpr char too_long[] = "a line longer than 4096 bytes";
+constexpr char open_quote[] = "a quoted field is not closed";
 static_assert(csv_reader::record_limit == 4096, "the limit the message names");
 
 } // namespace
@@ -85,11 +87,20 @@ std::size_t csv_reader::find_end(std::size_t from, record_scan& scan) const
         scan.closing = false;
         if (c == '\n')
             return static_cast<std::size_t>(p - data);
-        if (c == '"' && scan.field_start)
+        if (c == '"' && scan.field_start) {
             scan.quoted = true;
+            scan.quote_line = scan.newlines;
+        }
         scan.field_start = c == ',';
     }
     return none;
+}
+
+// A quote that the input's end found open, past the limit, is the fault, named on its own line.
+void csv_reader::name_open_quote(const record_scan& scan)
+{
+    record_line += scan.quote_line;
+    why = open_quote;
 }
 
 // Passes over the rest of a record too long to keep; false on a read error.
@@ -106,6 +117,8 @@ bool csv_reader::skip_rest()
         begin = end;
         if (at_eof) {
             next_line += scan.newlines;
+            if (scan.quoted)
+                name_open_quote(scan);
             return true;
         }
         if (!fill())
@@ -146,7 +159,8 @@ csv_status csv_reader::split(std::size_t from, std::size_t to)
             ++i;
             for (;;) {
                 if (i >= to) {
-                    why = "a quoted field is not closed";
+                    record_line += static_cast<long>(std::count(data + from, data + start, '\n'));
+                    why = open_quote;
                     return csv_status::malformed;
                 }
                 if (data[i] == '"') {
@@ -191,7 +205,8 @@ csv_status csv_reader::next()
         record_scan scan;
         std::size_t at = find_end(begin, scan);
         if (at == none && !at_eof) {
-            if (end - begin > record_limit) {
+            // One more byte may be the CR before the LF still to come.
+            if (end - begin > record_limit + 1) {
                 record_line = next_line;
                 why = too_long;
                 return skip_rest() ? csv_status::malformed : csv_status::read_error;
@@ -208,8 +223,14 @@ csv_status csv_reader::next()
         next_line += scan.newlines + 1;
         std::size_t from = begin;
         begin = at == none ? end : at + 1;
-        if (to - from > record_limit) {
-            why = too_long;
+        std::size_t length = to - from;
+        if (length > 0 && data[to - 1] == '\r')
+            --length;
+        if (length > record_limit) {
+            if (at == none && scan.quoted)
+                name_open_quote(scan);
+            else
+                why = too_long;
             return csv_status::malformed;
         }
         csv_status status = split(from, to);

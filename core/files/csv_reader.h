@@ -17,7 +17,7 @@ enum class csv_status {
 
 class csv_reader {
 public:
-    // The longest record, in bytes as they stand in the input.
+    // The longest record, in bytes as they stand in the input, the CR of a CR LF end not counted.
     static constexpr std::size_t record_limit = 4096;
     // Fields beyond this many are counted but not kept.
     static constexpr std::size_t field_limit = 16;
@@ -42,10 +42,12 @@ private:
         bool closing = false; // a quote just ended a quoted part, or begins a doubled one
         bool field_start = true;
         long newlines = 0;    // in quoted fields
+        long quote_line = 0;  // the newlines before the quote last opened
     };
     bool fill();
     std::size_t find_end(std::size_t from, record_scan& scan) const;
     bool skip_rest();
+    void name_open_quote(const record_scan& scan);
     csv_status split(std::size_t from, std::size_t to);
     void add_field(const char* text, std::size_t length);
 

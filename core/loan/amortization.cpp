@@ -147,8 +147,8 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
         while (made < ahead && !closed) {
             double y = discount.product ? next_falling_power(discount)
                                         : std::pow(level.growth, (n - (k + made)) + 1);
-            // The row's own fields are the figures' variables: the x87 build stores
-            // each double it names, and so stores these once.
+            // The row's own fields are the figures' variables, stored once each
+            // (x87 rule 3 in CMakeLists.txt).
             schedule_row& row = rows[made];
             row.principal = level.level * (1 / y);
             row.interest = payment - row.principal;

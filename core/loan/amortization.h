@@ -32,8 +32,8 @@ struct schedule_row {
     civil_date paid_on; // the payment's day; an additional row's is that of the payment before it
 };
 
-// A regular row's five amounts from its principal on, copied as bytes: the x87
-// build would load and store each of them as a double.
+// A regular row's five amounts from its principal on, copied as bytes, not as
+// doubles (x87 rule 6 in CMakeLists.txt).
 inline void copy_row_amounts(const schedule_row& r, double (&to)[5])
 {
     std::memcpy(&to[0], &r.principal, sizeof(double));

@@ -9,6 +9,12 @@
 #include <span>
 #include <string_view>
 
+// Which way the formats below work their bytes out: fast, from tables of
+// digits stored whole, or plain, a digit at a time; the bytes are the same.
+enum class number_route : unsigned char { fast, plain };
+// From now on every format below goes the chosen way (fast until told otherwise).
+void use_number_route(number_route chosen);
+
 // printf's "%*.2lf": value with two decimals, right-aligned in width. The room
 // is at least the text's length and ten bytes: width 0 stores ten at once.
 char* put_fixed(char* at, double value, int width);
@@ -39,9 +45,8 @@ char* put_row_amounts_with(char* at, std::span<const double, 5> amounts,
 long long shown_cents(double value);
 // printf's "%10.2lf " for each amount in turn, as a schedule row lists them.
 char* put_amounts(char* at, std::span<const double> amounts);
-// The same of amounts given by their bits, which a copy moves as whole numbers
-// (the x87 build would load and store each double again), from whole numbers
-// alone in either build.
+// The same of amounts given by their bits, which a copy moves as whole numbers,
+// worked out from whole numbers alone in either build (x87 rules 6 and 7 in CMakeLists.txt).
 char* put_amounts(char* at, std::span<const std::uint64_t> amounts);
 // printf's "%*d"; width 0 may store eight bytes whatever the length.
 char* put_int(char* at, int value, int width);

@@ -89,6 +89,25 @@ def payment_days(records, args):
     return days
 
 
+def loan_start(first, args):
+    """The day the loan starts: where a payment would have fallen one step of
+    the calendar before the first, so the balance line falls from it to row 1."""
+    count, unit = options(args).get("interval", "1 months").split()
+    count = float(count)
+    if unit[0] != "m":
+        return first - datetime.timedelta(days=math.ceil(7 * count))
+    back = min(int(count), 12) if count >= 1 else 1
+    month, year = first.month - back, first.year
+    if month < 1:
+        month, year = month + 12, year - 1
+    if count >= 1:
+        return datetime.date(year, month, 1)
+    fraction = 0.0
+    while fraction + count < 1:
+        fraction += count
+    return datetime.date(year, month, 1 + int(fraction * calendar.monthrange(year, month)[1]))
+
+
 def check_days_against_csv(label, records, days, args):
     """The days worked out here are the CSV's own, every row's."""
     for i, (record, day) in enumerate(zip(records, days)):
@@ -165,15 +184,19 @@ def segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
 
 
-def check_line(label, root, series, records, days, loan, x_of, y_of):
+def check_line(label, root, series, records, days, args, loan, x_of, y_of):
     points = balance_line(root, series, label)
     if not check(len(points) >= 2, f"{label}: {series} line has {len(points)} points"):
         return
     rows = [p[2] for p in points]
     check(rows == sorted(set(rows)) and rows[0] == 0 and rows[-1] == len(records),
           f"{label}: {series} rows {rows[:3]}..{rows[-3:]} for {len(records)} records")
-    # Row 0 is the loan before its first payment, on the first payment's day.
-    everything = [(days[0], loan)] + [(d, r["balance"]) for d, r in zip(days, records)]
+    # Row 0 is the loan before its first payment, on the day it starts.
+    start = loan_start(days[0], args)
+    everything = [(start, loan)] + [(d, r["balance"]) for d, r in zip(days, records)]
+    check(x_of(start) < x_of(days[0]) and points[0][0] < points[1][0],
+          f"{label}: {series} line starts at {points[0][0]} on {start}, upright over the "
+          f"first payment at {x_of(days[0]):.3f}")
     for x, y, row, balance in points:
         day, want = everything[row]
         check(balance == want, f"{label}: {series} row {row} balance {balance}, CSV {want}")
@@ -238,6 +261,17 @@ def check_bars(label, root, records, days, paid_y, paid_slope, x_of):
               and left + width <= x_of(datetime.date(end + 1, 1, 1)),
               f"{label}: bar {start}-{end} from {left} wide {width}, out of its years")
     check(covered == set(sums), f"{label}: years without a bar {sorted(set(sums) - covered)[:5]}")
+    # Each year label stands under the middle of the bar its year begins, not on a year line.
+    axis = next(g for g in root.iter(SVG + "g") if g.get("class") == "year-axis")
+    labels = [(int(t.text), float(t.get("x"))) for t in axis.iter(SVG + "text")]
+    check(labels != [], f"{label}: no year labels")
+    ticks = next(p for p in axis.iter(SVG + "path") if p.get("class") == "axis")
+    axis_end = max(numbers(ticks.get("d"))[0::3])
+    for year, x in labels:
+        bar_end = x_of(datetime.date(year + span, 1, 1))
+        middle = (x_of(datetime.date(year, 1, 1)) + bar_end) / 2
+        check(year % span == 0 and bar_end < axis_end + 0.02 and abs(x - middle) < 0.02,
+              f"{label}: year label {year} at {x}, its bar's middle at {middle:.3f}")
     captions = [t.text for t in root.iter(SVG + "text") if t.get("class") == "caption"]
     said = "each year" if span == 1 else f"per {span} years"
     check(captions == ["Balance", "Principal and interest paid " + said],
@@ -321,7 +355,7 @@ def check_loan(program, label, args):
     balance_y, _ = amount_axis(root, label, "balance-axis")
     paid_y, paid_slope = amount_axis(root, label, "paid-axis")
     loan = f"{Decimal(options(args)['loan']):.2f}"
-    check_line(label, root, "with", records, days, loan, x_of, balance_y)
+    check_line(label, root, "with", records, days, args, loan, x_of, balance_y)
     check_payoff(label, root, "with", days[-1], x_of)
     check_bars(label, root, records, days, paid_y, paid_slope, x_of)
     check_totals(label, root, doc)
@@ -334,7 +368,8 @@ def check_loan(program, label, args):
         plain_args = without_extra(args)
         plain = read_csv(formats.run(program, ["--schedule", "--format=csv"] + plain_args).stdout)
         plain_days = payment_days(plain, plain_args)
-        check_line(label + " (plain)", root, "plain", plain, plain_days, loan, x_of, balance_y)
+        check_line(label + " (plain)", root, "plain", plain, plain_days, plain_args, loan, x_of,
+                   balance_y)
         check_payoff(label, root, "plain", plain_days[-1], x_of)
     legend = {t.text for t in root.iter(SVG + "text")}
     check({"Principal", "Interest"} <= legend

@@ -1,8 +1,10 @@
 // The schedule's number formats against printf's on a large table of values:
 // every scale, exact half cents and their neighbours, both signs, the widths
-// the file uses and others; and the row dates against their plain text.
+// the file uses and others; their fast route against their plain one on the
+// same table; and the row dates against their plain text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -163,6 +165,71 @@ TEST(number_format, integers_match_printf)
         EXPECT_STREQ(got, expected);
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+namespace {
+
+// Every format's bytes for the values from at, the way the route chosen makes them.
+std::string formats_of(const std::vector<double>& values, std::size_t at, number_route chosen)
+{
+    use_number_route(chosen);
+    const amount_tail tails[] = {tail_of(","), tail_of(",\"interest\":"), tail_of(""),
+                                 tail_of(",,,,"), tail_of(",0")};
+    std::string bytes;
+    char text[8 * 400];
+    std::size_t n = std::min<std::size_t>(5, values.size() - at);
+    std::span<const double> some(values.data() + at, n);
+    for (double v : some)
+        for (int width : {10, 12, 0, 3})
+            bytes.append(text, put_fixed(text, v, width));
+    std::uint64_t bits[5];
+    std::memcpy(bits, some.data(), n * sizeof bits[0]);
+    bytes.append(text, put_amounts(text, some));
+    bytes.append(text, put_amounts(text, std::span<const std::uint64_t>(bits, n)));
+    bytes.append(text, put_amounts_with(text, some, std::span<const amount_tail>(tails, n)));
+    if (n == 5)
+        for (const char* non_finite : {static_cast<const char*>(nullptr), "null"})
+            bytes.append(text, put_row_amounts_with(text, std::span<const double, 5>(some.data(), 5),
+                                                    std::span<const amount_tail, 5>(tails, 5),
+                                                    non_finite));
+    // Whole numbers of the same bits, around the payment numbers' five digits and at the ends.
+    int whole = static_cast<int>(bits[0] % 220001) - 110000;
+    for (int number : {whole, static_cast<int>(bits[0] >> 32), static_cast<int>(bits[0])})
+        for (int width : {5, 0, 4, 7})
+            bytes.append(text, put_int(text, number, width));
+    use_number_route(number_route::fast);
+    return bytes;
+}
+
+} // namespace
+
+TEST(number_route, fast_and_plain_write_the_same_bytes)
+{
+    std::vector<double> values = format_cases();
+    int mismatches = 0;
+    for (std::size_t at = 0; at < values.size(); at += 5) {
+        std::string fast = formats_of(values, at, number_route::fast);
+        std::string plain = formats_of(values, at, number_route::plain);
+        if (fast != plain && ++mismatches <= 10)
+            ADD_FAILURE() << "from " << values[at] << ": fast '" << fast << "', plain '" << plain
+                          << "'";
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(number_route, the_plain_route_is_the_one_taken_when_chosen)
+{
+    // A value the fast route writes ten bytes for even in a shorter field.
+    char fast[32];
+    std::memset(fast, '#', sizeof fast);
+    put_fixed(fast, 1.5, 0);
+    char plain[32];
+    std::memset(plain, '#', sizeof plain);
+    use_number_route(number_route::plain);
+    put_fixed(plain, 1.5, 0);
+    use_number_route(number_route::fast);
+    EXPECT_EQ(std::string(plain, 5), "1.50#");
+    EXPECT_NE(std::string(fast, 10), std::string(plain, 10));
 }
 
 TEST(row_date, month_and_year_texts_or_their_placeholders_cut_to_the_field)
