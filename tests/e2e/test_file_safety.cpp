@@ -111,13 +111,15 @@ protected:
         std::string name = std::filesystem::path(GetParam()).filename().string();
         if (copies.empty()) {
             char pattern[] = "/tmp/tallymar-programs-XXXXXX";
-            const char* made = mkdtemp(pattern);
-            if (made == nullptr || chmod(made, 0755) != 0)
+            if (mkdtemp(pattern) == nullptr) {
+                ADD_FAILURE() << "no scratch folder for the program: " << std::strerror(errno);
                 return GetParam();
-            copies = made;
+            }
+            copies = pattern;
             std::error_code failed;
-            std::filesystem::copy_file(GetParam(), copies + "/" + name, failed);
-            if (failed || chmod((copies + "/" + name).c_str(), 0755) != 0)
+            if (chmod(pattern, 0755) != 0 ||
+                !std::filesystem::copy_file(GetParam(), copies + "/" + name, failed) ||
+                chmod((copies + "/" + name).c_str(), 0755) != 0)
                 ADD_FAILURE() << "cannot copy " << GetParam() << " to " << copies;
         }
         return copies + "/" + name;
