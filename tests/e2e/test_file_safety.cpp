@@ -93,6 +93,38 @@ protected:
     identity as{};
     std::vector<std::string> env_extra;
 
+    void TearDown() override
+    {
+        e2e_test::TearDown();
+        if (!copies.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(copies, ignored);
+        }
+    }
+
+    // The program as who the program runs as may start it: a dropped identity gets a copy in a
+    // scratch folder it may enter, since the build may lie where only its owner enters (a 0700 home).
+    std::string program_for(const identity& who)
+    {
+        if (!who.dropped)
+            return GetParam();
+        std::string name = std::filesystem::path(GetParam()).filename().string();
+        if (copies.empty()) {
+            char pattern[] = "/tmp/tallymar-programs-XXXXXX";
+            if (mkdtemp(pattern) == nullptr) {
+                ADD_FAILURE() << "no scratch folder for the program: " << std::strerror(errno);
+                return GetParam();
+            }
+            copies = pattern;
+            std::error_code failed;
+            if (chmod(pattern, 0755) != 0 ||
+                !std::filesystem::copy_file(GetParam(), copies + "/" + name, failed) ||
+                chmod((copies + "/" + name).c_str(), 0755) != 0)
+                ADD_FAILURE() << "cannot copy " << GetParam() << " to " << copies;
+        }
+        return copies + "/" + name;
+    }
+
     // A fresh, empty folder that belongs to who the program runs as.
     void begin(const identity& who)
     {
@@ -173,7 +205,7 @@ protected:
         std::string drop = where != staging::unnamed ? "exec " + filter + "\"$0\" \"$@\"" : "true";
         if (as.dropped)
             drop = "exec " + filter + "/usr/bin/setpriv --reuid=" + std::to_string(as.uid) + " --regid=" +
-                   std::to_string(as.gid) + " --clear-groups -- \"$0\" \"$@\"";
+                   std::to_string(as.gid) + " --clear-groups -- '" + program_for(as) + "' \"$@\"";
         return start_through_shell(setup + "; " + drop, args, env);
     }
 
@@ -195,7 +227,7 @@ protected:
         std::vector<const char*> argv{"/usr/bin/setpriv", uid.c_str(), gid.c_str(),
                                       "--clear-groups", "--", "/bin/bash", "-c", script.c_str(),
                                       nullptr};
-        std::string program = std::string("P=") + GetParam();
+        std::string program = "P=" + program_for(as);
         std::string home = "HOME=" + folder;
         const char* env[] = {program.c_str(), home.c_str(), "PATH=/usr/bin:/bin", nullptr};
         auto started = std::chrono::steady_clock::now();
@@ -247,6 +279,9 @@ protected:
         }
         return out;
     }
+
+private:
+    std::string copies; // the scratch folder of program_for's copy, "" until one is made
 };
 
 E2E_PROGRAMS(e2e_file_safety);
