@@ -36,14 +36,14 @@ echo "== terminal"
     "$runs" $programs || status=1
 echo
 
-echo "== --schedule, whole process, against the optimised floor (bench/floor/schedule_floor.c)"
+echo "== --schedule, whole process, against the optimised floor replacing the file as the program does (bench/floor/schedule_floor.c)"
 # shellcheck disable=SC2086
 "$terminal/schedule_keys" --batch "$floor/schedule_floor" $programs || status=1
 echo
 
-echo "== CSV and JSON against the text format, the same 32,767 rows, whole process"
+echo "== CSV and JSON of 32,767 rows, whole process, against the floor writing the same bytes"
 # shellcheck disable=SC2086
-"$terminal/schedule_keys" --formats $programs || status=1
+"$terminal/schedule_keys" --formats "$floor/schedule_floor" $programs || status=1
 echo
 
 # shellcheck disable=SC2086
