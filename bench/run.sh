@@ -54,10 +54,9 @@ echo "== one --solve, whole process, against a trivial static C program (bench/f
 "$terminal/schedule_keys" --solve "$floor/solve_floor" $programs || status=1
 echo
 
-echo "== many loans in one run (--loans), whole process, against their floors (bench/loans)"
+echo "== many loans in one run (--loans), whole process, against a plain C floor (bench/loans/loans_floor.c); the summary and GNU parallel"
 # shellcheck disable=SC2086
-"$build/bench/loans/loans_figures" "$build/bench/loans/loans_floor" "$build/bench/loans/repeated_schedule" \
-    "$build/bench/loans/repeated_schedule87" $programs || status=1
+"$build/bench/loans/loans_figures" "$build/bench/loans/loans_floor" $programs || status=1
 echo
 
 echo "== the S key of the schedule menu, from the key to the message, against the floor"

@@ -251,15 +251,23 @@ struct figures {
     int count;
 };
 
-static inline struct figures loan_figures(const struct loan *l)
+/* The rate per payment, and the annual rate compounded once a payment (in percent). */
+static inline double rate_per_payment(const struct loan *l, double *annual_rate)
 {
-    struct figures f;
     double ppy = l->unit == 'M' ? 12 / l->interval_count : 52 / l->interval_count;
     double growth = l->compounding == 999.99 ? exp(l->rate / 100)
                                              : pow(1 + l->rate / (100 * l->compounding), l->compounding);
     double effective = growth - 1;
     double rate = (pow(1 + effective, 1 / ppy) - 1) * (ppy * 100);
-    double i = (rate / ppy) / 100;
+    *annual_rate = rate;
+    return (rate / ppy) / 100;
+}
+
+static inline struct figures loan_figures(const struct loan *l)
+{
+    struct figures f;
+    double rate;
+    double i = rate_per_payment(l, &rate);
     double left = l->payment - i * l->loan_size;
     double n = log(fabs(l->payment / left)) / log(1 + i);
     n = fmod(n, 1) > 0.0009 ? ceil(n) : floor(n);
