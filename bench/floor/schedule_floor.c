@@ -11,9 +11,12 @@
  *
  *   schedule_floor --profile=PROFILE [--output=FILE]
  *       the schedule of a 388-byte loan profile, to FILE or to the profile's file name
- *   schedule_floor --key PROFILE SCREEN
+ *   schedule_floor --key PROFILE SCREEN [QUESTION]
  *       in a terminal: waits for one key, writes the profile's schedule, then the
- *       bytes of file SCREEN to the terminal with one write, and waits again
+ *       bytes of file SCREEN to the terminal with one write, and waits again; with
+ *       QUESTION, the new file written whole first shows those bytes and waits for the
+ *       key that answers them before it is renamed over the old one, as the program asks
+ *       before it replaces a file
  *   schedule_floor --schedule --loan=L --payment=P --rate=I [--format=text|csv|json]
  *                  [--output=FILE]
  *       the default loan record with L, P and I (monthly, compounded 12 times a
@@ -451,7 +454,8 @@ enum form { TEXT_FORM, CSV_FORM, JSON_FORM };
 
 /* The schedule in its form, a buffer at a time, a file replaced as the program replaces it;
  * 0 when the loan is not covered or a write failed. */
-static int write_schedule(const struct loan *l, enum form form, const char *output)
+static int write_schedule(const struct loan *l, enum form form, const char *output,
+                          const char *question, size_t question_size)
 {
     struct figures f = loan_figures(l);
     struct replacement r;
@@ -471,6 +475,10 @@ static int write_schedule(const struct loan *l, enum form form, const char *outp
         static const char why[] = "schedule_floor: a loan this floor does not cover\n";
         (void)!write(2, why, sizeof why - 1);
     }
+    /* Before an existing file is replaced: the question, and the key that answers it. */
+    char key;
+    if (ok && question && (!write_all(1, question, question_size) || read(0, &key, 1) != 1))
+        ok = 0;
     return output ? end_replacement(&r, fd, ok) : ok;
 }
 
@@ -486,19 +494,21 @@ static char *read_whole(const char *path, size_t *size)
     return bytes;
 }
 
-static int key_mode(const struct loan *l, const char *screen_path)
+static int key_mode(const struct loan *l, const char *screen_path, const char *question_path)
 {
-    size_t screen_size;
+    size_t screen_size, question_size = 0;
     char *screen = read_whole(screen_path, &screen_size);
+    char *question = question_path ? read_whole(question_path, &question_size) : NULL;
     struct termios t;
-    if (!screen || tcgetattr(0, &t) != 0)
+    if (!screen || (question_path && !question) || tcgetattr(0, &t) != 0)
         return 1;
     cfmakeraw(&t);
     tcsetattr(0, TCSANOW, &t);
     char key;
     if (read(0, &key, 1) != 1)
         return 1;
-    if (!write_schedule(l, TEXT_FORM, l->file_name) || !write_all(1, screen, screen_size))
+    if (!write_schedule(l, TEXT_FORM, l->file_name, question, question_size) ||
+        !write_all(1, screen, screen_size))
         return 1;
     while (read(0, &key, 1) == 1) {
     }
@@ -570,10 +580,10 @@ int main(int argc, char **argv)
 {
     struct loan l;
     default_loan(&l);
-    if (argc == 4 && strcmp(argv[1], "--key") == 0) {
+    if ((argc == 4 || argc == 5) && strcmp(argv[1], "--key") == 0) {
         if (!read_profile(argv[2], &l))
             return 2;
-        return key_mode(&l, argv[3]);
+        return key_mode(&l, argv[3], argc == 5 ? argv[4] : NULL);
     }
     if (argc == 4 && strcmp(argv[1], "--check-powers-random") == 0)
         return check_random_powers(atoi(argv[2]), strtoull(argv[3], NULL, 10));
@@ -614,5 +624,5 @@ int main(int argc, char **argv)
         return check_powers(&l);
     if (from_profile && !output)
         output = l.file_name;
-    return write_schedule(&l, form, output) ? 0 : 1;
+    return write_schedule(&l, form, output, NULL, 0) ? 0 : 1;
 }

@@ -86,6 +86,41 @@ std::string refusal(const std::vector<std::string>& args, const std::string& in)
     return first.empty() ? "status 2" : first;
 }
 
+// The bytes of files, as they stream by: their count and a 64-bit FNV-1a hash, so that outputs
+// of gigabytes are compared without being held.
+struct digest {
+    unsigned long long hash = 14695981039346656037ull;
+    unsigned long long bytes = 0;
+    bool operator==(const digest&) const = default;
+};
+
+// Adds the file's bytes to d, from after its first line when skip_first_line.
+void add_file(digest& d, const std::string& path, bool skip_first_line = false)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        fail("cannot read " + path);
+    static char block[1 << 20];
+    bool skipping = skip_first_line;
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+        std::size_t at = 0;
+        while (skipping && at < n)
+            skipping = block[at++] != '\n';
+        d.bytes += n - at;
+        for (; at < n; ++at)
+            d.hash = (d.hash ^ static_cast<unsigned char>(block[at])) * 1099511628211ull;
+    }
+    std::fclose(f);
+}
+
+digest digest_of(const std::string& path)
+{
+    digest d;
+    add_file(d, path);
+    return d;
+}
+
 bool check_only = false;
 
 int rounds(int fewer = 1)
@@ -144,20 +179,20 @@ std::vector<std::vector<double>> measure(const std::vector<std::vector<std::stri
                                          const std::string& in, int round_count)
 {
     std::string out = folder + "/out";
-    std::vector<std::string> expected;
+    std::vector<digest> expected;
     for (std::size_t s = 0; s < sides.size(); ++s) {
         timed_run(sides[s], in, out);
-        expected.push_back(whole_file(out));
-        if (expected[s] != expected[0])
+        expected.push_back(digest_of(out));
+        if (!(expected[s] == expected[0]))
             fail(base_name(sides[s][0]) + " writes other bytes than " + base_name(sides[0][0]) +
-                 " (" + std::to_string(expected[s].size()) + " against " +
-                 std::to_string(expected[0].size()) + ")");
+                 " (" + std::to_string(expected[s].bytes) + " against " +
+                 std::to_string(expected[0].bytes) + ")");
     }
     std::vector<std::vector<double>> times(sides.size());
     for (int i = 0; i < round_count; ++i)
         for (std::size_t s : round_order(sides.size(), i)) {
             times[s].push_back(timed_run(sides[s], in, out));
-            if (whole_file(out) != expected[s])
+            if (!(digest_of(out) == expected[s]))
                 fail(base_name(sides[s][0]) + "'s bytes changed");
         }
     unlink(out.c_str());
@@ -237,7 +272,7 @@ void summary_figure(const std::string& in, const std::vector<std::string>& progr
             {program, "--loans=-", "--schedule", "--format=csv"}, summary};
         std::string out = folder + "/out";
         std::vector<std::vector<double>> times(2);
-        for (int i = 0; i < rounds(8); ++i)
+        for (int i = 0; i < rounds(16); ++i)
             for (std::size_t s : round_order(2, i))
                 times[s].push_back(timed_run(sides[s], in, out));
         unlink(out.c_str());
@@ -281,7 +316,7 @@ void parallel_figure(const std::string& what, const std::string& in,
                              " --pipe-part -a \"$0\" --header : --block -1 -k -j " +
                              std::to_string(cores) + joined;
         std::vector<std::vector<std::string>> sides = {one, {"/bin/sh", "-c", recipe, in}};
-        std::vector<std::vector<double>> times = measure(sides, in, rounds(8));
+        std::vector<std::vector<double>> times = measure(sides, in, rounds(16));
         if (least_per_core > 0)
             print_speedup(label, times[0], times[1], least_per_core * cores);
         else
@@ -316,33 +351,32 @@ void job_files_figure(const std::string& what, const std::string& in,
                                            "--block", "-1", "-j", std::to_string(cores),
                                            joined + " > '" + shares + "'/share.{#}"};
         std::string out = folder + "/out";
-        std::string expected;
+        digest expected;
         std::vector<std::vector<double>> times(2);
-        int round_count = rounds(8);
+        int round_count = rounds(16);
         for (int i = 0; i < round_count; ++i)
             for (std::size_t side : round_order(2, i)) {
                 if (side == 0) {
                     times[0].push_back(timed_run(one, in, out));
-                    expected = whole_file(out);
+                    expected = digest_of(out);
                     unlink(out.c_str());
                     continue;
                 }
                 mkdir(shares.c_str(), 0700);
                 times[1].push_back(timed_run(recipe, "/dev/null", out));
-                std::string joined_shares;
+                // The shares in their order, the header of the first alone.
+                digest joined_shares;
                 for (int k = 1;; ++k) {
                     std::string share = shares + "/share." + std::to_string(k);
                     if (access(share.c_str(), F_OK) != 0)
                         break;
-                    std::string bytes = whole_file(share);
-                    joined_shares += k == 1 ? bytes : bytes.substr(bytes.find('\n') + 1);
+                    add_file(joined_shares, share, k > 1);
                     unlink(share.c_str());
                 }
                 rmdir(shares.c_str());
-                if (!expected.empty() && joined_shares != expected)
+                // Round 0 runs the single process first.
+                if (!(joined_shares == expected))
                     fail(label + ": the shares differ from the single run");
-                if (expected.empty())
-                    expected = joined_shares; // the single run, later in this round, must equal it
             }
         unlink(out.c_str());
         if (least_per_core > 0)

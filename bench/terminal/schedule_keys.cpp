@@ -135,15 +135,18 @@ e2e_session* start_idle(const char* program, const std::string& folder, const ch
     return s;
 }
 
-// Microseconds from the S key to the completion message on the screen.
-double time_s_key(e2e_session* s)
+const char question_text[] = "already exists - overwrite [y/n]?";
+
+// Microseconds from the key to text (the completion message, or the question before an existing
+// file is replaced) on the message line.
+double time_key(e2e_session* s, const char* key = "S", const char* text = written_message)
 {
     int master = terminal_master();
     if (master < 0)
         fail("no terminal to wait on");
-    long long start = press_keys(s, master, "S");
-    if (start < 0 || !wait_for_text(s, master, 25, written_message, 60000))
-        fail("no completion message");
+    long long start = press_keys(s, master, key);
+    if (start < 0 || !wait_for_text(s, master, 25, text, 60000))
+        fail(std::string("no \"") + text + "\" on the message line");
     double took = static_cast<double>(clock_us() - start);
     if (!e2e_wait_idle(s, 60000))
         fail("no wait for the next key after the schedule");
@@ -229,11 +232,26 @@ const char* target_words(target_file t)
     return t == target_file::existing ? "over an existing file" : "into a fresh file";
 }
 
+// The S key over an existing file as the user waits for it: from S to the question whether to
+// replace the file (the schedule is written by then), and from the y that answers it to the
+// completion message; the sum, and the screen update of each.
+double time_replacing_key(e2e_session* s, std::string& question, std::string& answer)
+{
+    std::size_t before = e2e_output_bytes(s);
+    double us = time_key(s, "S", question_text);
+    question = output_since(s, before);
+    before = e2e_output_bytes(s);
+    us += time_key(s, "y");
+    answer = output_since(s, before);
+    return us;
+}
+
 // The S key of one loan: rounds of the floor and each program, each from its own start.
 // The floor is a process like the program, idle in an identical terminal and read by the same
-// harness; on the key it computes the rows, writes the file with one write, then sends the
-// program's screen update for the S key with one write. Its time covers the same span: the key's
-// way in, all of its work, and the screen update's way out to the same message.
+// harness; on the key it computes the rows, writes the file a buffer at a time (replacing it as
+// the program does), then sends the program's screen update for the key with one write. Its time
+// covers the same span: the key's way in, all of its work, and the screen update's way out to
+// the same message. Over an existing file the program's key is the y that answers its question.
 bool s_key_figure(const char* floor, const std::vector<const char*>& programs, const bench_loan& l,
                   int pairs, target_file into)
 {
@@ -245,16 +263,26 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         if (mkdir(side.c_str(), 0700) != 0 || !write_file(side + "/" + profile_name, bench_profile(l)))
             fail("cannot set up " + side);
     const char* const program_args[] = {profile_name, nullptr};
-    std::string screen_path = root + "/screen.bytes";
-    const char* const floor_args[] = {"--key", profile_name, screen_path.c_str(), nullptr};
+    std::string screen_path = root + "/screen.bytes", question_path = root + "/question.bytes";
+    bool replacing = into == target_file::existing;
+    const char* const floor_args[] = {"--key", profile_name, screen_path.c_str(),
+                                      replacing ? question_path.c_str() : nullptr, nullptr};
 
     // A first run of the (first) program gives the file's bytes and the screen update to replay.
     e2e_session* s = start_idle(programs[0], sides[1], program_args, true);
     std::size_t before = e2e_output_bytes(s);
-    time_s_key(s);
+    time_key(s);
     std::string screen = output_since(s, before);
     e2e_end(s);
     std::string expected = whole_file(sides[1] + "/" + schedule_name);
+    std::string question;
+    if (replacing) {
+        // Over the file just written: the question, and the update after its answer.
+        s = start_idle(programs[0], sides[1], program_args, true);
+        time_replacing_key(s, question, screen);
+        e2e_end(s);
+        write_file(question_path, question);
+    }
     write_file(screen_path, screen);
     std::string rows_fault = schedule_fault(expected);
     char payments[64];
@@ -278,8 +306,11 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
             s = floor_turn ? start_idle(floor, sides[0], floor_args, false)
                            : start_idle(programs[side - 1], sides[side], program_args, true);
             before = e2e_output_bytes(s);
-            double us = time_s_key(s);
-            if (!floor_turn && output_since(s, before) != screen)
+            std::string asked, answered;
+            double us = replacing ? time_replacing_key(s, asked, answered) : time_key(s);
+            if (!replacing)
+                answered = output_since(s, before);
+            if (!floor_turn && (answered != screen || asked != question))
                 ++screens_differing;
             e2e_end(s);
             std::string fault = difference(expected, whole_file(file));
@@ -296,7 +327,8 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         std::printf("S key, %s: the program's schedule is not well formed: %s\n", l.label,
                     rows_fault.c_str());
     if (ok) {
-        print_sides("S key to message, " + std::string(l.label) + ", " + target_words(into),
+        std::string keys = replacing ? "S key to question, y to message, " : "S key to message, ";
+        print_sides(keys + std::string(l.label) + ", " + target_words(into),
                     labels_of(programs), times, "us", into == target_file::existing ? l.target : 0);
         if (screens_differing)
             std::printf("  (the programs' screen update differed from the replayed one in %d runs)\n",
@@ -308,6 +340,7 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         rmdir(side.c_str());
     }
     unlink(screen_path.c_str());
+    unlink(question_path.c_str());
     rmdir(root.c_str());
     return ok;
 }
@@ -335,7 +368,7 @@ bool check_floor(const char* program, const char* floor)
             fail("cannot write the profile");
         const char* const args[] = {profile_name, nullptr};
         e2e_session* s = start_idle(program, folder, args, true);
-        time_s_key(s);
+        time_key(s);
         e2e_end(s);
         std::string program_bytes = whole_file(folder + "/" + schedule_name);
         double us = 0;
@@ -589,8 +622,8 @@ void print_count(const std::string& name, const std::vector<std::string>& labels
     std::fflush(stdout);
 }
 
-// Instructions per schedule row (the 32,767-row run less the 12-row run, over the rows between),
-// per CSV and JSON row, and of one whole --solve, for the floors and each program.
+// Instructions per schedule row (the 32,767-row run less the 12-row run, over the rows between)
+// in each format, and of one whole --solve, for the floors and each program.
 bool instruction_figures(const char* schedule_floor, const char* solve_floor,
                          const std::vector<const char*>& programs)
 {
@@ -610,13 +643,9 @@ bool instruction_figures(const char* schedule_floor, const char* solve_floor,
         std::vector<std::vector<double>> per_row, whole;
         std::vector<std::string> row_labels;
         for (std::size_t k = 0; k < sides.size(); ++k) {
-            if (k == 0 && std::strcmp(format, "text") != 0)
-                continue;
             std::vector<std::string> a = batch_args(small), b = batch_args(large);
-            if (k > 0) {
-                a.push_back(std::string("--format=") + format);
-                b.push_back(std::string("--format=") + format);
-            }
+            a.push_back(std::string("--format=") + format);
+            b.push_back(std::string("--format=") + format);
             a.push_back("--output=i.out");
             b.push_back("--output=i.out");
             std::vector<double> rows_counted, small_counted;
