@@ -6,7 +6,8 @@
 #   TALLYMAR_BENCH_RUNS   start-ups timed (200); the menu change takes half as many rounds
 #   TALLYMAR_BENCH_PAIRS_N  rounds of the schedule, format and solve figures (80)
 #   TALLYMAR_BENCH_PAIRS=1  prints every pair's times
-# The schedules are written under TMPDIR (/tmp). Instruction counts need valgrind.
+# The schedules are written under TMPDIR (/tmp), the portfolio figures about 2.7 GB at a time.
+# Instruction counts need valgrind; the GNU parallel figures /usr/bin/parallel.
 set -e
 build=${1:-build}
 runs=${TALLYMAR_BENCH_RUNS:-200}
@@ -59,7 +60,7 @@ echo "== many loans in one run (--loans), whole process, against a plain C floor
 "$build/bench/loans/loans_figures" "$build/bench/loans/loans_floor" $programs || status=1
 echo
 
-echo "== the S key of the schedule menu, from the key to the message, against the floor"
+echo "== the S key of the schedule menu, from the key to the message (over an existing file: S to the question, y to the message), against the floor"
 # shellcheck disable=SC2086
 "$terminal/schedule_keys" --keys "$floor/schedule_floor" $programs || status=1
 echo

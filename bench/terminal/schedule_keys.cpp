@@ -1,14 +1,19 @@
 // The schedule as the user meets it, against the optimised C floor writing the same bytes
-// (bench/floor/schedule_floor.c); every figure is taken in rounds that run the floor and each
-// program once, each in turn first, and every run's bytes are checked against the program's.
-//   schedule_keys --keys FLOOR PROGRAM...         the S key, from the key to the message on the screen
+// (bench/floor/schedule_floor.c) and replacing a file as the program does; every figure is taken
+// in rounds that run the floor and each program once, each in turn first, and every run's bytes
+// are checked against the program's. Each schedule figure is timed over an existing file (the one
+// the last run wrote, as every re-run meets it) and, printed beside it, into a fresh one.
+//   schedule_keys --keys FLOOR PROGRAM...         the S key, from the key to the message on the
+//                                                 screen (over an existing file: S to the question
+//                                                 whether to replace it, and y to the message)
 //   schedule_keys --batch FLOOR PROGRAM...        --schedule of 12 to 32,767 rows, whole processes
 //   schedule_keys --formats FLOOR PROGRAM...      CSV and JSON of 32,767 rows against the floor's
 //   schedule_keys --solve FLOOR PROGRAM...        one --solve=P, whole process, against a static C program
 //   schedule_keys --instructions SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
 //                                                 instructions (valgrind callgrind) per row and per solve
 //   schedule_keys --check SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
-//                                                 the floors' bytes equal each program's (S key, batch, solve)
+//                                                 the floors' bytes equal each program's (S key, batch
+//                                                 in each format over a 0640 file and its mode, solve)
 // TALLYMAR_BENCH_PAIRS_N sets the rounds (30).
 #include <algorithm>
 #include <climits>
