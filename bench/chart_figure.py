@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The SVG picture of the 32,767-row loan against the CSV of the same rows, each a
 whole process from its spawn to its end, in interleaved rounds (each side in turn
-first); the median ratio svg/csv with its IQR and p10-p90 spread, for each program.
+first); the median ratio svg/csv with its IQR and p10-p90 spread, for each program,
+and each further program's SVG against the first's (the same bytes, in the same rounds).
 Usage: chart_figure.py PROGRAM...; TALLYMAR_BENCH_PAIRS_N sets the rounds (40).
 The files are written under TMPDIR (/tmp)."""
 
@@ -13,6 +14,7 @@ import time
 import xml.etree.ElementTree as ET
 
 TARGET = 1.5
+BETWEEN_TARGET = 1.15
 ROWS = 32767
 
 
@@ -49,6 +51,22 @@ def percentile(values, p):
     return values[low] + (values[high] - values[low]) * (at - low)
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def print_ratio(name, program_us, floor_us, floor_label, target, after=""):
+    """One line: both sides' medians and the median ratio of their rounds, with its spread."""
+    ratios = [p / f for p, f in zip(program_us, floor_us)]
+    median = statistics.median(ratios)
+    print(f"{name:48} {statistics.median(program_us):9.1f} us  {floor_label} "
+          f"{statistics.median(floor_us):9.1f} us ratio {median:6.3f}"
+          f"  IQR {percentile(ratios, 0.25):.3f}-{percentile(ratios, 0.75):.3f}"
+          f"  p10-p90 {percentile(ratios, 0.1):.3f}-{percentile(ratios, 0.9):.3f}"
+          f"  ({len(ratios)} pairs)  target <= {target:.2f} {'met' if median <= target else 'missed'}{after}")
+
+
 def check_outputs(program, svg, csv_file):
     """The picture is whole and small, the CSV has every row: the runs timed do the work asked."""
     size = os.path.getsize(svg)
@@ -82,17 +100,16 @@ def main():
             order = order[r % len(order):] + order[:r % len(order)]
             for side in order:
                 times[side].append(run(*sides[side]))
+        pictures = [read_bytes(paths[2 * k + 1]) for k in range(len(programs))]
     print("== --format=svg of 32,767 rows against --format=csv of the same rows, whole process")
     for k, program in enumerate(programs):
-        csv_us, svg_us = times[2 * k], times[2 * k + 1]
-        ratios = [s / c for s, c in zip(svg_us, csv_us)]
-        median = statistics.median(ratios)
-        print(f"{'svg of 32,767 rows against its csv: ' + os.path.basename(program):48} "
-              f"{statistics.median(svg_us):9.1f} us  csv {statistics.median(csv_us):9.1f} us "
-              f"ratio {median:6.3f}  IQR {percentile(ratios, 0.25):.3f}-{percentile(ratios, 0.75):.3f}"
-              f"  p10-p90 {percentile(ratios, 0.1):.3f}-{percentile(ratios, 0.9):.3f}"
-              f"  ({len(ratios)} pairs)  target <= {TARGET:.2f} {'met' if median <= TARGET else 'missed'}"
-              f"  ({sizes[k]} bytes)")
+        print_ratio(f"svg of 32,767 rows against its csv: {os.path.basename(program)}",
+                    times[2 * k + 1], times[2 * k], "csv", TARGET, f"  ({sizes[k]} bytes)")
+    for k, program in enumerate(programs[1:], start=1):
+        name = f"svg of 32,767 rows: {os.path.basename(program)} vs {os.path.basename(programs[0])}"
+        if pictures[k] != pictures[0]:
+            sys.exit(f"{name}: the pictures differ")
+        print_ratio(name, times[2 * k + 1], times[1], os.path.basename(programs[0]), BETWEEN_TARGET)
     print()
     return 0
 

@@ -6,7 +6,8 @@
 #   TALLYMAR_BENCH_RUNS   start-ups timed (200); the menu change takes half as many rounds
 #   TALLYMAR_BENCH_PAIRS_N  rounds of the schedule, format and solve figures (80)
 #   TALLYMAR_BENCH_PAIRS=1  prints every pair's times
-# The schedules are written under TMPDIR (/tmp). Instruction counts need valgrind.
+# The schedules are written under TMPDIR (/tmp), the portfolio figures about 2.7 GB at a time.
+# Instruction counts need valgrind; the GNU parallel figures /usr/bin/parallel.
 set -e
 build=${1:-build}
 runs=${TALLYMAR_BENCH_RUNS:-200}
@@ -36,14 +37,14 @@ echo "== terminal"
     "$runs" $programs || status=1
 echo
 
-echo "== --schedule, whole process, against the optimised floor (bench/floor/schedule_floor.c)"
+echo "== --schedule, whole process, against the optimised floor replacing the file as the program does (bench/floor/schedule_floor.c)"
 # shellcheck disable=SC2086
 "$terminal/schedule_keys" --batch "$floor/schedule_floor" $programs || status=1
 echo
 
-echo "== CSV and JSON against the text format, the same 32,767 rows, whole process"
+echo "== CSV and JSON of 32,767 rows, whole process, against the floor writing the same bytes"
 # shellcheck disable=SC2086
-"$terminal/schedule_keys" --formats $programs || status=1
+"$terminal/schedule_keys" --formats "$floor/schedule_floor" $programs || status=1
 echo
 
 # shellcheck disable=SC2086
@@ -54,13 +55,12 @@ echo "== one --solve, whole process, against a trivial static C program (bench/f
 "$terminal/schedule_keys" --solve "$floor/solve_floor" $programs || status=1
 echo
 
-echo "== many loans in one run (--loans), whole process, against their floors (bench/loans)"
+echo "== many loans in one run (--loans), whole process, against a plain C floor (bench/loans/loans_floor.c); the summary and GNU parallel"
 # shellcheck disable=SC2086
-"$build/bench/loans/loans_figures" "$build/bench/loans/loans_floor" "$build/bench/loans/repeated_schedule" \
-    "$build/bench/loans/repeated_schedule87" $programs || status=1
+"$build/bench/loans/loans_figures" "$build/bench/loans/loans_floor" $programs || status=1
 echo
 
-echo "== the S key of the schedule menu, from the key to the message, against the floor"
+echo "== the S key of the schedule menu, from the key to the message (over an existing file: S to the question, y to the message), against the floor"
 # shellcheck disable=SC2086
 "$terminal/schedule_keys" --keys "$floor/schedule_floor" $programs || status=1
 echo

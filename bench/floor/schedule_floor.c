@@ -1,19 +1,24 @@
 /* The floor of the schedule figures: the least work that leaves the bytes of
- * `tallymar --schedule` (text format). The same formulas as the engine
+ * `tallymar --schedule` (text, CSV or JSON). The same formulas as the engine
  * (core/loan/solvers.cpp, core/loan/amortization.cpp) in the same order; the per-row power
  * (1 + i)^m from a double-double recurrence, with a call of the C library's pow
  * wherever the recurrence's rounding lies near a tie, so that every bit equals
  * pow's; amounts from their integer cents with a table of digit triples; the
- * unchanging payment text and page header made once; one buffer, one write.
- * No safe replacement (temporary file and rename), no refusal pre-run, no
- * buffered stream. Built -O2, SSE2, statically linked (no dynamic loader).
+ * unchanging payment text and page header made once; one buffer, one write. A file
+ * replaced as the program replaces it (a new file beside it, renamed over it, its
+ * permissions and owner kept); no refusal pre-run, no buffered stream. Built -O2, SSE2,
+ * statically linked (no dynamic loader).
  *
  *   schedule_floor --profile=PROFILE [--output=FILE]
  *       the schedule of a 388-byte loan profile, to FILE or to the profile's file name
- *   schedule_floor --key PROFILE SCREEN
+ *   schedule_floor --key PROFILE SCREEN [QUESTION]
  *       in a terminal: waits for one key, writes the profile's schedule, then the
- *       bytes of file SCREEN to the terminal with one write, and waits again
- *   schedule_floor --schedule --loan=L --payment=P --rate=I [--output=FILE]
+ *       bytes of file SCREEN to the terminal with one write, and waits again; with
+ *       QUESTION, the new file written whole first shows those bytes and waits for the
+ *       key that answers them before it is renamed over the old one, as the program asks
+ *       before it replaces a file
+ *   schedule_floor --schedule --loan=L --payment=P --rate=I [--format=text|csv|json]
+ *                  [--output=FILE]
  *       the default loan record with L, P and I (monthly, compounded 12 times a
  *       year, from Jan 93), to FILE or to standard output; N is not needed
  *   schedule_floor --check-powers [--profile=PROFILE | --loan=L --payment=P --rate=I]
@@ -28,82 +33,17 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-enum { NAME_WIDTH = 82, DATE_WIDTH = 10, PROFILE_BYTES = 388, MOST_PAYMENTS = 32767 };
-
-struct loan {
-    double loan_size, payment, rate, compounding, extra_amount, extra_frequency;
-    double interval_count;
-    char unit;
-    char interval_text[NAME_WIDTH + 1], start_date[DATE_WIDTH + 1];
-    char file_name[NAME_WIDTH + 1], name[NAME_WIDTH + 1];
-    int start_month, start_year, lines_per_page;
-};
+#include "floor_rows.h"
 
 static const char version[] = "Tallymar v2.4c3 ";
 static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
 static const char years[] = "70717273747576777879808182838485868788899091929394959697989900"
                             "0102030405060708091011121314151617181920212223242526272829";
-
-/* "000" to "999", three places each (and a pad byte, so that four can be loaded at once). */
-static const char digit_triples[3001] =
-    "000001002003004005006007008009010011012013014015016017018019020021022023024"
-    "025026027028029030031032033034035036037038039040041042043044045046047048049"
-    "050051052053054055056057058059060061062063064065066067068069070071072073074"
-    "075076077078079080081082083084085086087088089090091092093094095096097098099"
-    "100101102103104105106107108109110111112113114115116117118119120121122123124"
-    "125126127128129130131132133134135136137138139140141142143144145146147148149"
-    "150151152153154155156157158159160161162163164165166167168169170171172173174"
-    "175176177178179180181182183184185186187188189190191192193194195196197198199"
-    "200201202203204205206207208209210211212213214215216217218219220221222223224"
-    "225226227228229230231232233234235236237238239240241242243244245246247248249"
-    "250251252253254255256257258259260261262263264265266267268269270271272273274"
-    "275276277278279280281282283284285286287288289290291292293294295296297298299"
-    "300301302303304305306307308309310311312313314315316317318319320321322323324"
-    "325326327328329330331332333334335336337338339340341342343344345346347348349"
-    "350351352353354355356357358359360361362363364365366367368369370371372373374"
-    "375376377378379380381382383384385386387388389390391392393394395396397398399"
-    "400401402403404405406407408409410411412413414415416417418419420421422423424"
-    "425426427428429430431432433434435436437438439440441442443444445446447448449"
-    "450451452453454455456457458459460461462463464465466467468469470471472473474"
-    "475476477478479480481482483484485486487488489490491492493494495496497498499"
-    "500501502503504505506507508509510511512513514515516517518519520521522523524"
-    "525526527528529530531532533534535536537538539540541542543544545546547548549"
-    "550551552553554555556557558559560561562563564565566567568569570571572573574"
-    "575576577578579580581582583584585586587588589590591592593594595596597598599"
-    "600601602603604605606607608609610611612613614615616617618619620621622623624"
-    "625626627628629630631632633634635636637638639640641642643644645646647648649"
-    "650651652653654655656657658659660661662663664665666667668669670671672673674"
-    "675676677678679680681682683684685686687688689690691692693694695696697698699"
-    "700701702703704705706707708709710711712713714715716717718719720721722723724"
-    "725726727728729730731732733734735736737738739740741742743744745746747748749"
-    "750751752753754755756757758759760761762763764765766767768769770771772773774"
-    "775776777778779780781782783784785786787788789790791792793794795796797798799"
-    "800801802803804805806807808809810811812813814815816817818819820821822823824"
-    "825826827828829830831832833834835836837838839840841842843844845846847848849"
-    "850851852853854855856857858859860861862863864865866867868869870871872873874"
-    "875876877878879880881882883884885886887888889890891892893894895896897898899"
-    "900901902903904905906907908909910911912913914915916917918919920921922923924"
-    "925926927928929930931932933934935936937938939940941942943944945946947948949"
-    "950951952953954955956957958959960961962963964965966967968969970971972973974"
-    "975976977978979980981982983984985986987988989990991992993994995996997998999";
-
-static void default_loan(struct loan *l)
-{
-    memset(l, 0, sizeof *l);
-    l->compounding = 12;
-    l->interval_count = 1;
-    l->unit = 'M';
-    strcpy(l->interval_text, "1.00 Months");
-    strcpy(l->start_date, "Jan 93");
-    strcpy(l->file_name, "loan.sch");
-    strcpy(l->name, "No Name Assigned");
-    l->start_year = 23;
-    l->lines_per_page = 55;
-}
 
 static unsigned u16_at(const unsigned char *b) { return (unsigned)b[0] | (unsigned)b[1] << 8; }
 
@@ -150,86 +90,6 @@ static int read_profile(const char *path, struct loan *l)
     text_at(l->name, b + 302, NAME_WIDTH);
     l->lines_per_page = (int16_t)u16_at(b + 384);
     return 1;
-}
-
-static uint64_t bits_of(double d)
-{
-    uint64_t b;
-    memcpy(&b, &d, sizeof b);
-    return b;
-}
-
-/* printf's "%*.2f", any amount: the general case (header figures, wide amounts). */
-static char *put_fixed_general(char *p, double value, int width)
-{
-    char text[400];
-    int length = snprintf(text, sizeof text, "%*.2f", width, value);
-    memcpy(p, text, (size_t)length);
-    return p + length;
-}
-
-/* The whole cents of |value| from its exact binary value, ties to even, as printf rounds:
- * for a magnitude below 2^52 (bits without the sign). */
-static uint64_t exact_cents(uint64_t magnitude)
-{
-    int shift = 1075 - (int)(magnitude >> 52);
-    if (shift >= 62)
-        return 0;
-    uint64_t product = ((magnitude & ((UINT64_C(1) << 52) - 1)) | UINT64_C(1) << 52) * 100;
-    uint64_t half = UINT64_C(1) << (shift - 1);
-    return (product + (half - 1) + ((product >> shift) & 1)) >> shift;
-}
-
-static uint32_t triple(uint32_t n)
-{
-    uint32_t t;
-    memcpy(&t, digit_triples + 3 * n, 4);
-    return t & 0xffffff;
-}
-
-/* printf's "%10.2f". The cents from the double product 100 |v| rounded by adding and taking
- * away 1.5 * 2^52: below 10^9 that product lies within 2^-23 of the exact one, so its
- * rounding is the exact one's unless it lies within 2^-16 of a half cent (then, and for a
- * tie, the exact cents decide). The ten places put together in a register from three
- * look-ups of the digit-triple table, the leading zeros blanked at once. */
-static inline char *put10(char *p, double value)
-{
-    const double shifter = 6755399441055744.0;
-    uint64_t bits = bits_of(value);
-    double magnitude = fabs(value);
-    double hundredfold = magnitude * 100;
-    if (!(hundredfold < 999999999.5))
-        return put_fixed_general(p, value, 10);
-    double shifted = hundredfold + shifter;
-    double off = fabs(hundredfold - (shifted - shifter));
-    uint32_t c = (uint32_t)(bits_of(shifted) - bits_of(shifter));
-    if (off > 0.5 - 1.0 / 65536)
-        c = (uint32_t)exact_cents(bits & ~(UINT64_C(1) << 63));
-    uint32_t millions = c / 1000000, all_thousands = c / 1000;
-    uint32_t thousands = all_thousands - millions * 1000, units = c - all_thousands * 1000;
-    uint32_t last = triple(units);
-    /* Places 0-7, place 0 in the low byte: ddd ddd d '.'; places 8-9 the cents' last two. */
-    uint64_t head = (uint64_t)triple(millions) | (uint64_t)triple(thousands) << 24 |
-                    (uint64_t)(last & 0xff) << 48 | (uint64_t)'.' << 56;
-    uint16_t tail = (uint16_t)(last >> 8);
-    /* The leading '0's, up to the units' place (6), which always shows. */
-    uint64_t marks = (head ^ UINT64_C(0x3030303030303030)) | UINT64_C(1) << 48;
-    int zeros = __builtin_ctzll(marks) >> 3;
-    uint64_t blank = (UINT64_C(1) << (8 * zeros)) - 1;
-    head = (head & ~blank) | (UINT64_C(0x2020202020202020) & blank);
-    if (bits >> 63) {
-        if (zeros == 0)
-            return put_fixed_general(p, value, 10);
-        head ^= (uint64_t)(' ' ^ '-') << (8 * (zeros - 1));
-    }
-    memcpy(p, &head, 8);
-    memcpy(p + 8, &tail, 2);
-    return p + 10;
-}
-
-static char *put_fixed(char *p, double value, int width)
-{
-    return width == 10 ? put10(p, value) : put_fixed_general(p, value, width);
 }
 
 /* "%d" of a count that is never negative. */
@@ -311,120 +171,22 @@ static char *header(char *p, int *page_number, const char *rest, size_t rest_siz
     return p + rest_size;
 }
 
-/* The engine's loan figures: the rate per payment, the count and the level payment. */
-struct figures {
-    double i, n, payment, level, growth;
-    int count;
-};
-
-static struct figures loan_figures(const struct loan *l)
-{
-    struct figures f;
-    double ppy = l->unit == 'M' ? 12 / l->interval_count : 52 / l->interval_count;
-    double growth = l->compounding == 999.99 ? exp(l->rate / 100)
-                                             : pow(1 + l->rate / (100 * l->compounding), l->compounding);
-    double effective = growth - 1;
-    double rate = (pow(1 + effective, 1 / ppy) - 1) * (ppy * 100);
-    double i = (rate / ppy) / 100;
-    double left = l->payment - i * l->loan_size;
-    double n = log(fabs(l->payment / left)) / log(1 + i);
-    n = fmod(n, 1) > 0.0009 ? ceil(n) : floor(n);
-    double x = pow(1 + i, n);
-    f.i = i;
-    f.n = n;
-    f.payment = l->loan_size / (fabs(1 - 1 / x) / i);
-    f.count = !(n >= 1) ? 0 : n >= MOST_PAYMENTS ? MOST_PAYMENTS : (int)n;
-    f.level = (x * i / (x - 1)) * l->loan_size;
-    f.growth = 1 + i;
-    return f;
-}
-
-/* powers[m] = pow(g, m) for m = 1..count, bit for bit. The recurrence carries g^m as
- * hi + lo (Dekker's exact product with g split once); hi is the nearest double to
- * hi + lo, so it is pow's answer unless the true power lies near a midpoint between
- * two doubles: within the recurrence's own error (below 2^-80 of a unit in the last
- * place here) or pow's (glibc: within 0.54 units in the last place, the excess over
- * 0.5 growing with |m log g|). There, and for anything unusual, pow decides.
- * Returns the number of pow calls. */
-static int power_table(double *powers, double g, int count, double *tie_margin_out)
-{
-    const double splitter = 134217729.0; /* 2^27 + 1 */
-    double c = splitter * g;
-    double gh = c - (c - g), gl = g - gh;
-    double span = fabs((double)count * log(g));
-    double margin = 0.015 + span * 6e-5;
-    if (tie_margin_out)
-        *tie_margin_out = margin;
-    int calls = 0;
-    if (count < 1)
-        return 0;
-    powers[1] = g;
-    double hi = g, lo = 0;
-    int trust = margin < 0.4 && g > 1 && g < 2;
-    for (int m = 2; m <= count; ++m) {
-        double s = splitter * hi;
-        double ah = s - (s - hi), al = hi - ah;
-        double p = hi * g;
-        double e = ((ah * gh - p) + ah * gl + al * gh) + al * gl;
-        double low = e + lo * g;
-        double sum = p + low;
-        lo = low - (sum - p);
-        hi = sum;
-        /* The spacing of doubles above hi, from its exponent. */
-        uint64_t b = bits_of(hi);
-        uint64_t exponent = b >> 52;
-        double ulp;
-        uint64_t ub = (exponent - 52) << 52;
-        memcpy(&ulp, &ub, sizeof ulp);
-        double off = fabs(fabs(lo) - 0.5 * ulp);
-        if (!trust || !(exponent > 52 && exponent < 2000) || (b & ((UINT64_C(1) << 52) - 1)) == 0 ||
-            off < margin * ulp) {
-            powers[m] = pow(g, (double)m);
-            ++calls;
-        } else {
-            powers[m] = hi;
-        }
-    }
-    return calls;
-}
-
-/* The schedule file of the loan into a buffer of its own; its length, or 0 for a
- * loan this floor does not cover (additional payments, or one that does not close). */
-static size_t schedule(const struct loan *l, char **out, char **mapping_out, size_t *mapped)
+/* The schedule file of the loan, out to s; its last bytes, or NULL for a loan this floor
+ * does not cover (additional payments, or one that does not close). */
+static char *text_schedule(const struct loan *l, const struct figures *figures, struct sink *s)
 {
     if (l->extra_amount != 0 || l->extra_frequency != 0)
-        return 0;
-    struct figures f = loan_figures(l);
+        return NULL;
+    struct figures f = *figures;
     int count = f.count;
     double payment = f.payment;
-
-    int rows_per_page = l->lines_per_page > 12 ? l->lines_per_page - 11 : 1;
-    size_t table = ((size_t)count + 2) * sizeof(double);
-    size_t size = (size_t)count * 84 + ((size_t)count / (size_t)rows_per_page + 2) * 1100 + 8192;
-    /* Its pages mapped at once; a large one in huge pages where the system has them,
-     * so that filling it takes a few faults rather than one for every 4 KiB. */
-    size_t huge = (size_t)2 << 20;
-    size_t total = size + table;
-    size_t align = total >= huge ? huge : 0;
-    total = align ? (total + huge - 1) / huge * huge : total;
-    char *mapping = mmap(NULL, total + align, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | (align ? 0 : MAP_POPULATE), -1, 0);
-    if (mapping == MAP_FAILED)
-        return 0;
-    char *buffer = mapping;
-    if (align) {
-        buffer += (huge - (uintptr_t)mapping % huge) % huge;
-        madvise(buffer, total, MADV_HUGEPAGE);
-    }
-    double *principals = (double *)(void *)(buffer + (total - table));
-    power_table(principals, f.growth, count, NULL);
-    for (int m = 1; m <= count; ++m)
-        principals[m] = f.level * (1 / principals[m]);
+    double *principals = s->table;
+    principal_table(principals, &f);
 
     char rest[1024];
     size_t rest_size = header_rest(rest, l);
     int page_number = 1;
-    char *p = header(buffer, &page_number, rest, rest_size, 0);
+    char *p = header(s->bytes, &page_number, rest, rest_size, 0);
     int lines = 11, lines_per_page = l->lines_per_page;
 
     /* The payment's text, the same on every row but perhaps the last. */
@@ -436,20 +198,16 @@ static size_t schedule(const struct loan *l, char **out, char **mapping_out, siz
     int number_digits = 1;
 
     int month = l->start_month, year = l->start_year, paid = 0, monthly = l->unit == 'M';
-    double fraction = 0, balance = l->loan_size, principal_paid = 0, interest_paid = 0;
+    double fraction = 0;
     double step = l->interval_count;
     char date[6];
-    char *limit = buffer + size - 4096;
+    struct paying paying = {payment, l->loan_size, 0, 0};
     for (int k = 1; k <= count; ++k) {
-        double principal = principals[count - k + 1];
-        double interest = payment - principal;
-        if (balance < payment) {
-            principal = balance;
-            payment = principal + interest;
-        }
-        principal_paid = principal_paid + principal;
-        interest_paid = interest_paid + interest;
-        balance = balance - principal;
+        double principal, interest;
+        pay_row(&paying, principals[count - k + 1], &principal, &interest);
+        payment = paying.payment;
+        double principal_paid = paying.principal_paid, interest_paid = paying.interest_paid;
+        double balance = paying.balance;
         int year_ends;
         if (monthly) {
             memcpy(date, month >= 0 && month < 12 ? months + 3 * month : "---", 3);
@@ -517,9 +275,6 @@ static size_t schedule(const struct loan *l, char **out, char **mapping_out, siz
         p = put10(p, balance);
         memcpy(p, " \r\n", 3);
         p += 3;
-        /* Rows were counted at 84 bytes: wider amounts than that are not covered. */
-        if (p > limit)
-            break;
         lines += lines < 32767;
         int full = lines >= lines_per_page;
         if (!full && year_ends) {
@@ -531,57 +286,200 @@ static size_t schedule(const struct loan *l, char **out, char **mapping_out, siz
             p = header(p, &page_number, rest, rest_size, 1);
             lines = 11;
         }
+        p = room(s, p);
         ++paid;
-        if (balance <= 0)
+        if (paying.balance <= 0)
             break;
     }
     (void)number_digits;
-    if (!p || balance > 0.0009 || p > limit) {
-        munmap(mapping, total + align);
-        return 0;
-    }
+    if (!p || paying.balance > 0.0009)
+        return NULL;
     if (lines + 8 > lines_per_page)
         *p++ = '\f';
     p = put_text(p, "\r\n\r\n--------------\r\nPayout Summary\r\n--------------\r\n\r\n");
     p = put_fixed(put_text(p, "# Payments:"), paid, 12);
     p = put_fixed(put_text(p, "   Total Principal:"), l->loan_size, 12);
-    p = put_fixed(put_text(line_end(p), "Total Cost:"), l->loan_size + interest_paid, 12);
-    p = line_end(put_fixed(put_text(p, "   Total Interest: "), interest_paid, 12));
-    *out = buffer;
-    *mapping_out = mapping;
-    *mapped = total + align;
-    return (size_t)(p - buffer);
+    p = put_fixed(put_text(line_end(p), "Total Cost:"), l->loan_size + paying.interest_paid, 12);
+    return line_end(put_fixed(put_text(p, "   Total Interest: "), paying.interest_paid, 12));
 }
 
-static int write_all(int fd, const char *bytes, size_t count)
+/* The shortest text that reads back as the same double, fixed or with an exponent, fixed
+ * on a tie (C++'s to_chars without a format). */
+static char *put_shortest(char *p, double value)
 {
-    while (count > 0) {
-        ssize_t n = write(fd, bytes, count);
-        if (n <= 0)
-            return 0;
-        bytes += n;
-        count -= (size_t)n;
+    char fixed[400], exponent[40];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        snprintf(exponent, sizeof exponent, "%.*e", digits - 1, value);
+        if (strtod(exponent, NULL) == value)
+            break;
     }
-    return 1;
+    snprintf(exponent, sizeof exponent, "%.*e", digits - 1, value);
+    int power = atoi(strchr(exponent, 'e') + 1);
+    int places = digits - 1 - power;
+    snprintf(fixed, sizeof fixed, "%.*f", places > 0 ? places : 0, value);
+    /* %e's one digit before its point written alone, as to_chars writes it: 1e+06. */
+    char shown[40];
+    char *point = strchr(exponent, '.'), *e = strchr(exponent, 'e');
+    if (point && digits == 1) {
+        snprintf(shown, sizeof shown, "%.*s%s", (int)(point - exponent), exponent, e);
+    } else {
+        snprintf(shown, sizeof shown, "%s", exponent);
+    }
+    const char *text = strlen(fixed) <= strlen(shown) ? fixed : shown;
+    return put_text(p, text);
 }
 
-/* The schedule with one write; 0 when the loan is not covered or the write failed. */
-static int write_schedule(const struct loan *l, const char *output)
+static char *put_key(char *p, const char *key) { return put_text(put_text(put_text(p, ",\""), key), "\":"); }
+
+/* A text of plain characters between quotes; NULL for one that JSON would escape. */
+static char *put_string(char *p, const char *text)
 {
-    char *bytes, *mapping;
-    size_t mapped;
-    size_t size = schedule(l, &bytes, &mapping, &mapped);
-    if (size == 0) {
-        static const char why[] = "schedule_floor: a loan this floor does not cover\n";
-        (void)!write(2, why, sizeof why - 1);
+    for (const char *c = text; *c; ++c)
+        if (*c == '"' || *c == '\\' || (unsigned char)*c < 0x20)
+            return NULL;
+    *p++ = '"';
+    p = put_text(p, text);
+    *p++ = '"';
+    return p;
+}
+
+/* The loan object before the rows, as the JSON document begins. */
+static char *json_loan(char *p, const struct loan *l, const struct figures *f)
+{
+    double ppy = l->unit == 'M' ? 12 / l->interval_count : 52 / l->interval_count;
+    p = put_shortest(put_text(p, "{\"loan\":{\"loan_size\":"), l->loan_size);
+    p = put_shortest(put_key(p, "payment_size"), l->payment);
+    p = put_shortest(put_key(p, "interest_rate"), l->rate);
+    p = put_shortest(put_key(p, "compounding"), l->compounding);
+    p = put_count(put_key(p, "num_payments"), f->count);
+    p = put_string(put_text(p, ",\"interval\":{\"text\":"), l->interval_text);
+    if (!p)
+        return NULL;
+    p = put_shortest(put_key(p, "count"), l->interval_count);
+    p = put_text(p, ",\"unit\":\"M\"}");
+    p = put_shortest(put_key(p, "payments_per_year"), ppy);
+    p = put_shortest(put_key(p, "extra_amount"), l->extra_amount);
+    p = put_shortest(put_key(p, "extra_frequency"), l->extra_frequency);
+    p += sprintf(p, ",\"start_date\":\"%04d-%02d\"", 1970 + l->start_year, l->start_month + 1);
+    p = put_count(put_key(p, "lines_per_page"), l->lines_per_page);
+    p = put_string(put_key(p, "name"), l->name);
+    if (!p)
+        return NULL;
+    p = put_shortest(put_key(p, "annual_rate_compounded_per_payment"), f->rate);
+    return put_text(p, "},\"rows\":[");
+}
+
+/* The schedule as CSV or as the JSON document, out to s; its last bytes, or NULL for a loan
+ * not covered. */
+static char *data_schedule(const struct loan *l, const struct figures *f, enum data_form form,
+                           struct sink *s)
+{
+    if (f->count < 1 || l->unit != 'M')
+        return NULL;
+    principal_table(s->table, f);
+    char *p = s->bytes;
+    p = form == JSON_ROWS ? json_loan(p, l, f)
+                          : put_text(p, "number,date,payment,principal,interest,principal_to_date,"
+                                        "interest_to_date,balance,additional\n");
+    struct totals t;
+    if (p)
+        p = put_data_rows(s, p, l, f, s->table, form, "", 0, ",0\n", &t);
+    if (p && form == JSON_ROWS) {
+        p = put_count(put_text(p, "],\"summary\":{\"payments\":"), t.paid);
+        p = put_plain(put_key(p, "total_cost"), l->loan_size + t.interest_paid);
+        p = put_plain(put_key(p, "principal"), l->loan_size);
+        p = put_plain(put_key(p, "interest"), t.interest_paid);
+        p = put_text(p, "},\"without_additional\":null}\n");
+    }
+    return p;
+}
+
+/* A file being replaced: the new file beside the target, and what the target had. */
+struct replacement {
+    const char *path;
+    char temp[4200];
+    sigset_t before;
+};
+
+/* The program's crash-safe replacement of a file, with the least work: a new file beside the
+ * target, made with the target's permissions, its owner and group kept where they differ,
+ * written whole and renamed over the target (no fsync, as the program). The signals that end
+ * a process held meanwhile, so that none leaves the new file's name behind. The new file's
+ * descriptor, or -1. */
+static int begin_replacement(struct replacement *r, const char *path)
+{
+    struct stat old;
+    int existed = lstat(path, &old) == 0;
+    if (existed && (!S_ISREG(old.st_mode) || old.st_nlink != 1))
+        return -1; /* links and devices: not what the figures time */
+    /* Only a file the user may write is replaced, as '>' would write it. */
+    if (existed && faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0)
+        return -1;
+    mode_t mode = existed ? old.st_mode & 0777 : 0666 & ~umask(0);
+    r->path = path;
+    if (snprintf(r->temp, sizeof r->temp, "%s.%d", path, (int)getpid()) >= (int)sizeof r->temp)
+        return -1;
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGHUP);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGQUIT);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, &r->before);
+    int fd = open(r->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    struct stat now;
+    if (fd >= 0 && existed && fstat(fd, &now) == 0 &&
+        (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+        /* Not the user's to give away: the new file is theirs, as the program's is. */
+    }
+    if (fd < 0)
+        sigprocmask(SIG_SETMASK, &r->before, NULL);
+    return fd;
+}
+
+/* The new file closed and renamed over the target, or removed when ok is 0. */
+static int end_replacement(struct replacement *r, int fd, int ok)
+{
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(r->temp, r->path) == 0;
+    if (!ok)
+        unlink(r->temp);
+    sigprocmask(SIG_SETMASK, &r->before, NULL);
+    return ok;
+}
+
+enum form { TEXT_FORM, CSV_FORM, JSON_FORM };
+
+/* The schedule in its form, a buffer at a time, a file replaced as the program replaces it;
+ * 0 when the loan is not covered or a write failed. */
+static int write_schedule(const struct loan *l, enum form form, const char *output,
+                          const char *question, size_t question_size)
+{
+    struct figures f = loan_figures(l);
+    struct replacement r;
+    int fd = output ? begin_replacement(&r, output) : 1;
+    struct sink s;
+    size_t rows = (size_t)(f.count > 0 ? f.count : 0);
+    size_t row_bytes = form == JSON_FORM ? 200 : form == CSV_FORM ? 70 : 100;
+    if (fd < 0 || !open_sink(&s, fd, rows * row_bytes + 2048, rows + 2)) {
+        if (output && fd >= 0)
+            end_replacement(&r, fd, 0);
         return 0;
     }
-    int fd = output ? open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666) : 1;
-    int ok = fd >= 0 && write_all(fd, bytes, size);
-    if (output && fd >= 0)
-        ok = close(fd) == 0 && ok;
-    munmap(mapping, mapped);
-    return ok;
+    char *end = form == TEXT_FORM ? text_schedule(l, &f, &s)
+                                  : data_schedule(l, &f, form == JSON_FORM ? JSON_ROWS : CSV_ROWS, &s);
+    int ok = close_sink(&s, end ? end : s.bytes) && end;
+    if (!end) {
+        static const char why[] = "schedule_floor: a loan this floor does not cover\n";
+        (void)!write(2, why, sizeof why - 1);
+    }
+    /* Before an existing file is replaced: the question, and the key that answers it. */
+    char key;
+    if (ok && question && (!write_all(1, question, question_size) || read(0, &key, 1) != 1))
+        ok = 0;
+    return output ? end_replacement(&r, fd, ok) : ok;
 }
 
 static char *read_whole(const char *path, size_t *size)
@@ -596,19 +494,21 @@ static char *read_whole(const char *path, size_t *size)
     return bytes;
 }
 
-static int key_mode(const struct loan *l, const char *screen_path)
+static int key_mode(const struct loan *l, const char *screen_path, const char *question_path)
 {
-    size_t screen_size;
+    size_t screen_size, question_size = 0;
     char *screen = read_whole(screen_path, &screen_size);
+    char *question = question_path ? read_whole(question_path, &question_size) : NULL;
     struct termios t;
-    if (!screen || tcgetattr(0, &t) != 0)
+    if (!screen || (question_path && !question) || tcgetattr(0, &t) != 0)
         return 1;
     cfmakeraw(&t);
     tcsetattr(0, TCSANOW, &t);
     char key;
     if (read(0, &key, 1) != 1)
         return 1;
-    if (!write_schedule(l, l->file_name) || !write_all(1, screen, screen_size))
+    if (!write_schedule(l, TEXT_FORM, l->file_name, question, question_size) ||
+        !write_all(1, screen, screen_size))
         return 1;
     while (read(0, &key, 1) == 1) {
     }
@@ -680,20 +580,28 @@ int main(int argc, char **argv)
 {
     struct loan l;
     default_loan(&l);
-    if (argc == 4 && strcmp(argv[1], "--key") == 0) {
+    if ((argc == 4 || argc == 5) && strcmp(argv[1], "--key") == 0) {
         if (!read_profile(argv[2], &l))
             return 2;
-        return key_mode(&l, argv[3]);
+        return key_mode(&l, argv[3], argc == 5 ? argv[4] : NULL);
     }
     if (argc == 4 && strcmp(argv[1], "--check-powers-random") == 0)
         return check_random_powers(atoi(argv[2]), strtoull(argv[3], NULL, 10));
     const char *output = NULL, *value;
     int from_profile = 0, powers = 0;
+    enum form form = TEXT_FORM;
     for (int a = 1; a < argc; ++a) {
         if ((value = option(argv[a], "--profile="))) {
             if (!read_profile(value, &l))
                 return 2;
             from_profile = 1;
+        } else if ((value = option(argv[a], "--format="))) {
+            if (strcmp(value, "csv") == 0)
+                form = CSV_FORM;
+            else if (strcmp(value, "json") == 0)
+                form = JSON_FORM;
+            else if (strcmp(value, "text") != 0)
+                return 2;
         } else if ((value = option(argv[a], "--output="))) {
             output = value;
         } else if ((value = option(argv[a], "--loan="))) {
@@ -716,5 +624,5 @@ int main(int argc, char **argv)
         return check_powers(&l);
     if (from_profile && !output)
         output = l.file_name;
-    return write_schedule(&l, output) ? 0 : 1;
+    return write_schedule(&l, form, output, NULL, 0) ? 0 : 1;
 }

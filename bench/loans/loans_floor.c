@@ -1,12 +1,19 @@
-/* The floor of `tallymar --loans=- --solve=P`: a plain C program that reads the
- * same CSV (id,loan,rate,payments, no quotes) from standard input, works out
- * each payment with the same formulas (core/loan/solvers.cpp), and writes the same
- * bytes with one write. Monthly, compounded 12 times a year, as the start-up loan. */
-#include <math.h>
-#include <stdio.h>
+/* The floor of `tallymar --loans=-`: a plain C program, none of the program's code, that
+ * reads the same CSV from standard input (a header naming id, loan, payment, rate, payments;
+ * no quotes), reads each number once with strtod, works out each loan with the engine's
+ * formulas (bench/floor/floor_rows.h) and writes the same records, a buffer at a time.
+ * Monthly, compounded 12 times a year, from Jan 93, as the start-up loan.
+ *   loans_floor --solve=P     a record a loan: its cells, the payment, the message
+ *   loans_floor --schedule    every loan's rows as CSV, its id first */
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include "floor_rows.h"
+
+enum column { ID, LOAN, PAYMENT, RATE, PAYMENTS, COLUMNS };
+
+static const char *const column_names[COLUMNS] = {"id", "loan", "payment", "rate", "payments"};
 
 static char *read_all(size_t *size)
 {
@@ -27,41 +34,124 @@ static char *read_all(size_t *size)
     return data;
 }
 
-static double payment_of(double loan, double rate, double payments)
+/* Which column each cell of the header names; the count of cells, or 0 for a name not known. */
+static int read_header(const char *line, const char *end, enum column *columns)
 {
-    double compounding = 12, ppy = 12;
-    double growth = pow(1 + rate / (100 * compounding), compounding);
-    double per_payment = (pow(1 + (growth - 1), 1 / ppy) - 1) * (ppy * 100);
-    double i = (per_payment / ppy) / 100;
-    double x = pow(1 + i, payments);
-    return loan / (fabs(1 - 1 / x) / i);
+    int cells = 0;
+    while (line < end && cells < COLUMNS) {
+        const char *comma = memchr(line, ',', (size_t)(end - line));
+        size_t length = (size_t)((comma ? comma : end) - line);
+        int c = 0;
+        while (c < COLUMNS && (strlen(column_names[c]) != length || memcmp(column_names[c], line, length)))
+            ++c;
+        if (c == COLUMNS)
+            return 0;
+        columns[cells++] = (enum column)c;
+        line += length + 1;
+    }
+    return cells;
 }
 
-int main(void)
+/* The numbers of one line by its columns, the id's text kept; the line's end. */
+static const char *read_line(const char *line, const enum column *columns, int cells, double *values,
+                             const char **id, size_t *id_size)
 {
+    const char *p = line;
+    for (int c = 0; c < cells; ++c) {
+        if (columns[c] == ID) {
+            const char *comma = strpbrk(p, ",\n");
+            *id = p;
+            *id_size = (size_t)((comma ? comma : p + strlen(p)) - p);
+            p += *id_size;
+        } else {
+            char *after;
+            values[columns[c]] = strtod(p, &after);
+            p = after;
+        }
+        if (*p == ',')
+            ++p;
+    }
+    return p;
+}
+
+/* --solve=P: the line as read, then ",result,iterations,message". */
+static char *solve(struct sink *s, char *p, const struct loan *l, double payments, const char *line,
+                   const char *end)
+{
+    double rate;
+    double i = rate_per_payment(l, &rate);
+    double x = pow(1 + i, payments);
+    double payment = l->loan_size / (fabs(1 - 1 / x) / i);
+    char text[400];
+    size_t n = (size_t)(put_plain(text, payment) - text);
+    memcpy(p, line, (size_t)(end - line));
+    p += end - line;
+    *p++ = ',';
+    memcpy(p, text, n);
+    p += n;
+    memcpy(p, ",,Payment Size = ", 17);
+    p += 17;
+    memcpy(p, text, n);
+    p += n;
+    *p++ = '\n';
+    return room(s, p);
+}
+
+int main(int argc, char **argv)
+{
+    int schedules = argc == 2 && strcmp(argv[1], "--schedule") == 0;
+    if (argc != 2 || (!schedules && strcmp(argv[1], "--solve=P") != 0)) {
+        fprintf(stderr, "usage: %s --solve=P | --schedule (the loans file on standard input)\n", argv[0]);
+        return 2;
+    }
     size_t size = 0;
     char *input = read_all(&size);
-    char *out = malloc(2 * size + 4096);
-    char *p = out;
-    char *line = input;
-    char *end = strchr(line, '\n');
-    if (!end)
-        return 1;
-    p += sprintf(p, "%.*s,result,iterations,message\n", (int)(end - line), line);
-    for (line = end + 1; line < input + size; line = end + 1) {
-        end = strchr(line, '\n');
-        if (!end)
-            end = input + size;
-        char *loan = strchr(line, ',') + 1;
-        char *rate = strchr(loan, ',') + 1;
-        char *payments = strchr(rate, ',') + 1;
-        double payment = payment_of(strtod(loan, NULL), strtod(rate, NULL), strtod(payments, NULL));
-        char text[64];
-        int n = snprintf(text, sizeof text, "%.2f", payment);
+    const char *end_of_input = input + size;
+    const char *line = input, *end = memchr(line, '\n', size);
+    enum column columns[COLUMNS];
+    int cells = end ? read_header(line, end, columns) : 0;
+    struct sink s;
+    if (cells == 0 || !open_sink(&s, 1, CHUNK, schedules ? MOST_PAYMENTS + 2 : 0))
+        return 2;
+    char *p = s.bytes;
+    if (schedules) {
+        static const char head[] = "id,number,date,payment,principal,interest,principal_to_date,"
+                                   "interest_to_date,balance,additional,message\n";
+        memcpy(p, head, sizeof head - 1);
+        p += sizeof head - 1;
+    } else {
         memcpy(p, line, (size_t)(end - line));
         p += end - line;
-        p += sprintf(p, ",%.*s,,Payment Size = %.*s\n", n, text, n, text);
+        memcpy(p, ",result,iterations,message\n", 27);
+        p += 27;
     }
-    size_t length = (size_t)(p - out);
-    return write(1, out, length) == (ssize_t)length ? 0 : 1;
+    struct loan l;
+    default_loan(&l);
+    for (line = end + 1; line < end_of_input; line = end + 1) {
+        double values[COLUMNS] = {0, 0, 0, 0, 0};
+        const char *id = "";
+        size_t id_size = 0;
+        end = read_line(line, columns, cells, values, &id, &id_size);
+        l.loan_size = values[LOAN];
+        l.payment = values[PAYMENT];
+        l.rate = values[RATE];
+        if (!schedules) {
+            p = solve(&s, p, &l, values[PAYMENTS], line, end);
+            continue;
+        }
+        char prefix[80];
+        if (id_size + 1 > sizeof prefix)
+            return 1;
+        memcpy(prefix, id, id_size);
+        prefix[id_size] = ',';
+        struct figures f = loan_figures(&l);
+        struct totals t;
+        principal_table(s.table, &f);
+        p = put_data_rows(&s, p, &l, &f, s.table, CSV_ROWS, prefix, id_size + 1, ",0,\n", &t);
+        if (!p) {
+            fprintf(stderr, "loans_floor: a loan this floor does not cover\n");
+            return 1;
+        }
+    }
+    return close_sink(&s, p) ? 0 : 1;
 }

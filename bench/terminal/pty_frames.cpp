@@ -320,9 +320,11 @@ double key_to_last_byte(e2e_session* s, const char* key, std::size_t expected, s
 }
 
 // The programs against a process that, idle in an identical terminal read by the same harness,
-// answers the key with one write of the bytes the (first) program sent.
+// answers the key with one write of the bytes the (first) program sent. The key comes pause_ms
+// after each side went idle: at once, or after a pause as a person types, when the caches no
+// longer hold what the last answer touched.
 void menu_change_figure(const std::vector<const char*>& programs, const char* replay,
-                        const screen_change& change, int pairs)
+                        const screen_change& change, int pairs, int pause_ms)
 {
     recorded_change r = record(programs[0], change);
     std::string bytes_path = folder + "/answer.bytes";
@@ -336,6 +338,8 @@ void menu_change_figure(const std::vector<const char*>& programs, const char* re
         for (std::size_t side : round_order(sides.size(), i)) {
             e2e_session* s = side == 0 ? start(replay, replay_args) : start(sides[side]);
             wait_idle(s, "the first frame");
+            if (pause_ms > 0)
+                usleep(static_cast<useconds_t>(pause_ms) * 1000);
             std::string got;
             us[side].push_back(key_to_last_byte(s, change.key, r.bytes.size(), got));
             if (got != r.bytes)
@@ -346,7 +350,9 @@ void menu_change_figure(const std::vector<const char*>& programs, const char* re
     std::vector<std::string> labels = {"one write"};
     for (const char* p : programs)
         labels.push_back(base_name(p));
-    print_sides(std::string(change.name) + ", key to last byte", labels, us, "us", 1.3);
+    std::string when = pause_ms > 0 ? ", key " + std::to_string(pause_ms) + " ms after idle"
+                                    : ", key at once when idle";
+    print_sides(std::string(change.name) + when + ", key to last byte", labels, us, "us", 1.3);
     if (answers_differing)
         std::printf("  (the answer's bytes differed from the recorded ones in %d runs)\n",
                     answers_differing);
@@ -487,7 +493,8 @@ int main(int argc, char** argv)
     startup_figures(programs, bare_frame, runs);
     if (!startup_only) {
         system_call_figure(programs[0], bare_frame);
-        menu_change_figure(programs, replay, menu_change, std::max(5, runs / 2));
+        menu_change_figure(programs, replay, menu_change, std::max(5, runs / 2), 0);
+        menu_change_figure(programs, replay, menu_change, std::max(5, runs / 2), 40);
         menu_instructions_figure(programs, replay);
         bytes_figure(programs[0], bare_pictures, menu_change, 1.05);
         bytes_figure(programs[0], bare_pictures, redraw);

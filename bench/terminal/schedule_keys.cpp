@@ -1,14 +1,19 @@
 // The schedule as the user meets it, against the optimised C floor writing the same bytes
-// (bench/floor/schedule_floor.c); every figure is taken in rounds that run the floor and each
-// program once, each in turn first, and every run's bytes are checked against the program's.
-//   schedule_keys --keys FLOOR PROGRAM...         the S key, from the key to the message on the screen
+// (bench/floor/schedule_floor.c) and replacing a file as the program does; every figure is taken
+// in rounds that run the floor and each program once, each in turn first, and every run's bytes
+// are checked against the program's. Each schedule figure is timed over an existing file (the one
+// the last run wrote, as every re-run meets it) and, printed beside it, into a fresh one.
+//   schedule_keys --keys FLOOR PROGRAM...         the S key, from the key to the message on the
+//                                                 screen (over an existing file: S to the question
+//                                                 whether to replace it, and y to the message)
 //   schedule_keys --batch FLOOR PROGRAM...        --schedule of 12 to 32,767 rows, whole processes
-//   schedule_keys --formats PROGRAM...            CSV and JSON of 32,767 rows against the text format
+//   schedule_keys --formats FLOOR PROGRAM...      CSV and JSON of 32,767 rows against the floor's
 //   schedule_keys --solve FLOOR PROGRAM...        one --solve=P, whole process, against a static C program
 //   schedule_keys --instructions SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
 //                                                 instructions (valgrind callgrind) per row and per solve
 //   schedule_keys --check SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...
-//                                                 the floors' bytes equal each program's (S key, batch, solve)
+//                                                 the floors' bytes equal each program's (S key, batch
+//                                                 in each format over a 0640 file and its mode, solve)
 // TALLYMAR_BENCH_PAIRS_N sets the rounds (30).
 #include <algorithm>
 #include <climits>
@@ -135,15 +140,18 @@ e2e_session* start_idle(const char* program, const std::string& folder, const ch
     return s;
 }
 
-// Microseconds from the S key to the completion message on the screen.
-double time_s_key(e2e_session* s)
+const char question_text[] = "already exists - overwrite [y/n]?";
+
+// Microseconds from the key to text (the completion message, or the question before an existing
+// file is replaced) on the message line.
+double time_key(e2e_session* s, const char* key = "S", const char* text = written_message)
 {
     int master = terminal_master();
     if (master < 0)
         fail("no terminal to wait on");
-    long long start = press_keys(s, master, "S");
-    if (start < 0 || !wait_for_text(s, master, 25, written_message, 60000))
-        fail("no completion message");
+    long long start = press_keys(s, master, key);
+    if (start < 0 || !wait_for_text(s, master, 25, text, 60000))
+        fail(std::string("no \"") + text + "\" on the message line");
     double took = static_cast<double>(clock_us() - start);
     if (!e2e_wait_idle(s, 60000))
         fail("no wait for the next key after the schedule");
@@ -220,13 +228,37 @@ std::vector<std::string> labels_of(const std::vector<const char*>& programs)
     return labels;
 }
 
+// Where a run's output goes: over the file an earlier run wrote, as a re-run meets it, or into
+// a name where nothing stands.
+enum class target_file { existing, fresh };
+
+const char* target_words(target_file t)
+{
+    return t == target_file::existing ? "over an existing file" : "into a fresh file";
+}
+
+// The S key over an existing file as the user waits for it: from S to the question whether to
+// replace the file (the schedule is written by then), and from the y that answers it to the
+// completion message; the sum, and the screen update of each.
+double time_replacing_key(e2e_session* s, std::string& question, std::string& answer)
+{
+    std::size_t before = e2e_output_bytes(s);
+    double us = time_key(s, "S", question_text);
+    question = output_since(s, before);
+    before = e2e_output_bytes(s);
+    us += time_key(s, "y");
+    answer = output_since(s, before);
+    return us;
+}
+
 // The S key of one loan: rounds of the floor and each program, each from its own start.
 // The floor is a process like the program, idle in an identical terminal and read by the same
-// harness; on the key it computes the rows, writes the file with one write, then sends the
-// program's screen update for the S key with one write. Its time covers the same span: the key's
-// way in, all of its work, and the screen update's way out to the same message.
+// harness; on the key it computes the rows, writes the file a buffer at a time (replacing it as
+// the program does), then sends the program's screen update for the key with one write. Its time
+// covers the same span: the key's way in, all of its work, and the screen update's way out to
+// the same message. Over an existing file the program's key is the y that answers its question.
 bool s_key_figure(const char* floor, const std::vector<const char*>& programs, const bench_loan& l,
-                  int pairs)
+                  int pairs, target_file into)
 {
     std::string root = temp_folder();
     std::vector<std::string> sides = {root + "/floor"};
@@ -236,16 +268,26 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         if (mkdir(side.c_str(), 0700) != 0 || !write_file(side + "/" + profile_name, bench_profile(l)))
             fail("cannot set up " + side);
     const char* const program_args[] = {profile_name, nullptr};
-    std::string screen_path = root + "/screen.bytes";
-    const char* const floor_args[] = {"--key", profile_name, screen_path.c_str(), nullptr};
+    std::string screen_path = root + "/screen.bytes", question_path = root + "/question.bytes";
+    bool replacing = into == target_file::existing;
+    const char* const floor_args[] = {"--key", profile_name, screen_path.c_str(),
+                                      replacing ? question_path.c_str() : nullptr, nullptr};
 
     // A first run of the (first) program gives the file's bytes and the screen update to replay.
     e2e_session* s = start_idle(programs[0], sides[1], program_args, true);
     std::size_t before = e2e_output_bytes(s);
-    time_s_key(s);
+    time_key(s);
     std::string screen = output_since(s, before);
     e2e_end(s);
     std::string expected = whole_file(sides[1] + "/" + schedule_name);
+    std::string question;
+    if (replacing) {
+        // Over the file just written: the question, and the update after its answer.
+        s = start_idle(programs[0], sides[1], program_args, true);
+        time_replacing_key(s, question, screen);
+        e2e_end(s);
+        write_file(question_path, question);
+    }
     write_file(screen_path, screen);
     std::string rows_fault = schedule_fault(expected);
     char payments[64];
@@ -253,6 +295,10 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
     if (rows_fault.empty() && expected.find(payments) == std::string::npos)
         rows_fault = std::string("its payout summary does not read \"") + payments + "\"";
     bool ok = rows_fault.empty() && !screen.empty();
+    // Over an existing file every side starts from the file the program wrote.
+    for (const std::string& side : sides)
+        if (into == target_file::existing && !write_file(side + "/" + schedule_name, expected))
+            fail("cannot set up " + side);
 
     std::vector<std::vector<double>> times(sides.size());
     int screens_differing = 0;
@@ -260,12 +306,16 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         for (std::size_t side : round_order(sides.size(), i)) {
             bool floor_turn = side == 0;
             std::string file = sides[side] + "/" + schedule_name;
-            unlink(file.c_str());
+            if (into == target_file::fresh)
+                unlink(file.c_str());
             s = floor_turn ? start_idle(floor, sides[0], floor_args, false)
                            : start_idle(programs[side - 1], sides[side], program_args, true);
             before = e2e_output_bytes(s);
-            double us = time_s_key(s);
-            if (!floor_turn && output_since(s, before) != screen)
+            std::string asked, answered;
+            double us = replacing ? time_replacing_key(s, asked, answered) : time_key(s);
+            if (!replacing)
+                answered = output_since(s, before);
+            if (!floor_turn && (answered != screen || asked != question))
                 ++screens_differing;
             e2e_end(s);
             std::string fault = difference(expected, whole_file(file));
@@ -282,8 +332,9 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         std::printf("S key, %s: the program's schedule is not well formed: %s\n", l.label,
                     rows_fault.c_str());
     if (ok) {
-        print_sides("S key to message, " + std::string(l.label), labels_of(programs), times, "us",
-                    l.target);
+        std::string keys = replacing ? "S key to question, y to message, " : "S key to message, ";
+        print_sides(keys + std::string(l.label) + ", " + target_words(into),
+                    labels_of(programs), times, "us", into == target_file::existing ? l.target : 0);
         if (screens_differing)
             std::printf("  (the programs' screen update differed from the replayed one in %d runs)\n",
                         screens_differing);
@@ -294,6 +345,7 @@ bool s_key_figure(const char* floor, const std::vector<const char*>& programs, c
         rmdir(side.c_str());
     }
     unlink(screen_path.c_str());
+    unlink(question_path.c_str());
     rmdir(root.c_str());
     return ok;
 }
@@ -321,7 +373,7 @@ bool check_floor(const char* program, const char* floor)
             fail("cannot write the profile");
         const char* const args[] = {profile_name, nullptr};
         e2e_session* s = start_idle(program, folder, args, true);
-        time_s_key(s);
+        time_key(s);
         e2e_end(s);
         std::string program_bytes = whole_file(folder + "/" + schedule_name);
         double us = 0;
@@ -339,28 +391,43 @@ bool check_floor(const char* program, const char* floor)
         }
         std::printf("%s, %s: %zu bytes, the same\n", program, l.label, program_bytes.size());
     }
-    // The batch runs of the timed loans: the floor's --schedule against the program's.
-    for (const bench_loan& l : timed_loans) {
-        std::string folder = temp_folder();
-        std::vector<std::string> args = batch_args(l);
-        args.push_back("--output=out.sch");
-        double us = 0;
-        int program_code = run_process(program, args, folder, 30000, &us);
-        std::string program_bytes = whole_file(folder + "/out.sch");
-        unlink((folder + "/out.sch").c_str());
-        int floor_code = run_process(floor, args, folder, 30000, &us);
-        std::string floor_bytes = whole_file(folder + "/out.sch");
-        unlink((folder + "/out.sch").c_str());
-        rmdir(folder.c_str());
-        std::string fault = program_code != 0 ? "the program failed"
-                            : floor_code != 0 ? "the floor failed"
-                                              : difference(program_bytes, floor_bytes);
-        if (!fault.empty()) {
-            std::printf("%s --schedule, %s: %s\n", program, l.label, fault.c_str());
-            return false;
+    // The batch runs of the timed loans in each format, each over an old file of its own
+    // permissions: the floor's file against the program's, its bytes and its mode.
+    for (const bench_loan& l : timed_loans)
+        for (const char* format : {"text", "csv", "json"}) {
+            std::string folder = temp_folder();
+            std::string out = folder + "/out.sch";
+            std::vector<std::string> args = batch_args(l);
+            args.push_back(std::string("--format=") + format);
+            args.push_back("--output=out.sch");
+            auto run_over_old = [&](const char* side, std::string& bytes, mode_t& mode) {
+                double us = 0;
+                struct stat st {};
+                bool ok = write_file(out, "an older file\n") && chmod(out.c_str(), 0640) == 0 &&
+                          run_process(side, args, folder, 30000, &us) == 0 && stat(out.c_str(), &st) == 0;
+                bytes = whole_file(out);
+                mode = st.st_mode & 07777;
+                unlink(out.c_str());
+                return ok;
+            };
+            std::string program_bytes, floor_bytes;
+            mode_t program_mode = 0, floor_mode = 0;
+            bool program_ok = run_over_old(program, program_bytes, program_mode);
+            bool floor_ok = run_over_old(floor, floor_bytes, floor_mode);
+            rmdir(folder.c_str());
+            std::string fault = !program_ok ? "the program failed"
+                                : !floor_ok ? "the floor failed"
+                                : program_mode != floor_mode
+                                    ? "the file's mode is " + std::to_string(floor_mode) +
+                                          " against the program's " + std::to_string(program_mode)
+                                    : difference(program_bytes, floor_bytes);
+            if (!fault.empty()) {
+                std::printf("%s --schedule --format=%s, %s: %s\n", program, format, l.label, fault.c_str());
+                return false;
+            }
+            std::printf("%s --schedule --format=%s, %s, over a 0640 file: %zu bytes, the same, mode %o\n",
+                        program, format, l.label, program_bytes.size(), program_mode);
         }
-        std::printf("%s --schedule, %s: %zu bytes, the same\n", program, l.label, program_bytes.size());
-    }
     return true;
 }
 
@@ -392,12 +459,16 @@ bool check_solve_floor(const char* program, const char* floor)
 bool timed_runs(const std::string& name, const std::vector<std::string>& labels,
                 const std::vector<const char*>& sides, const std::vector<std::vector<std::string>>& args,
                 const std::string& folder, const std::string& file, const std::string& expected,
-                int pairs, double target, bool stdout_file = false)
+                int pairs, double target, bool stdout_file = false,
+                target_file into = target_file::fresh)
 {
     std::vector<std::vector<double>> times(sides.size());
+    if (into == target_file::existing && !write_file(file, expected))
+        fail("cannot write " + file);
     for (int i = 0; i < pairs; ++i)
         for (std::size_t side : round_order(sides.size(), i)) {
-            unlink(file.c_str());
+            if (into == target_file::fresh)
+                unlink(file.c_str());
             double us = 0;
             int code = run_process(sides[side], args[side], folder, 0, &us,
                                    stdout_file ? file.c_str() : nullptr);
@@ -414,8 +485,8 @@ bool timed_runs(const std::string& name, const std::vector<std::string>& labels,
     return true;
 }
 
-// --schedule of each timed loan against the floor computing the same rows and writing them with
-// one write, all as whole processes from fork to exit.
+// --schedule of each timed loan against the floor computing the same rows, writing them with one
+// write and replacing the file as the program does, all as whole processes from fork to exit.
 bool batch_figures(const char* floor, const std::vector<const char*>& programs, int pairs)
 {
     static const double targets[] = {1.2, 0, 0, 1.15};
@@ -437,81 +508,51 @@ bool batch_figures(const char* floor, const std::vector<const char*>& programs, 
         }
         std::string expected = whole_file(file);
         std::vector<std::vector<std::string>> side_args(sides.size(), args);
-        ok = timed_runs("--schedule " + std::string(l.label) + ", whole process", labels_of(programs),
-                        sides, side_args, root, file, expected, pairs, targets[index++]) &&
-             ok;
+        for (target_file into : {target_file::existing, target_file::fresh})
+            ok = timed_runs("--schedule " + std::string(l.label) + ", " + target_words(into),
+                            labels_of(programs), sides, side_args, root, file, expected, pairs,
+                            into == target_file::existing ? targets[index] : 0, false, into) &&
+                 ok;
+        ++index;
     }
     rmdir(root.c_str());
     return ok;
 }
 
-// CSV and JSON of the 32,767 rows against the text format of the same rows, each program
-// against itself, whole processes; then each format of tallymar87 against tallymar's.
-bool format_figures(const std::vector<const char*>& programs, int pairs)
+// CSV and JSON of the 32,767 rows, each against the floor writing the same bytes in the same
+// format, over an existing file, whole processes.
+bool format_figures(const char* floor, const std::vector<const char*>& programs, int pairs)
 {
     const bench_loan& l = timed_loans[3];
     std::string root = temp_folder();
     std::string file = root + "/batch.out";
-    const char* formats[] = {"text", "csv", "json"};
-    const double targets[] = {0, 1.1, 1.3};
-    // sides: for each program the three formats.
-    std::vector<const char*> sides;
-    std::vector<std::vector<std::string>> args;
-    std::vector<std::string> expected;
-    for (const char* program : programs)
-        for (const char* format : formats) {
-            std::vector<std::string> a = batch_args(l);
-            a.push_back(std::string("--format=") + format);
-            a.push_back("--output=batch.out");
-            double us = 0;
-            unlink(file.c_str());
-            if (run_process(program, a, root, 10000, &us) != 0) {
-                std::printf("%s --format=%s failed\n", program, format);
-                rmdir(root.c_str());
-                return false;
-            }
-            expected.push_back(whole_file(file));
-            sides.push_back(program);
-            args.push_back(a);
+    std::vector<const char*> sides = {floor};
+    sides.insert(sides.end(), programs.begin(), programs.end());
+    bool ok = true;
+    for (auto [format, target] : {std::pair{"csv", 1.1}, std::pair{"json", 1.15}}) {
+        std::vector<std::string> args = batch_args(l);
+        args.push_back(std::string("--format=") + format);
+        args.push_back("--output=batch.out");
+        double us = 0;
+        unlink(file.c_str());
+        if (run_process(programs[0], args, root, 10000, &us) != 0) {
+            std::printf("%s --format=%s failed\n", programs[0], format);
+            ok = false;
+            continue;
         }
-    for (std::size_t k = 3; k < expected.size(); ++k)
-        if (expected[k] != expected[k % 3]) {
-            std::printf("--format=%s: %s's bytes differ from %s's: %s\n", formats[k % 3],
-                        sides[k], sides[0], difference(expected[k % 3], expected[k]).c_str());
-            rmdir(root.c_str());
-            return false;
-        }
-    std::vector<std::vector<double>> times(sides.size());
-    for (int i = 0; i < pairs; ++i)
-        for (std::size_t side : round_order(sides.size(), i)) {
-            unlink(file.c_str());
-            double us = 0;
-            if (run_process(sides[side], args[side], root, 0, &us) != 0 ||
-                whole_file(file) != expected[side]) {
-                std::printf("--format=%s: %s's bytes changed\n", formats[side % 3], sides[side]);
-                unlink(file.c_str());
-                rmdir(root.c_str());
-                return false;
-            }
-            times[side].push_back(us);
-        }
+        std::string expected = whole_file(file);
+        std::vector<std::vector<std::string>> side_args(sides.size(), args);
+        std::string name = std::string(format) + " of 32,767 rows (" +
+                           std::to_string(expected.size() / 1000) + " kB), " +
+                           target_words(target_file::existing);
+        ok = timed_runs(name, labels_of(programs), sides, side_args, root, file, expected, pairs,
+                        target, false, target_file::existing) &&
+             ok;
+    }
     unlink(file.c_str());
     rmdir(root.c_str());
-    for (std::size_t p = 0; p < programs.size(); ++p)
-        for (std::size_t f = 1; f < 3; ++f) {
-            std::string name = std::string(formats[f]) + " of 32,767 rows against the text format: " +
-                               base_name(programs[p]);
-            print_pairs(name.c_str(), times[3 * p + f], times[3 * p], "us", targets[f]);
-        }
-    for (std::size_t p = 1; p < programs.size(); ++p)
-        for (std::size_t f = 0; f < 3; ++f) {
-            std::string name = std::string(formats[f]) + " of 32,767 rows: " + base_name(programs[p]) +
-                               " vs " + base_name(programs[0]);
-            print_pairs(name.c_str(), times[3 * p + f], times[f], "us", 1.15);
-        }
-    return true;
+    return ok;
 }
-
 
 bool solve_figure(const char* floor, const std::vector<const char*>& programs, int pairs)
 {
@@ -586,8 +627,8 @@ void print_count(const std::string& name, const std::vector<std::string>& labels
     std::fflush(stdout);
 }
 
-// Instructions per schedule row (the 32,767-row run less the 12-row run, over the rows between),
-// per CSV and JSON row, and of one whole --solve, for the floors and each program.
+// Instructions per schedule row (the 32,767-row run less the 12-row run, over the rows between)
+// in each format, and of one whole --solve, for the floors and each program.
 bool instruction_figures(const char* schedule_floor, const char* solve_floor,
                          const std::vector<const char*>& programs)
 {
@@ -607,13 +648,9 @@ bool instruction_figures(const char* schedule_floor, const char* solve_floor,
         std::vector<std::vector<double>> per_row, whole;
         std::vector<std::string> row_labels;
         for (std::size_t k = 0; k < sides.size(); ++k) {
-            if (k == 0 && std::strcmp(format, "text") != 0)
-                continue;
             std::vector<std::string> a = batch_args(small), b = batch_args(large);
-            if (k > 0) {
-                a.push_back(std::string("--format=") + format);
-                b.push_back(std::string("--format=") + format);
-            }
+            a.push_back(std::string("--format=") + format);
+            b.push_back(std::string("--format=") + format);
             a.push_back("--output=i.out");
             b.push_back("--output=i.out");
             std::vector<double> rows_counted, small_counted;
@@ -670,7 +707,7 @@ int main(int argc, char** argv)
     }
     auto usage = [&] {
         std::fprintf(stderr,
-                     "usage: %s --keys|--batch|--solve FLOOR PROGRAM... | --formats PROGRAM... | "
+                     "usage: %s --keys|--batch|--formats|--solve FLOOR PROGRAM... | "
                      "--instructions SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM... | --check SCHEDULE_FLOOR SOLVE_FLOOR PROGRAM...\n",
                      argv[0]);
         return 2;
@@ -680,7 +717,7 @@ int main(int argc, char** argv)
     std::string mode = argv[1];
     int pairs = rounds();
     std::vector<const char*> programs;
-    int first_program = mode == "--formats" ? 2 : mode == "--instructions" ? 4 : 3;
+    int first_program = mode == "--instructions" ? 4 : 3;
     for (int a = first_program; a < argc; ++a)
         programs.push_back(argv[a]);
     if (programs.empty())
@@ -688,13 +725,14 @@ int main(int argc, char** argv)
     if (mode == "--keys") {
         bool ok = true;
         for (const bench_loan& l : timed_loans)
-            ok = s_key_figure(argv[2], programs, l, pairs) && ok;
+            for (target_file into : {target_file::existing, target_file::fresh})
+                ok = s_key_figure(argv[2], programs, l, pairs, into) && ok;
         return ok ? 0 : 1;
     }
     if (mode == "--batch")
         return batch_figures(argv[2], programs, pairs) ? 0 : 1;
     if (mode == "--formats")
-        return format_figures(programs, pairs) ? 0 : 1;
+        return format_figures(argv[2], programs, pairs) ? 0 : 1;
     if (mode == "--solve")
         return solve_figure(argv[2], programs, pairs) ? 0 : 1;
     if (mode == "--instructions")
