@@ -4,16 +4,16 @@
 #ifndef TALLYMAR_APP_BATCH_MODE_H
 #define TALLYMAR_APP_BATCH_MODE_H
 
+#include "app/output_formats.h"
 #include "core/loan/loan_record.h"
 #include "core/loan/solve.h"
 
 enum class batch_action { solve, schedule };
-enum class schedule_format { text, csv, json, svg };
 
 struct batch_request {
     batch_action action;
     solve_for what;
-    schedule_format format;
+    output_format format;
     const char* output; // nullptr or "-": standard output; else a name, followed as a shell's ">" would
     const char* save;   // the profile to write afterwards, or nullptr
     bool debug;         // the interest rate's trial count, as debug mode shows it

@@ -16,6 +16,7 @@
 #include "app/batch_mode.h"
 #include "app/many_loans.h"
 #include "app/options.h"
+#include "app/output_formats.h"
 #include "app/startup.h"
 #include "core/text/fixed_text.h"
 #include "core/files/profile_file.h"
@@ -25,13 +26,13 @@ namespace {
 
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
-    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json]\n"
+    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format={solve|}]\n"
     "                [--save=PROFILE] [PROFILE]\n"
-    "  or:  tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
+    "  or:  tallymar --schedule [LOAN OPTIONS] [--format={schedule|}]\n"
     "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
     "  or:  tallymar --loans=FILE --solve=L|P|I|N|--schedule [LOAN OPTIONS]\n"
-    "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
-    "  or:  tallymar --loans=FILE --schedule [LOAN OPTIONS] --format=svg\n"
+    "                [--format={many|}] [--output=FILE] [PROFILE]\n"
+    "  or:  tallymar --loans=FILE --schedule [LOAN OPTIONS] --format={pictures|}\n"
     "                --output=FOLDER [PROFILE]\n"
     "  or:  tallymar -h | --help | --version\n"
     "\n"
@@ -80,9 +81,9 @@ constexpr char help_text[] =
     "      --save=PROFILE  write the resulting loan, the solved value included,\n"
     "                      to PROFILE, a name of at most 81 bytes\n"
     "      --debug         with --solve=I, the interest rate search's iterations\n"
-    "      --format=FORMAT the schedule as text (the default), csv, json or svg; a\n"
-    "                      solve as text (the default), csv or json; many loans as\n"
-    "                      csv (the default) or json, --schedule's also svg\n"
+    "      --format=FORMAT the schedule as {schedule,}; a\n"
+    "                      solve as {solve,}; many loans as\n"
+    "                      {many,}, --schedule's also {pictures,}\n"
     "      --loans=FILE    every loan of a CSV file, one run each (- for standard\n"
     "                      input)\n"
     "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
@@ -94,6 +95,52 @@ constexpr char help_text[] =
     "A file named like an option is reached as ./NAME or after '--'.\n"
     "Exit status: 0 done, 1 a value, loan or file refused, 2 command line not\n"
     "understood.\n";
+
+// The help's lists of formats, by the marks that stand for them: '|' between
+// the words, or ',' for a list in words, the default marked.
+struct help_formats {
+    std::string_view mark;
+    bool format_row::*use;
+    bool words;
+    output_format marked;
+};
+constexpr help_formats help_lists[] = {
+    {"{solve|}", &format_row::one_solve, true, output_format::text},
+    {"{schedule|}", &format_row::one_schedule, true, output_format::text},
+    {"{many|}", &format_row::many_solves, true, many_loans_format},
+    {"{pictures|}", &format_row::pictures, true, many_loans_format},
+    {"{solve,}", &format_row::one_solve, false, output_format::text},
+    {"{schedule,}", &format_row::one_schedule, false, output_format::text},
+    {"{many,}", &format_row::many_solves, false, many_loans_format},
+    {"{pictures,}", &format_row::pictures, false, many_loans_format},
+};
+
+// The help with its lists of formats from their table.
+void put_help()
+{
+    std::string_view rest = help_text;
+    for (std::size_t at; (at = rest.find('{')) != std::string_view::npos;) {
+        std::fwrite(rest.data(), 1, at, stdout);
+        rest.remove_prefix(at);
+        const help_formats* found = nullptr;
+        for (const help_formats& list : help_lists)
+            if (rest.starts_with(list.mark))
+                found = &list;
+        if (!found) {
+            std::fputc('{', stdout);
+            rest.remove_prefix(1);
+            continue;
+        }
+        char words[FORMAT_WORDS_SIZE];
+        if (found->words)
+            format_words(found->use, "|", words);
+        else
+            format_list(found->use, words, &format_of(found->marked));
+        std::fputs(words, stdout);
+        rest.remove_prefix(found->mark.size());
+    }
+    std::fwrite(rest.data(), 1, rest.size(), stdout);
+}
 
 constexpr char version_lines[] =
     "Copyright (c) 2026 The Tallymar developers\n"
@@ -112,7 +159,7 @@ struct command_line {
     bool version = false;
     int commands = 0;
     command which = command::none;
-    batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
+    batch_request request{batch_action::solve, solve_for::loan_size, output_format::text,
                           nullptr, nullptr, false, nullptr};
     bool format_given = false;
     std::span<given_option> given; // every option but the commands, help and version, in order
@@ -180,12 +227,17 @@ int take_option(command_line& line, const option_row& row, const char* value)
         ++line.commands;
         line.which = command::schedule;
         return 0;
-    case option_id::format:
-        if (!format_of(value, line.request.format))
-            return report_usage("--format takes text, csv, json or svg, not '%s'",
-                                shown(value));
+    case option_id::format: {
+        const format_row* format = format_named(value);
+        if (!format) {
+            char words[FORMAT_WORDS_SIZE];
+            format_list(nullptr, words);
+            return report_usage("--format takes %s, not '%s'", words, shown(value));
+        }
+        line.request.format = format->id;
         line.format_given = true;
         break;
+    }
     case option_id::loans:
         line.request.loans = value;
         break;
@@ -289,25 +341,34 @@ int check_picture_folder(const char* output)
     return 0;
 }
 
-// The formats each kind of output has: a solve's record is data, and so is
-// every output of many loans.
+// A format that cannot serve the command: the formats that can, and the one given.
+int format_refused(const char* what, bool format_row::*use, output_format given)
+{
+    char words[FORMAT_WORDS_SIZE];
+    format_list(use, words);
+    return report_usage("%s writes %s, not '%s'", what, words, format_of(given).word.data());
+}
+
+// The formats each kind of output has, as their table says.
 int check_formats(const command_line& line)
 {
-    schedule_format f = line.request.format;
-    bool data = f == schedule_format::csv || f == schedule_format::json;
-    const char* word = f == schedule_format::svg ? "svg" : "text";
+    const format_row& format = format_of(line.request.format);
+    bool schedule = line.which == command::schedule;
     if (line.request.loans) {
-        bool pictures = line.which == command::schedule && f == schedule_format::svg;
-        if (line.format_given && !data && line.which == command::schedule && !pictures)
-            return report_usage("--loans with --schedule writes csv, json or svg, not '%s'", word);
-        if (line.format_given && !data && !pictures)
-            return report_usage("--loans writes csv or json, not '%s'", word);
+        if (line.format_given && schedule && !format.many_schedules)
+            return format_refused("--loans with --schedule", &format_row::many_schedules,
+                                  format.id);
+        if (line.format_given && !schedule && !format.many_solves)
+            return format_refused("--loans", &format_row::many_solves, format.id);
         if (line.request.save)
             return report_usage("--save keeps one loan, not the loans of --loans");
-        return pictures ? check_picture_folder(line.request.output) : 0;
+        return line.format_given && format.pictures ? check_picture_folder(line.request.output)
+                                                    : 0;
     }
-    if (line.which != command::schedule && f == schedule_format::svg)
-        return report_usage("--solve writes text, csv or json, not 'svg'");
+    if (!schedule && !format.one_solve)
+        return format_refused("--solve", &format_row::one_solve, format.id);
+    if (schedule && !format.one_schedule)
+        return format_refused("--schedule", &format_row::one_schedule, format.id);
     return 0;
 }
 
@@ -406,7 +467,7 @@ void set_request(command which, batch_request& request)
 int print_text(bool help)
 {
     if (help) {
-        std::fputs(help_text, stdout);
+        put_help();
     } else {
         std::printf("tallymar (Tallymar) %s\n%s", program_version, version_lines);
     }
@@ -465,7 +526,7 @@ int command_line_main(int argc, char** argv)
         // Many loans are data: CSV unless JSON Lines are asked for; each loan's
         // cells give the values the command line leaves out.
         if (!line.format_given)
-            line.request.format = schedule_format::csv;
+            line.request.format = many_loans_format;
         return run_many_loans(line.request, loan);
     }
     if ((status = check_missing_values(line.which, loan)) != 0)

@@ -14,11 +14,11 @@
 #include "app/loan_cells.h"
 #include "app/loan_pictures.h"
 #include "app/options.h"
+#include "app/output_formats.h"
 #include "core/text/control_characters.h"
 #include "core/files/csv_reader.h"
 #include "core/formats/csv_sink.h"
 #include "core/text/fixed_text.h"
-#include "core/formats/json_sink.h"
 #include "core/loan/loan_schedule.h"
 #include "core/text/number_format.h"
 #include "core/formats/output_buffer.h"
@@ -71,27 +71,21 @@ struct run_state {
     loans_header header;
     std::string_view names[loans_column_limit];
     output_buffer& out;
-    loan_pictures* pictures; // the folder of --format=svg, else null
+    const format_row& format;
+    loan_pictures* pictures; // the folder of a format of pictures, else null
     long loans = 0;
     int status = 0;
 };
 
 void put_header(run_state& run)
 {
-    if (run.request.format == schedule_format::json)
-        return;
     std::span<const std::string_view> names(run.names, run.header.count);
     if (run.request.action == batch_action::solve) {
-        put_solve_header(run.out, names);
-        return;
+        if (run.format.solve_header)
+            run.format.solve_header(run.out, names);
+    } else if (run.format.schedules_header) {
+        run.format.schedules_header(run.out);
     }
-    if (run.pictures) {
-        run.out.commit(put_literal(run.out.reserve(), "id,file,message\n"));
-        return;
-    }
-    char* p = put_literal(run.out.reserve(), "id,");
-    p = put_literal(p, csv_header);
-    run.out.commit(put_literal(p, ",message\n"));
 }
 
 // The cells as they go out: a terminal would obey their control characters,
@@ -139,45 +133,14 @@ void solve_one(run_state& run, std::span<const std::string_view> cells)
                           : solve_row{names, shown_as.cells, false, 0, false, 0, message};
     if (!row.solved)
         run.status = 1;
-    if (run.request.format == schedule_format::json)
-        put_solve_json(run.out, row);
-    else
-        put_solve_csv(run.out, row);
-}
-
-// A picture's line: the loan's id, the file written and the refusal's message, one of them empty.
-void put_picture_line(run_state& run, std::string_view id, std::string_view file,
-                      std::string_view message)
-{
-    char* p = put_csv_field(run.out.reserve(), id.data(), id.size());
-    *p++ = ',';
-    p = put_csv_field(p, file.data(), file.size());
-    *p++ = ',';
-    p = put_csv_field(p, message.data(), message.size());
-    *p++ = '\n';
-    run.out.commit(p);
+    run.format.solve_record(run.out, row);
 }
 
 // A loan that gives no schedule: its id and the message where its rows would be.
 void put_refused_schedule(run_state& run, std::string_view id, std::string_view message)
 {
     run.status = 1;
-    if (run.pictures) {
-        put_picture_line(run, id, {}, message);
-        return;
-    }
-    char* p = run.out.reserve();
-    if (run.request.format == schedule_format::json) {
-        p = put_json_string(put_literal(p, "{\"id\":"), id.data(), id.size());
-        p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
-        run.out.commit(put_literal(p, "}\n"));
-        return;
-    }
-    p = put_csv_field(p, id.data(), id.size());
-    p = put_literal(p, ",,,,,,,,,,");
-    p = put_csv_field(p, message.data(), message.size());
-    *p++ = '\n';
-    run.out.commit(p);
+    run.format.refused(run.out, id, message);
 }
 
 // The run into sink with its rows held in memory until the loan is known to
@@ -201,27 +164,19 @@ schedule_result run_held(run_state& run, const loan_profile& loan, double rate,
     return run_loan_schedule(loan, rate, &sink);
 }
 
-void schedule_json(run_state& run, const loan_profile& loan, double rate, std::string_view id)
+// The loan's records through its format, held until the loan is known to close.
+void schedule_records(run_state& run, const loan_profile& loan, double rate, std::string_view id)
 {
-    schedule_result ahead = payments_ahead(terms_of(loan, rate));
-    if (ahead.problem != loan_problem::none) {
-        put_refused_schedule(run, id, problem_text(ahead.problem));
+    format_run job{&run.out, nullptr, &loan, &loan, rate, true, id, 0, {}};
+    schedule_sink sink{};
+    loan_problem problem = run.format.start(job, sink);
+    if (problem != loan_problem::none) {
+        put_refused_schedule(run, id, problem_text(problem));
         return;
     }
-    json_schedule json{&run.out, &loan, rate, ahead.payments, true, id, false};
-    schedule_result done = run_held(run, loan, rate, json_sink(json), id);
+    schedule_result done = run_held(run, loan, rate, sink, id);
     if (done.problem == loan_problem::none)
-        finish_json(json, {done.payments, done.total_interest, loan.loan_size},
-                    without_additional(terms_of(loan, rate)));
-}
-
-void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::string_view id)
-{
-    char lead[csv_field_room(csv_reader::record_limit) + 1];
-    char* end = put_csv_field(lead, id.data(), id.size());
-    *end++ = ',';
-    csv_schedule csv{&run.out, false, {lead, static_cast<std::size_t>(end - lead)}, true};
-    run_held(run, loan, rate, csv_sink(csv), id);
+        run.format.finish(job, done);
 }
 
 // The loan's picture into the folder; its line names the file, or gives the refusal.
@@ -239,7 +194,8 @@ void schedule_picture(run_state& run, const loan_profile& loan, double rate, std
     shown_cells shown_file;
     std::string_view written[] = {file};
     show_cells(run, written, shown_file);
-    put_picture_line(run, id, shown_file.cells[0], {});
+    std::string_view line[] = {id, shown_file.cells[0], {}};
+    put_csv_record(run.out, line);
 }
 
 void schedule_one(run_state& run, std::span<const std::string_view> cells)
@@ -275,10 +231,7 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
         mask_control_characters(loan.loan_name, name, sizeof name);
         copy_text(loan.loan_name, name);
     }
-    if (run.request.format == schedule_format::json)
-        schedule_json(run, loan, rate, id.text);
-    else
-        schedule_csv(run, loan, rate, id.text);
+    schedule_records(run, loan, rate, id.text);
 }
 
 // The header record as columns; 0, or the status of the run it ends.
@@ -349,7 +302,8 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
         return report(1, "cannot read '%s': %s", shown(input), std::strerror(errno));
     // The target is looked at, and made ready, before the input is read.
     // Pictures go into the folder --output names, their lines to standard output.
-    bool pictures = request.format == schedule_format::svg;
+    const format_row& format = format_of(request.format);
+    bool pictures = format.pictures;
     loan_pictures folder{request.output, {}};
     batch_output target;
     if (!target.open(pictures ? nullptr : request.output))
@@ -357,7 +311,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     output_buffer out(target.stream(), storage);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, command_of_request(request), target.to_terminal(),
-                  {}, {}, out, pictures ? &folder : nullptr};
+                  {}, {}, out, format, pictures ? &folder : nullptr};
     int status = read_header(run, reader);
     if (status != 0) {
         target.refuse();

@@ -77,17 +77,6 @@ constexpr bool in_id_order()
 }
 static_assert(in_id_order(), "a row's place is its id");
 
-struct format_row {
-    std::string_view word;
-    schedule_format format;
-};
-constexpr std::array<format_row, 4> formats{{
-    {"text", schedule_format::text},
-    {"csv", schedule_format::csv},
-    {"json", schedule_format::json},
-    {"svg", schedule_format::svg},
-}};
-
 value_result taken() { return {value_fault::none, ""}; }
 
 value_result checked(reply_problem problem)
@@ -164,16 +153,6 @@ command solve_command(std::string_view letter)
 std::span<const option_row> option_table() { return options; }
 
 const option_row& option_of(option_id id) { return options[static_cast<std::size_t>(id)]; }
-
-bool format_of(std::string_view word, schedule_format& format)
-{
-    for (const format_row& f : formats)
-        if (f.word == word) {
-            format = f.format;
-            return true;
-        }
-    return false;
-}
 
 command command_of_request(const batch_request& request)
 {

@@ -37,7 +37,7 @@ command solve_command(std::string_view letter);
 enum class value_kind : unsigned char {
     none,           // the option takes no value
     solve_letter,   // L, P, I or N
-    format_word,    // text, csv, json or svg
+    format_word,    // a word of the output formats' table
     file_name,      // any name but an empty one
     number,         // a number and nothing else, above zero
     rate,           // the same, which may end in '%'
@@ -84,9 +84,6 @@ struct option_row {
 
 std::span<const option_row> option_table();
 const option_row& option_of(option_id id);
-
-// The schedule format a word names; false for none.
-bool format_of(std::string_view word, schedule_format& format);
 
 // The command a request of the command line runs.
 command command_of_request(const batch_request& request);

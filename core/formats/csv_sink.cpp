@@ -103,3 +103,33 @@ char* put_csv_field(char* at, const char* text, std::size_t length)
 }
 
 schedule_sink csv_sink(csv_schedule& csv) { return {&csv, begin_csv, csv_row, end_csv}; }
+
+void put_csv_record(output_buffer& out, std::span<const std::string_view> fields)
+{
+    char* p = out.reserve();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *p++ = ',';
+        p = put_csv_field(p, fields[i].data(), fields[i].size());
+    }
+    *p++ = '\n';
+    out.commit(p);
+}
+
+void put_many_csv_header(output_buffer& out)
+{
+    char* p = put_literal(out.reserve(), "id,");
+    p = put_literal(p, csv_header);
+    out.commit(put_literal(p, ",message\n"));
+}
+
+void put_refused_csv_schedule(output_buffer& out, std::string_view id, std::string_view message)
+{
+    char* p = put_csv_field(out.reserve(), id.data(), id.size());
+    // The id's comma, then one for each empty column.
+    for (std::size_t i = 0; i <= csv_columns; ++i)
+        *p++ = ',';
+    p = put_csv_field(p, message.data(), message.size());
+    *p++ = '\n';
+    out.commit(p);
+}

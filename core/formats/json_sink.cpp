@@ -304,6 +304,13 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     return at;
 }
 
+void put_refused_json_schedule(output_buffer& out, std::string_view id, std::string_view message)
+{
+    char* p = put_json_string(put_literal(out.reserve(), "{\"id\":"), id.data(), id.size());
+    p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
+    out.commit(put_literal(p, "}\n"));
+}
+
 schedule_result payments_ahead(const schedule_terms& terms)
 {
     double planned = planned_payments(terms);

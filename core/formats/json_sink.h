@@ -19,6 +19,9 @@ constexpr std::size_t json_string_room(std::size_t length) { return 6 * length +
 // UTF-8 kept as it is, and every other byte read as Latin-1 and written as \u00XX.
 char* put_json_string(char* at, const char* text, std::size_t length);
 
+// A loan of many that gives no document: a line of its id and why.
+void put_refused_json_schedule(output_buffer& out, std::string_view id, std::string_view message);
+
 struct json_schedule {
     output_buffer* out;
     const loan_profile* loan;

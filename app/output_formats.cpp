@@ -1,0 +1,148 @@
+// The table of output formats, and how each starts and ends a schedule's run.
+#include "app/output_formats.h"
+
+#include <array>
+
+#include "core/text/fixed_text.h"
+
+namespace {
+
+loan_problem start_text(format_run& run, schedule_sink& sink)
+{
+    auto& text = run.state.emplace<schedule_text>(first_report_page(*run.page_loan), run.file);
+    if (run.chunk != 0)
+        text.flush_at = run.chunk;
+    sink = text_sink(text);
+    return loan_problem::none;
+}
+
+payout_summary summary_of(const format_run& run, const schedule_result& done)
+{
+    return {done.payments, done.total_interest, run.loan->loan_size};
+}
+
+void finish_text(format_run& run, const schedule_result& done)
+{
+    write_payout_summary(std::get<schedule_text>(run.state), summary_of(run, done));
+}
+
+loan_problem start_csv(format_run& run, schedule_sink& sink)
+{
+    auto& csv = run.state.emplace<csv_lead_run>();
+    csv.csv = {run.records, !run.many, {}, run.many};
+    if (run.many) {
+        char* end = put_csv_field(csv.lead, run.id.data(), run.id.size());
+        *end++ = ',';
+        csv.csv.lead = {csv.lead, static_cast<std::size_t>(end - csv.lead)};
+    }
+    sink = csv_sink(csv.csv);
+    return loan_problem::none;
+}
+
+loan_problem start_json(format_run& run, schedule_sink& sink)
+{
+    // The loan object names its count of payments before the rows.
+    schedule_result ahead = payments_ahead(terms_of(*run.loan, run.rate));
+    if (ahead.problem != loan_problem::none)
+        return ahead.problem;
+    sink = json_sink(run.state.emplace<json_schedule>(
+        json_schedule{run.records, run.loan, run.rate, ahead.payments, run.many, run.id, false}));
+    return loan_problem::none;
+}
+
+void finish_json(format_run& run, const schedule_result& done)
+{
+    finish_json(std::get<json_schedule>(run.state), summary_of(run, done),
+                without_additional(terms_of(*run.loan, run.rate)));
+}
+
+loan_problem start_svg(format_run& run, schedule_sink& sink)
+{
+    sink = svg_sink(run.state.emplace<svg_schedule>(
+        svg_schedule{run.file, run.loan, run.rate, {}, {}, {}, 0, 0}));
+    return loan_problem::none;
+}
+
+// The picture's totals close it in its sink's end.
+void finish_nothing(format_run&, const schedule_result&) {}
+
+// Many loans' pictures: a line a loan, the file written or the refusal.
+constexpr std::string_view picture_line_names[] = {"id", "file", "message"};
+
+void put_pictures_header(output_buffer& out) { put_csv_record(out, picture_line_names); }
+
+void put_refused_picture(output_buffer& out, std::string_view id, std::string_view message)
+{
+    std::string_view fields[] = {id, {}, message};
+    put_csv_record(out, fields);
+}
+
+// In the order of the help's lists.
+constexpr std::array<format_row, 4> formats{{
+    {output_format::text, "text", true, true, false, false, false, false, false, nullptr,
+     nullptr, nullptr, nullptr, start_text, finish_text},
+    {output_format::csv, "csv", true, true, true, true, false, true, false, put_solve_header,
+     put_solve_csv, put_many_csv_header, put_refused_csv_schedule, start_csv, finish_nothing},
+    {output_format::json, "json", true, true, true, true, false, true, false, nullptr,
+     put_solve_json, nullptr, put_refused_json_schedule, start_json, finish_json},
+    {output_format::svg, "svg", false, true, false, true, true, false, true, nullptr, nullptr,
+     put_pictures_header, put_refused_picture, start_svg, finish_nothing},
+}};
+
+constexpr bool in_id_order()
+{
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (static_cast<std::size_t>(formats[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(in_id_order(), "a format's place is its id");
+
+bool serves(const format_row& row, bool format_row::*use) { return use == nullptr || row.*use; }
+
+} // namespace
+
+std::span<const format_row> format_table() { return formats; }
+
+const format_row& format_of(output_format format)
+{
+    return formats[static_cast<std::size_t>(format)];
+}
+
+const format_row* format_named(std::string_view word)
+{
+    for (const format_row& row : formats)
+        if (row.word == word)
+            return &row;
+    return nullptr;
+}
+
+void format_words(bool format_row::*use, const char* separator,
+                  char (&text)[FORMAT_WORDS_SIZE])
+{
+    text[0] = '\0';
+    for (const format_row& row : formats) {
+        if (!serves(row, use))
+            continue;
+        if (text[0] != '\0')
+            append_text(text, separator);
+        append_text(text, row.word.data());
+    }
+}
+
+void format_list(bool format_row::*use, char (&text)[FORMAT_WORDS_SIZE], const format_row* marked)
+{
+    std::size_t total = 0;
+    for (const format_row& row : formats)
+        total += serves(row, use) ? 1u : 0u;
+    text[0] = '\0';
+    std::size_t count = 0;
+    for (const format_row& row : formats) {
+        if (!serves(row, use))
+            continue;
+        append_text(text, count == 0 ? "" : count + 1 == total ? " or " : ", ");
+        append_text(text, row.word.data());
+        append_text(text, &row == marked ? " (the default)" : "");
+        ++count;
+    }
+}

@@ -1,0 +1,83 @@
+// The output formats as one table: each format's word, what it can serve (one
+// solve, one schedule, many loans, a folder of pictures), how its bytes go out,
+// and the sink and records that write it. The runs, the option checks and the
+// help take their formats from here; a new format is its sink and one row.
+#ifndef TALLYMAR_APP_OUTPUT_FORMATS_H
+#define TALLYMAR_APP_OUTPUT_FORMATS_H
+
+#include <cstddef>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "core/chart/svg_sink.h"
+#include "core/files/csv_reader.h"
+#include "core/formats/csv_sink.h"
+#include "core/formats/json_sink.h"
+#include "core/formats/output_buffer.h"
+#include "core/formats/schedule_text.h"
+#include "core/formats/solve_row.h"
+#include "core/loan/amortization.h"
+#include "core/loan/loan_record.h"
+
+enum class output_format : unsigned char { text, csv, json, svg };
+
+// A loans file's CSV rows lead with the loan's id: room for the longest, quoted, and its comma.
+struct csv_lead_run {
+    char lead[csv_field_room(csv_reader::record_limit) + 1];
+    csv_schedule csv;
+};
+
+// One loan's schedule run into a format: where it goes and the format's own state.
+struct format_run {
+    output_buffer* records;         // the records of a data format
+    std::FILE* file;                // the stream of the text or the picture
+    const loan_profile* loan;
+    const loan_profile* page_loan;  // the loan as the text's pages show it
+    double rate;                    // the rate per payment of the run
+    bool many;                      // a loans file's loan: its id leads its records
+    std::string_view id;
+    std::size_t chunk;              // a streamed text goes out in chunks of this size; 0: as it fills
+    std::variant<std::monostate, schedule_text, csv_lead_run, json_schedule, svg_schedule> state;
+};
+
+struct format_row {
+    output_format id;
+    std::string_view word;  // --format's value, a literal
+    bool one_solve;         // a solve's result line, or its record
+    bool one_schedule;
+    bool many_solves;       // a record a loan of a loans file
+    bool many_schedules;    // each loan's schedule: records, or a picture
+    bool pictures;          // many loans' schedules a file each in a folder, a line each out
+    bool records;           // put together in the output's block, else through a stream
+    bool held_whole;        // a streamed target holds all of it until the run is known to close
+    // A solve's header before its records, if any; its record, or null for the result line.
+    void (*solve_header)(output_buffer& out, std::span<const std::string_view> names);
+    void (*solve_record)(output_buffer& out, const solve_row& row);
+    // Many loans' header before their schedules, if any; a refused loan's record.
+    void (*schedules_header)(output_buffer& out);
+    void (*refused)(output_buffer& out, std::string_view id, std::string_view message);
+    // The sink of the run, or the problem that refuses the loan before it.
+    loan_problem (*start)(format_run& run, schedule_sink& sink);
+    // What follows the rows of a closed run.
+    void (*finish)(format_run& run, const schedule_result& done);
+};
+
+std::span<const format_row> format_table();
+const format_row& format_of(output_format format);
+// The format a word names; null for none.
+const format_row* format_named(std::string_view word);
+
+// Many loans are data: this format unless another is asked for.
+inline constexpr output_format many_loans_format = output_format::csv;
+
+// The words of the formats that serve a use (null: every format), in the table's order, as a list
+// ("csv, json or svg", marked: "text (the default), csv or json") or with a separator between them ("csv|json").
+enum : int { FORMAT_WORDS_SIZE = 128 };
+void format_words(bool format_row::*serves, const char* separator,
+                  char (&text)[FORMAT_WORDS_SIZE]);
+void format_list(bool format_row::*serves, char (&text)[FORMAT_WORDS_SIZE],
+                 const format_row* marked = nullptr);
+
+#endif
