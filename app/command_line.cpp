@@ -253,9 +253,9 @@ int take_option(command_line& line, const option_row& row, const char* value)
     default:
         break;
     }
-    if (value && value[0] == '\0' && row.value == value_kind::file_name)
+    if (value && value[0] == '\0' && row.value == option_value::file_name)
         return report_usage("--%s takes a file name, not ''", name);
-    if (value && value[0] == '\0' && row.value == value_kind::name)
+    if (value && value[0] == '\0' && row.value == option_value::name)
         return report_usage("--%s takes a loan name, not ''", name);
     line.room[line.given.size()] = {&row, value};
     line.given = line.room.first(line.given.size() + 1);
@@ -271,9 +271,9 @@ int read_long_option(int argc, char** argv, int& at, command_line& line)
     if (!row)
         return 2;
     const char* value = equals == std::string_view::npos ? nullptr : argv[at] + 2 + equals + 1;
-    if (row->value == value_kind::none && value)
+    if (row->value == option_value::none && value)
         return report_usage("option '--%s' doesn't allow an argument", row->name.data());
-    if (row->value != value_kind::none && !value) {
+    if (row->value != option_value::none && !value) {
         if (at + 1 >= argc)
             return report_usage("option '--%s' requires an argument", row->name.data());
         value = argv[++at];
@@ -419,19 +419,10 @@ int apply_loan_values(const command_line& line, loan_profile& loan)
             continue;
         value_result r = apply_value(*g.row, g.value, loan);
         const char* name = g.row->name.data();
-        switch (r.fault) {
-        case value_fault::none:
-            break;
-        case value_fault::not_a_number:
-            return report(1, "--%s: '%s' is not a number", name, shown(g.value));
-        case value_fault::not_whole:
-            return report(1, "--%s: '%s' is not a whole number", name, shown(g.value));
-        case value_fault::not_an_interval:
-            return report(1, "--%s: '%s' is not a number of weeks or months", name,
-                          shown(g.value));
-        case value_fault::refused:
+        if (r.fault == value_fault::refused)
             return report(1, "--%s: %s", name, r.text);
-        }
+        if (r.fault != value_fault::none)
+            return report(1, "--%s: '%s' %s", name, shown(g.value), value_fault_text(r.fault));
     }
     return 0;
 }
@@ -443,25 +434,6 @@ int check_missing_values(command which, const loan_profile& loan)
     if (missing_values(which, loan, false, text))
         return report_usage("%s", text);
     return 0;
-}
-
-void set_request(command which, batch_request& request)
-{
-    request.action = which == command::schedule ? batch_action::schedule : batch_action::solve;
-    switch (which) {
-    case command::solve_payment_size:
-        request.what = solve_for::payment_size;
-        break;
-    case command::solve_interest_rate:
-        request.what = solve_for::interest_rate;
-        break;
-    case command::solve_num_payments:
-        request.what = solve_for::num_payments;
-        break;
-    default:
-        request.what = solve_for::loan_size;
-        break;
-    }
 }
 
 int print_text(bool help)

@@ -93,23 +93,12 @@ bool apply_loan_cells(const loans_header& header, std::span<const std::string_vi
             continue;
         copy_text(message, row.name.data());
         append_text(message, ": ");
-        switch (r.fault) {
-        case value_fault::not_a_number:
-            put_value(message, cell);
-            append_text(message, " is not a number");
-            break;
-        case value_fault::not_whole:
-            put_value(message, cell);
-            append_text(message, " is not a whole number");
-            break;
-        case value_fault::not_an_interval:
-            put_value(message, cell);
-            append_text(message, " is not a number of weeks or months");
-            break;
-        case value_fault::refused:
-        case value_fault::none:
+        if (r.fault == value_fault::refused) {
             append_text(message, r.text);
-            break;
+        } else {
+            put_value(message, cell);
+            append_text(message, " ");
+            append_text(message, value_fault_text(r.fault));
         }
         return false;
     }

@@ -28,13 +28,18 @@ struct command_row {
     command which;
     std::string_view shown;     // as messages name it: "--solve=L", "--schedule"
     std::string_view works_out; // what it finds: "the loan size"
+    char letter;                // --solve's value, or none
+    batch_action action;        // what the batch run does
+    solve_for what;             // and what a solve works out
 };
 const command_row& command_of(command c);
 // The solve of a letter, any case; command::none when it is no solve's.
 command solve_command(std::string_view letter);
+// The request's action and solve, as the command's row gives them.
+void set_request(command which, batch_request& request);
 
 // How an option's value is read.
-enum class value_kind : unsigned char {
+enum class option_value : unsigned char {
     none,           // the option takes no value
     solve_letter,   // L, P, I or N
     format_word,    // a word of the output formats' table
@@ -74,7 +79,7 @@ enum class option_id : unsigned char {
 struct option_row {
     option_id id;
     std::string_view name;        // without its "--"; a literal, so its data() ends in a NUL
-    value_kind value;
+    option_value value;
     command_set used_by;          // the commands whose menus hold its item
     command_set worked_out_by;    // the commands that work its value out
     bool kept;                    // a value of the loan, kept by a saved profile
@@ -108,6 +113,9 @@ struct value_result {
     value_fault fault;
     const char* text;
 };
+// What a fault says after the value as given ("is not a number"); for
+// value_fault::refused, the menus' text says it all and this is empty.
+const char* value_fault_text(value_fault fault);
 // A loan value read whole into the loan, then checked as the menus check it.
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan);
 

@@ -9,41 +9,9 @@
 #include "core/loan/calendar.h"
 #include "core/text/fixed_text.h"
 #include "core/text/number_format.h"
+#include "core/text/utf8_text.h"
 
 namespace {
-
-// Length of the UTF-8 sequence at text, or 0 when the bytes there are not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8_length(const unsigned char* text, std::size_t left)
-{
-    unsigned char c = text[0];
-    std::size_t length;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) {
-        length = 2;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        length = 3;
-        if (c == 0xe0)
-            low = 0xa0;
-        else if (c == 0xed)
-            high = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        length = 4;
-        if (c == 0xf0)
-            low = 0x90;
-        else if (c == 0xf4)
-            high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (left < length || text[1] < low || text[1] > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (text[i] < 0x80 || text[i] > 0xbf)
-            return 0;
-    return length;
-}
 
 char* put_escape(char* at, unsigned char c)
 {
@@ -273,15 +241,17 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     for (std::size_t i = 0; i < length;) {
         unsigned char c = bytes[i];
         if (c >= 0x80) {
-            std::size_t n = utf8_length(bytes + i, length - i);
-            if (n == 0) {
+            // A sequence cut short is no more valid here than a broken one.
+            int n = utf8_sequence_length({text + i, length - i});
+            if (n <= 0) {
                 at = put_escape(at, c);
                 ++i;
                 continue;
             }
-            std::memcpy(at, bytes + i, n);
-            at += n;
-            i += n;
+            auto size = static_cast<std::size_t>(n);
+            std::memcpy(at, bytes + i, size);
+            at += size;
+            i += size;
             continue;
         }
         ++i;
