@@ -183,6 +183,11 @@ int run_request(const batch_request& request, loan_profile& loan, batch_output* 
 
 } // namespace
 
+loan_problem solve_schedule_payment(loan_profile& loan)
+{
+    return solve_loan(loan, solve_for::payment_size, false).problem;
+}
+
 bool run_closes(void* context)
 {
     const auto& check = *static_cast<const closing_check*>(context);

@@ -18,7 +18,13 @@ struct batch_request {
     const char* save;   // the profile to write afterwards, or nullptr
     bool debug;         // the interest rate's trial count, as debug mode shows it
     const char* loans;  // a loans file ("-": standard input) for many loans, or nullptr
+    // The schedule's payment worked out first from the loan, the rate and the
+    // payments, as --solve=P does, and kept unrounded, as the menus keep it.
+    bool payment_from_term = false;
 };
+
+// Works out the loan's payment for its schedule from its size, rate and count of payments.
+loan_problem solve_schedule_payment(loan_profile& loan);
 
 // Whether a run of the loan closes, found by a run without rows: asked only
 // when a long schedule must start going out before its own run has ended.

@@ -316,10 +316,14 @@ int read_command_line(int argc, char** argv, command_line& line)
 
 // Whether the command can use an option: an item of its menu, or a loan value
 // the saved profile keeps that the command does not work out itself.
-bool has_effect(const option_row& row, command which, bool saving, bool many)
+bool has_effect(const option_row& row, command which, bool saving, bool many,
+                bool payment_from_term)
 {
     command_set c = set_of(which);
     if (row.used_by & c)
+        return true;
+    // Without a payment, a schedule's payments are its term, the payment worked out from it.
+    if (payment_from_term && row.id == option_id::payments)
         return true;
     // Many loans' records, solves' too, go where --output points.
     if (many && row.id == option_id::output)
@@ -372,9 +376,20 @@ int check_formats(const command_line& line)
     return 0;
 }
 
-// The command line's request as a whole; 0 when it makes sense, else the usage error's status.
-int check_request(const command_line& line)
+bool gives(const command_line& line, option_id id)
 {
+    for (const given_option& g : line.given)
+        if (g.row->id == id)
+            return true;
+    return false;
+}
+
+// The command line's request as a whole; 0 when it makes sense, else the usage error's status.
+int check_request(command_line& line)
+{
+    line.request.payment_from_term = line.which == command::schedule &&
+                                     gives(line, option_id::payments) &&
+                                     !gives(line, option_id::payment);
     if (line.commands == 0)
         return report_usage("--%s needs --solve or --schedule", line.given[0].row->name.data());
     if (line.commands > 1)
@@ -385,7 +400,7 @@ int check_request(const command_line& line)
     const command_row& c = command_of(line.which);
     for (const given_option& g : line.given)
         if (!has_effect(*g.row, line.which, line.request.save != nullptr,
-                        line.request.loans != nullptr))
+                        line.request.loans != nullptr, line.request.payment_from_term))
             return report_usage("--%s has no effect on %s, which works out %s",
                                 g.row->name.data(), c.shown.data(), c.works_out.data());
     return check_formats(line);
@@ -427,13 +442,18 @@ int apply_loan_values(const command_line& line, loan_profile& loan)
     return 0;
 }
 
-// The values the command cannot do without, named as the options that give them.
-int check_missing_values(command which, const loan_profile& loan)
+// The values the command cannot do without, named as the options that give them;
+// a schedule from its term first works out its payment.
+int check_missing_values(command which, const batch_request& request, loan_profile& loan)
 {
     char text[MISSING_TEXT_SIZE];
-    if (missing_values(which, loan, false, text))
+    command needs = request.payment_from_term ? command::solve_payment_size : which;
+    if (missing_values(needs, loan, false, text, which))
         return report_usage("%s", text);
-    return 0;
+    if (!request.payment_from_term)
+        return 0;
+    loan_problem problem = solve_schedule_payment(loan);
+    return problem == loan_problem::none ? 0 : report(1, "%s", problem_text(problem));
 }
 
 int print_text(bool help)
@@ -501,7 +521,7 @@ int command_line_main(int argc, char** argv)
             line.request.format = many_loans_format;
         return run_many_loans(line.request, loan);
     }
-    if ((status = check_missing_values(line.which, loan)) != 0)
+    if ((status = check_missing_values(line.which, line.request, loan)) != 0)
         return status;
     return run_batch(line.request, loan);
 }

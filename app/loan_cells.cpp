@@ -75,7 +75,7 @@ header_check read_loan_columns(std::span<const std::string_view> names, loans_he
 }
 
 bool apply_loan_cells(const loans_header& header, std::span<const std::string_view> cells,
-                      loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE])
+                      loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE], command_set uses)
 {
     message[0] = '\0';
     // A cell is never longer than the record it is in.
@@ -88,6 +88,8 @@ bool apply_loan_cells(const loans_header& header, std::span<const std::string_vi
         std::memcpy(text, cell.data(), cell.size());
         text[cell.size()] = '\0';
         const option_row& row = *columns_of_options().rows[column];
+        if (!(row.used_by & uses))
+            continue;
         value_result r = apply_value(row, text, loan);
         if (r.fault == value_fault::none)
             continue;
@@ -105,10 +107,23 @@ bool apply_loan_cells(const loans_header& header, std::span<const std::string_vi
     return true;
 }
 
-bool loan_complete(command which, const loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE])
+bool gives_value(const loans_header& header, std::span<const std::string_view> cells,
+                 option_id id)
+{
+    for (std::size_t at = 0; at < header.count && at < cells.size(); ++at) {
+        std::size_t column = header.columns[at];
+        if (column != id_column && columns_of_options().rows[column]->id == id &&
+            !all_blank(cells[at]))
+            return true;
+    }
+    return false;
+}
+
+bool loan_complete(command which, const loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE],
+                   command named)
 {
     char text[MISSING_TEXT_SIZE];
-    if (!missing_values(which, loan, true, text))
+    if (!missing_values(which, loan, true, text, named))
         return true;
     copy_text(message, text);
     return false;

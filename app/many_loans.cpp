@@ -110,12 +110,31 @@ void show_cells(const run_state& run, std::span<const std::string_view> cells, s
     out.cells = {out.views, cells.size()};
 }
 
-// The cells over the loan, and what it still lacks; false with the refusal's message.
+// A schedule's loan that gives its payments and no payment: its payment is
+// worked out from them first; one that gives neither does as the command line does.
+bool payment_from_term(const run_state& run, std::span<const std::string_view> cells)
+{
+    if (run.command_run != command::schedule || gives_value(run.header, cells, option_id::payment))
+        return false;
+    return gives_value(run.header, cells, option_id::payments) || run.request.payment_from_term;
+}
+
+// The cells the command uses over the loan, and what it still lacks; false
+// with the refusal's message. A schedule from its term gets its payment here.
 bool take_cells(const run_state& run, std::span<const std::string_view> cells, loan_profile& loan,
                 char (&message)[CELL_MESSAGE_SIZE])
 {
-    return apply_loan_cells(run.header, cells, loan, message) &&
-           loan_complete(run.command_run, loan, message);
+    bool from_term = payment_from_term(run, cells);
+    command needs = from_term ? command::solve_payment_size : run.command_run;
+    command_set uses = set_of(run.command_run) | set_of(needs);
+    if (!apply_loan_cells(run.header, cells, loan, message, uses) ||
+        !loan_complete(needs, loan, message, run.command_run))
+        return false;
+    loan_problem problem = from_term ? solve_schedule_payment(loan) : loan_problem::none;
+    if (problem == loan_problem::none)
+        return true;
+    copy_text(message, problem_text(problem));
+    return false;
 }
 
 void solve_one(run_state& run, std::span<const std::string_view> cells)

@@ -168,7 +168,7 @@ command command_of_request(const batch_request& request)
 }
 
 bool missing_values(command which, const loan_profile& loan, bool as_columns,
-                    char (&text)[MISSING_TEXT_SIZE])
+                    char (&text)[MISSING_TEXT_SIZE], command named)
 {
     const char* dashes = as_columns ? "" : "--";
     text[0] = '\0';
@@ -180,7 +180,7 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
             ++total;
     if (total > 0) {
         if (!as_columns) {
-            append_text(text, command_of(which).shown.data());
+            append_text(text, command_of(named == command::none ? which : named).shown.data());
             append_text(text, " ");
         }
         append_text(text, "needs ");

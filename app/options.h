@@ -98,8 +98,9 @@ enum : int { MISSING_TEXT_SIZE = 256 };
 // that would give it ("--solve=L needs --payment, --rate and --payments",
 // "--extra needs --every"), or as a loans file's columns ("needs payment, rate
 // and payments", "extra needs every"); false when nothing is missing.
+// The command named is which, unless named says another.
 bool missing_values(command which, const loan_profile& loan, bool as_columns,
-                    char (&text)[MISSING_TEXT_SIZE]);
+                    char (&text)[MISSING_TEXT_SIZE], command named = command::none);
 
 // Why a value was not taken.
 enum class value_fault : unsigned char {

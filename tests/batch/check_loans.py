@@ -245,10 +245,19 @@ def check_refusals(program, folder):
     done = run(program, ["--loans=-", "--solve=P"], stdin_bytes=data)
     records = read_csv(done.stdout, "refusals")
     messages = [r[-1] for r in records[1:]]
-    want = [c[2] for c in cases]
+    # The solve uses no start, lines or name: those cells are echoed, not checked.
+    unused = ("start", "lines", "name")
+    want = ["Payment Size = 88.85" if c[0] in unused else c[2] for c in cases]
     want.insert(3, "Payment Size = 88.85")
     check(messages == want, f"refusals: {messages}")
+    echoed = [r[header.index(c[0])] for r, c in zip(records[1:4] + records[5:], cases)
+              if c[0] in unused]
+    check(echoed == [c[1] for c in cases if c[0] in unused], f"refusals: echoed {echoed}")
     check(done.returncode == 1, f"refusals: status {done.returncode}")
+    # A schedule uses them: there they are refused, each loan's record with its message.
+    scheduled = run(program, ["--loans=-", "--schedule"], stdin_bytes=data)
+    refused = [r[-1] for r in read_csv(scheduled.stdout, "schedule refusals")[1:] if r[-1]]
+    check(refused == [c[2] for c in cases], f"schedule refusals: {refused}")
 
 
 def check_malformed(program, folder):

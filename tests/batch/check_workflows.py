@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""The workflows people bring to the batch runs, each against what it must
+equal: a schedule from loan, rate and term against the menus' P then S (the
+solve saved, then the profile's schedule); a loans file without payments
+against each loan's run alone; records without their header concatenated
+against the single run; the exit statuses of a loans run.
+Usage: check_workflows.py PROGRAM..."""
+
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+from batch_checks import batch_env, check, report
+
+FORMATS = ["text", "csv", "json", "svg"]
+TERMS = [
+    ["--loan=100000", "--rate=9.5", "--payments=360"],
+    ["--loan=250000", "--rate=6.25", "--payments=360"],
+    ["--loan=5000", "--rate=8", "--payments=24", "--interval=2 weeks", "--extra=100", "--every=4",
+     "--start=Dec 29"],
+]
+
+
+def run(program, args, folder, stdin=None):
+    return subprocess.run([program] + args, cwd=folder, input=stdin, capture_output=True,
+                          env=batch_env(), timeout=120)
+
+
+def schedule_from_term(program, folder):
+    for terms in TERMS:
+        for fmt in FORMATS:
+            direct = run(program, ["--schedule", f"--format={fmt}"] + terms, folder)
+            check(direct.returncode == 0, f"{program} {terms} {fmt}: {direct.stderr!r}")
+            solved = run(program, ["--solve=P", "--save=p.prf"] + terms, folder)
+            check(solved.returncode == 0, f"{program} {terms}: the solve {solved.stderr!r}")
+            menus = run(program, ["--schedule", f"--format={fmt}", "p.prf"], folder)
+            check(direct.stdout == menus.stdout and direct.stdout,
+                  f"{program} {terms} {fmt}: the schedule from the term is not the P then S")
+    # The payment typed back rounded pays another payment: why the term is the way.
+    rounded = run(program, ["--schedule", "--format=csv", "--loan=100000", "--rate=9.5",
+                            "--payment=840.85"], folder)
+    check(rounded.stdout.decode().splitlines()[-1].startswith("361,"),
+          f"{program}: the rounded payment's schedule {rounded.stdout[-80:]!r}")
+    both = run(program, ["--schedule", "--loan=100000", "--rate=9.5", "--payment=900",
+                         "--payments=360"], folder)
+    check(both.returncode == 2 and b"--payments has no effect on --schedule" in both.stderr,
+          f"{program}: payment and payments both given: {both.returncode} {both.stderr!r}")
+    lacking = run(program, ["--schedule", "--loan=100000", "--payments=360"], folder)
+    check(lacking.returncode == 2 and lacking.stderr.startswith(b"tallymar: --schedule needs --rate"),
+          f"{program}: a term without its rate: {lacking.stderr!r}")
+
+
+def loans_without_payments(program, folder):
+    """Rows that give payments and no payment: each loan's rows as its run alone gives them."""
+    with open(os.path.join(folder, "terms.csv"), "w") as f:
+        f.write("id,loan,rate,payments,payment\n")
+        for i, terms in enumerate(TERMS):
+            values = dict(t[2:].split("=", 1) for t in terms)
+            if "interval" in values:
+                continue
+            f.write(f"t{i},{values['loan']},{values['rate']},{values['payments']},\n")
+        # A payment given: its own schedule, the payments cell left alone.
+        f.write("given,1000,12,not a count,100\n")
+    for fmt in ["csv", "json"]:
+        many = run(program, ["--loans=terms.csv", "--schedule", f"--format={fmt}"], folder)
+        check(many.returncode == 0, f"{program} terms.csv {fmt}: {many.returncode} {many.stderr!r}")
+        lines = many.stdout.decode().splitlines()
+        for i, terms in enumerate(TERMS[:2]):
+            alone = run(program, ["--schedule", f"--format={fmt}"] + terms, folder)
+            if fmt == "csv":
+                rows = [l[len(f"t{i},"):-1] for l in lines if l.startswith(f"t{i},")]
+                expected = alone.stdout.decode().splitlines()[1:]
+                check(rows == expected, f"{program}: loan t{i}'s rows from the loans file")
+            else:
+                doc = [json.loads(l) for l in lines if json.loads(l).get("id") == f"t{i}"]
+                single = json.loads(alone.stdout)
+                check(len(doc) == 1 and {k: v for k, v in doc[0].items() if k != "id"} == single,
+                      f"{program}: loan t{i}'s document from the loans file")
+        given = [l for l in lines if l.startswith("given,") or '"id":"given"' in l]
+        check(len(given) == (1 if fmt == "json" else 11) and "message" not in given[-1],
+              f"{program} {fmt}: the loan with its payment given: {given[:2]}")
+
+
+def main():
+    programs = [os.path.abspath(p) for p in sys.argv[1:]]
+    for program in programs:
+        with tempfile.TemporaryDirectory() as folder:
+            schedule_from_term(program, folder)
+            loans_without_payments(program, folder)
+    return report(programs, "workflows checked")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
