@@ -60,10 +60,7 @@ constexpr amount_tail regular_tails[] = {
 // An input exactly as held: the shortest text that reads back as the same double.
 char* put_exact(char* p, const char* key, double value, bool first = false)
 {
-    p = put_key(p, key, first);
-    if (!std::isfinite(value))
-        return put_text(p, "null");
-    return std::to_chars(p, p + 64, value).ptr;
+    return put_shortest_number(put_key(p, key, first), value);
 }
 
 // A whole count of payments.
@@ -279,6 +276,17 @@ void put_refused_json_schedule(output_buffer& out, std::string_view id, std::str
     char* p = put_json_string(put_literal(out.reserve(), "{\"id\":"), id.data(), id.size());
     p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
     out.commit(put_literal(p, "}\n"));
+}
+
+char* put_shortest_number(char* at, double value)
+{
+    if (!std::isfinite(value))
+        return put_text(at, "null");
+    // Fixed digits as long as they stay few; the plain shortest form for the rest.
+    double size = std::fabs(value);
+    if (size == 0 || (size >= 1e-6 && size < 1e16))
+        return std::to_chars(at, at + 64, value, std::chars_format::fixed).ptr;
+    return std::to_chars(at, at + 64, value).ptr;
 }
 
 schedule_result payments_ahead(const schedule_terms& terms)

@@ -22,6 +22,11 @@ char* put_json_string(char* at, const char* text, std::size_t length);
 // A loan of many that gives no document: a line of its id and why.
 void put_refused_json_schedule(output_buffer& out, std::string_view id, std::string_view message);
 
+// The shortest text that reads back as the same double, without an exponent
+// where the number has a usual size (100000, not 1e+05); null for no number.
+// Room for 64 bytes.
+char* put_shortest_number(char* at, double value);
+
 struct json_schedule {
     output_buffer* out;
     const loan_profile* loan;

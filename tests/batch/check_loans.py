@@ -18,7 +18,7 @@ import xml.etree.ElementTree as ET
 
 from batch_checks import batch_env, check, report
 
-SOLVE_TAIL = ["result", "iterations", "message"]
+SOLVE_TAIL = ["result", "full_result", "iterations", "message"]
 SCHEDULE_HEADER = ["id", "number", "date", "payment", "principal", "interest",
                    "principal_to_date", "interest_to_date", "balance", "additional", "message"]
 
@@ -137,10 +137,13 @@ def check_solves(program, folder):
             solved = alone.returncode == 0
             any_refused |= not solved
             message = message_alone(alone, label)
-            result, iterations, said = record[len(header):]
+            result, full, iterations, said = record[len(header):]
             check(said == message, f"{label}: message {said!r} alone {message!r}")
             check((result == said.split()[3]) if solved else result == "",
                   f"{label}: result {result!r} for {said!r}")
+            # The value held, which the two decimals round.
+            check((f"{float(full):.2f}" == result and repr(float(full)) in (full, full + ".0"))
+                  if solved else full == "", f"{label}: full result {full!r} for {result!r}")
             check(iterations == ("" if letter != "I" or not solved else iterations)
                   and (letter != "I" or not solved or iterations.isdigit()),
                   f"{label}: iterations {iterations!r}")
@@ -149,6 +152,7 @@ def check_solves(program, folder):
             check(list(obj) == header + SOLVE_TAIL, f"{label}: JSON keys {list(obj)}")
             check(all(obj[k] == v for k, v in want.items()), f"{label}: JSON cells {obj}")
             check(obj["message"] == said and obj["result"] == (float(result) if result else None)
+                  and obj["full_result"] == (float(full) if full else None)
                   and obj["iterations"] == (int(iterations) if iterations else None),
                   f"{label}: JSON {obj} for {record}")
             if alone.returncode != 2:
@@ -424,8 +428,8 @@ def check_streamed(program, folder):
     child.stdin.flush()
     ready, _, _ = select.select([child.stdout], [], [], 10)
     got = os.read(child.stdout.fileno(), 4096) if ready else b""
-    check(got == b"id,loan,rate,payments,result,iterations,message\n"
-                 b"x,100000,9.5,360,840.85,,Payment Size = 840.85\n",
+    check(got == b"id,loan,rate,payments,result,full_result,iterations,message\n"
+                 b"x,100000,9.5,360,840.85,840.8542071787398,,Payment Size = 840.85\n",
           f"nothing out while the input waits: {got!r}")
     child.stdin.close()
     child.wait(timeout=10)

@@ -10,6 +10,7 @@ import csv
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -54,6 +55,32 @@ def schedule_from_term(program, folder):
           f"{program}: a term without its rate: {lacking.stderr!r}")
 
 
+def held_values(program, folder):
+    """The solve's full result is the value held: typed back, it gives the menus' schedule;
+    JSON's numbers are the shortest texts that read back, with no exponent."""
+    terms = TERMS[0]
+    record = run(program, ["--solve=P", "--format=csv"] + terms, folder).stdout.decode()
+    fields = next(csv.DictReader(io.StringIO(record)))
+    check(fields["result"] == "840.85", f"{program}: result {fields}")
+    typed = run(program, ["--schedule", "--format=csv", "--loan=100000", "--rate=9.5",
+                          f"--payment={fields['full_result']}"], folder)
+    from_term = run(program, ["--schedule", "--format=csv"] + terms, folder)
+    check(typed.stdout == from_term.stdout, f"{program}: the full result typed back")
+    as_json = json.loads(run(program, ["--solve=P", "--format=json"] + terms, folder).stdout)
+    check(as_json["full_result"] == float(fields["full_result"]), f"{program}: {as_json}")
+    doc = run(program, ["--schedule", "--format=json", "--loan=100000", "--rate=9.5",
+                        "--payment=1000", "--extra=20000", "--every=12", "--compounding=365"],
+              folder).stdout.decode()
+    check('"loan_size":100000,' in doc and '"extra_amount":20000,' in doc
+          and "e+" not in doc and "E" not in doc.replace("Elm", ""),
+          f"{program}: JSON numbers {doc[:200]}")
+    loan = json.loads(doc)["loan"]
+    for key, value in loan.items():
+        if isinstance(value, float):
+            text = re.split(r"[,}]", doc.split(f'"{key}":', 1)[1], maxsplit=1)[0]
+            check(repr(value) in (text, text + ".0"), f"{program}: {key} as {text}")
+
+
 def loans_without_payments(program, folder):
     """Rows that give payments and no payment: each loan's rows as its run alone gives them."""
     with open(os.path.join(folder, "terms.csv"), "w") as f:
@@ -91,6 +118,7 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             schedule_from_term(program, folder)
             loans_without_payments(program, folder)
+            held_values(program, folder)
     return report(programs, "workflows checked")
 
 
