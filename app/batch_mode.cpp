@@ -60,7 +60,7 @@ int put_solve_record(const batch_request& request, const solve_outcome& outcome,
     const format_row& format = format_of(request.format);
     output_buffer out(stdout, storage.bytes);
     solve_row row = solve_row_of(outcome, loan, request.what, {}, {});
-    if (format.solve_header)
+    if (format.solve_header && request.header)
         format.solve_header(out, {});
     format.solve_record(out, row);
     if (!out.flush())
@@ -115,7 +115,7 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     if (out.streamed_out())
         block = block.first(streamed_chunk + output_buffer::record_room);
     output_buffer buffer(file, block);
-    format_run job{&buffer, file, &loan, &shown_loan, rate, false, {},
+    format_run job{&buffer, file, &loan, &shown_loan, rate, false, request.header, {},
                    out.streamed_out() ? streamed_chunk : 0, {}};
     schedule_sink sink{};
     if ((problem = format.start(job, sink)) != loan_problem::none)

@@ -21,6 +21,8 @@ struct batch_request {
     // The schedule's payment worked out first from the loan, the rate and the
     // payments, as --solve=P does, and kept unrounded, as the menus keep it.
     bool payment_from_term = false;
+    bool header = true;   // a data format's header before its records
+    bool summary = false; // a record a loan in place of its rows
 };
 
 // Works out the loan's payment for its schedule from its size, rate and count of payments.

@@ -81,6 +81,8 @@ constexpr char help_text[] =
     "      --save=PROFILE  write the resulting loan, the solved value included,\n"
     "                      to PROFILE, a name of at most 81 bytes\n"
     "      --debug         with --solve=I, the interest rate search's iterations\n"
+    "      --no-header     data records without their header line, so that the\n"
+    "                      outputs of shares of a loans file join up\n"
     "      --format=FORMAT the schedule as {schedule,}; a\n"
     "                      solve as {solve,}; many loans as\n"
     "                      {many,}, --schedule's also {pictures,}\n"
@@ -249,6 +251,12 @@ int take_option(command_line& line, const option_row& row, const char* value)
         break;
     case option_id::debug:
         line.request.debug = true;
+        break;
+    case option_id::no_header:
+        line.request.header = false;
+        break;
+    case option_id::summary:
+        line.request.summary = true;
         break;
     default:
         break;

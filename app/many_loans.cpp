@@ -79,6 +79,8 @@ struct run_state {
 
 void put_header(run_state& run)
 {
+    if (!run.request.header)
+        return;
     std::span<const std::string_view> names(run.names, run.header.count);
     if (run.request.action == batch_action::solve) {
         if (run.format.solve_header)
@@ -186,7 +188,7 @@ schedule_result run_held(run_state& run, const loan_profile& loan, double rate,
 // The loan's records through its format, held until the loan is known to close.
 void schedule_records(run_state& run, const loan_profile& loan, double rate, std::string_view id)
 {
-    format_run job{&run.out, nullptr, &loan, &loan, rate, true, id, 0, {}};
+    format_run job{&run.out, nullptr, &loan, &loan, rate, true, false, id, 0, {}};
     schedule_sink sink{};
     loan_problem problem = run.format.start(job, sink);
     if (problem != loan_problem::none) {

@@ -36,15 +36,20 @@ constexpr std::array<command_row, 6> commands{{
 }};
 
 // In the order of the help; a prefix that starts several names lists them in this order.
-constexpr std::array<option_row, 20> options{{
+constexpr std::array<option_row, 22> options{{
     {option_id::help, "help", option_value::none, 0, 0, false, nullptr, false},
     {option_id::version, "version", option_value::none, 0, 0, false, nullptr, false},
     {option_id::solve, "solve", option_value::solve_letter, 0, 0, false, nullptr, false},
     {option_id::schedule, "schedule", option_value::none, 0, 0, false, nullptr, false},
+    // A record a loan in place of its rows.
+    {option_id::summary, "summary", option_value::none, schedule, 0, false, nullptr, false},
     // A solve's result as a data record, or a schedule's form.
     {option_id::format, "format", option_value::format_word, every_command, 0, false, nullptr,
      false},
     {option_id::output, "output", option_value::file_name, schedule, 0, false, nullptr, false},
+    // Records without their header, so that the outputs of shares of a run join up.
+    {option_id::no_header, "no-header", option_value::none, every_command, 0, false, nullptr,
+     false},
     {option_id::save, "save", option_value::file_name, every_command, 0, false, nullptr, false},
     // The menus' debug mode shows more only in the interest rate's result.
     {option_id::debug, "debug", option_value::none, interest_rate, 0, false, nullptr, false},

@@ -29,7 +29,7 @@ void finish_text(format_run& run, const schedule_result& done)
 loan_problem start_csv(format_run& run, schedule_sink& sink)
 {
     auto& csv = run.state.emplace<csv_lead_run>();
-    csv.csv = {run.records, !run.many, {}, run.many};
+    csv.csv = {run.records, run.header, {}, run.many};
     if (run.many) {
         char* end = put_csv_field(csv.lead, run.id.data(), run.id.size());
         *end++ = ',';

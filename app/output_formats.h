@@ -37,6 +37,7 @@ struct format_run {
     const loan_profile* page_loan;  // the loan as the text's pages show it
     double rate;                    // the rate per payment of the run
     bool many;                      // a loans file's loan: its id leads its records
+    bool header;                    // one loan's records begin with their header
     std::string_view id;
     std::size_t chunk;              // a streamed text goes out in chunks of this size; 0: as it fills
     std::variant<std::monostate, schedule_text, csv_lead_run, json_schedule, svg_schedule> state;

@@ -10,6 +10,7 @@ import csv
 import io
 import json
 import os
+import random
 import re
 import subprocess
 import sys
@@ -112,6 +113,37 @@ def loans_without_payments(program, folder):
               f"{program} {fmt}: the loan with its payment given: {given[:2]}")
 
 
+def loans_lines(count, seed):
+    """A loans file's lines, its header first; now and then a loan that is refused."""
+    rng = random.Random(seed)
+    lines = ["id,loan,rate,payments,payment,extra,every"]
+    for i in range(count):
+        extra = f"{rng.randint(1, 50) * 100},{rng.randint(1, 12)}" if i % 5 == 0 else ","
+        payments = "1" if i % 41 == 0 else str(rng.randint(2, 480))
+        lines.append(f"L{i},{rng.randint(1000, 900000)},{rng.randint(1, 2400) / 100},"
+                     f"{payments},,{extra}")
+    return lines
+
+
+def shares_join(program, folder):
+    """Shares of a loans file run without their headers join up to the single run's bytes."""
+    lines = loans_lines(300, 7)
+    with open(os.path.join(folder, "all.csv"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    cuts = [1, 90, 91, 250, len(lines)]
+    for command in (["--solve=P"], ["--schedule"], ["--solve=N", "--payment=5000"],
+                    ["--schedule", "--format=json"], ["--solve=I", "--format=json"]):
+        single = run(program, ["--loans=all.csv"] + command, folder)
+        joined = b""
+        for n, (a, b) in enumerate(zip(cuts, cuts[1:])):
+            with open(os.path.join(folder, f"share{n}.csv"), "w") as f:
+                f.write("\n".join([lines[0]] + lines[a:b]) + "\n")
+            header = [] if n == 0 else ["--no-header"]
+            joined += run(program, [f"--loans=share{n}.csv"] + command + header, folder).stdout
+        check(single.stdout and joined == single.stdout,
+              f"{program} {command}: shares join to {len(joined)} bytes, the run's {len(single.stdout)}")
+
+
 def main():
     programs = [os.path.abspath(p) for p in sys.argv[1:]]
     for program in programs:
@@ -119,6 +151,7 @@ def main():
             schedule_from_term(program, folder)
             loans_without_payments(program, folder)
             held_values(program, folder)
+            shares_join(program, folder)
     return report(programs, "workflows checked")
 
 

@@ -659,7 +659,7 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
         {{"--schedule=yes"}, "tallymar: option '--schedule' doesn't allow an argument"},
         {{"--help=me"}, "tallymar: option '--help' doesn't allow an argument"},
         {{"--s"}, "tallymar: option '--s' is ambiguous; possibilities: '--solve' '--schedule' "
-                  "'--save' '--start'"},
+                  "'--summary' '--save' '--start'"},
         {{"--solve=X"}, "tallymar: --solve takes L, P, I or N, not 'X'"},
         {{"--solve=PI"}, "tallymar: --solve takes L, P, I or N, not 'PI'"},
         {{"--solve=\033c"}, "tallymar: --solve takes L, P, I or N, not '\\033c'"},
