@@ -115,8 +115,9 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     if (out.streamed_out())
         block = block.first(streamed_chunk + output_buffer::record_room);
     output_buffer buffer(file, block);
+    format_state state;
     format_run job{&buffer, file, &loan, &shown_loan, rate, false, request.header, {},
-                   out.streamed_out() ? streamed_chunk : 0, {}};
+                   out.streamed_out() ? streamed_chunk : 0, state};
     schedule_sink sink{};
     if ((problem = format.start(job, sink)) != loan_problem::none)
         return report(1, "%s", problem_text(problem));

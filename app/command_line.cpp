@@ -30,6 +30,8 @@ constexpr char help_text[] =
     "                [--save=PROFILE] [PROFILE]\n"
     "  or:  tallymar --schedule [LOAN OPTIONS] [--format={schedule|}]\n"
     "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
+    "  or:  tallymar --schedule --summary [LOAN OPTIONS] [--format={summary|}]\n"
+    "                [--loans=FILE] [--output=FILE] [PROFILE]\n"
     "  or:  tallymar --loans=FILE --solve=L|P|I|N|--schedule [LOAN OPTIONS]\n"
     "                [--format={many|}] [--output=FILE] [PROFILE]\n"
     "  or:  tallymar --loans=FILE --schedule [LOAN OPTIONS] --format={pictures|}\n"
@@ -60,7 +62,12 @@ constexpr char help_text[] =
     "      --solve=WHAT    work out the Loan size, the Payment size, the Interest\n"
     "                      rate or the Number of payments: L, P, I or N\n"
     "      --schedule      write the amortization schedule; it works out the\n"
-    "                      number of payments, at most 32767 regular ones\n"
+    "                      number of payments, at most 32767 regular ones; given\n"
+    "                      --payments and no --payment, it first works out the\n"
+    "                      payment as --solve=P does\n"
+    "      --summary       with --schedule, one record a loan in place of its rows:\n"
+    "                      its payments, first and last, their days, the totals,\n"
+    "                      and what the additional principal saves\n"
     "\n"
     "Loan options:\n"
     "      --loan=L        loan size, above 0, at most 999999999999.99\n"
@@ -68,7 +75,8 @@ constexpr char help_text[] =
     "      --rate=I        annual interest rate in percent, at most 99: 9.5 or 9.5%\n"
     "      --compounding=C compounding periods per year, at most 365; 999.99 is\n"
     "                      continuous compounding\n"
-    "      --payments=N    number of payments, above 1 (the solves but N)\n"
+    "      --payments=N    number of payments, above 1 (the solves but N; the\n"
+    "                      term of a schedule given no --payment)\n"
     "      --interval=T    time between payments, a number and a unit: '1 month',\n"
     "                      '0.5 months', '0.25 m', '1 week', '2 weeks', '4 w'\n"
     "      --extra=AMOUNT  additional principal, below the loan size; 0 for none\n"
@@ -85,7 +93,8 @@ constexpr char help_text[] =
     "                      outputs of shares of a loans file join up\n"
     "      --format=FORMAT the schedule as {schedule,}; a\n"
     "                      solve as {solve,}; many loans as\n"
-    "                      {many,}, --schedule's also {pictures,}\n"
+    "                      {many,}, --schedule's also {pictures,};\n"
+    "                      --summary's as {summary,}\n"
     "      --loans=FILE    every loan of a CSV file, one run each (- for standard\n"
     "                      input)\n"
     "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
@@ -111,6 +120,8 @@ constexpr help_formats help_lists[] = {
     {"{schedule|}", &format_row::one_schedule, true, output_format::text},
     {"{many|}", &format_row::many_solves, true, many_loans_format},
     {"{pictures|}", &format_row::pictures, true, many_loans_format},
+    {"{summary|}", &format_row::summary, true, summary_format},
+    {"{summary,}", &format_row::summary, false, summary_format},
     {"{solve,}", &format_row::one_solve, false, output_format::text},
     {"{schedule,}", &format_row::one_schedule, false, output_format::text},
     {"{many,}", &format_row::many_solves, false, many_loans_format},
@@ -230,7 +241,7 @@ int take_option(command_line& line, const option_row& row, const char* value)
         line.which = command::schedule;
         return 0;
     case option_id::format: {
-        const format_row* format = format_named(value);
+        const format_row* format = format_named(value, false);
         if (!format) {
             char words[FORMAT_WORDS_SIZE];
             format_list(nullptr, words);
@@ -362,8 +373,17 @@ int format_refused(const char* what, bool format_row::*use, output_format given)
 }
 
 // The formats each kind of output has, as their table says.
-int check_formats(const command_line& line)
+int check_formats(command_line& line)
 {
+    if (line.request.summary) {
+        // The summary's own format of the word given.
+        const format_row* summary = line.format_given
+                                        ? format_named(format_of(line.request.format).word, true)
+                                        : &format_of(summary_format);
+        if (!summary)
+            return format_refused("--summary", &format_row::summary, line.request.format);
+        line.request.format = summary->id;
+    }
     const format_row& format = format_of(line.request.format);
     bool schedule = line.which == command::schedule;
     if (line.request.loans) {
@@ -525,7 +545,7 @@ int command_line_main(int argc, char** argv)
     if (line.request.loans) {
         // Many loans are data: CSV unless JSON Lines are asked for; each loan's
         // cells give the values the command line leaves out.
-        if (!line.format_given)
+        if (!line.format_given && !line.request.summary)
             line.request.format = many_loans_format;
         return run_many_loans(line.request, loan);
     }

@@ -188,7 +188,8 @@ schedule_result run_held(run_state& run, const loan_profile& loan, double rate,
 // The loan's records through its format, held until the loan is known to close.
 void schedule_records(run_state& run, const loan_profile& loan, double rate, std::string_view id)
 {
-    format_run job{&run.out, nullptr, &loan, &loan, rate, true, false, id, 0, {}};
+    format_state state;
+    format_run job{&run.out, nullptr, &loan, &loan, rate, true, false, id, 0, state};
     schedule_sink sink{};
     loan_problem problem = run.format.start(job, sink);
     if (problem != loan_problem::none) {

@@ -9,7 +9,7 @@ namespace {
 
 loan_problem start_text(format_run& run, schedule_sink& sink)
 {
-    auto& text = run.state.emplace<schedule_text>(first_report_page(*run.page_loan), run.file);
+    auto& text = run.state.make<schedule_text>(first_report_page(*run.page_loan), run.file);
     if (run.chunk != 0)
         text.flush_at = run.chunk;
     sink = text_sink(text);
@@ -23,12 +23,12 @@ payout_summary summary_of(const format_run& run, const schedule_result& done)
 
 void finish_text(format_run& run, const schedule_result& done)
 {
-    write_payout_summary(std::get<schedule_text>(run.state), summary_of(run, done));
+    write_payout_summary(run.state.of<schedule_text>(), summary_of(run, done));
 }
 
 loan_problem start_csv(format_run& run, schedule_sink& sink)
 {
-    auto& csv = run.state.emplace<csv_lead_run>();
+    auto& csv = run.state.make_uninitialized<csv_lead_run>();
     csv.csv = {run.records, run.header, {}, run.many};
     if (run.many) {
         char* end = put_csv_field(csv.lead, run.id.data(), run.id.size());
@@ -45,22 +45,43 @@ loan_problem start_json(format_run& run, schedule_sink& sink)
     schedule_result ahead = payments_ahead(terms_of(*run.loan, run.rate));
     if (ahead.problem != loan_problem::none)
         return ahead.problem;
-    sink = json_sink(run.state.emplace<json_schedule>(
-        json_schedule{run.records, run.loan, run.rate, ahead.payments, run.many, run.id, false}));
+    sink = json_sink(run.state.make<json_schedule>(run.records, run.loan, run.rate,
+                                                   ahead.payments, run.many, run.id, false));
     return loan_problem::none;
 }
 
 void finish_json(format_run& run, const schedule_result& done)
 {
-    finish_json(std::get<json_schedule>(run.state), summary_of(run, done),
+    finish_json(run.state.of<json_schedule>(), summary_of(run, done),
                 without_additional(terms_of(*run.loan, run.rate)));
 }
 
 loan_problem start_svg(format_run& run, schedule_sink& sink)
 {
-    sink = svg_sink(run.state.emplace<svg_schedule>(
-        svg_schedule{run.file, run.loan, run.rate, {}, {}, {}, 0, 0}));
+    sink = svg_sink(run.state.make<svg_schedule>(run.file, run.loan, run.rate, chart_frame{},
+                                                 chart_line{}, chart_bar{}, 0, 0.0));
     return loan_problem::none;
+}
+
+loan_problem start_summary(format_run& run, schedule_sink& sink, bool json)
+{
+    sink = summary_sink(
+        run.state.make<summary_schedule>(run.records, json, run.header && !json, run.many, run.id));
+    return loan_problem::none;
+}
+loan_problem start_csv_summary(format_run& run, schedule_sink& sink)
+{
+    return start_summary(run, sink, false);
+}
+loan_problem start_json_summary(format_run& run, schedule_sink& sink)
+{
+    return start_summary(run, sink, true);
+}
+
+void finish_summary(format_run& run, const schedule_result& done)
+{
+    finish_summary(run.state.of<summary_schedule>(), summary_of(run, done),
+                   without_additional(terms_of(*run.loan, run.rate)));
 }
 
 // The picture's totals close it in its sink's end.
@@ -78,15 +99,20 @@ void put_refused_picture(output_buffer& out, std::string_view id, std::string_vi
 }
 
 // In the order of the help's lists.
-constexpr std::array<format_row, 4> formats{{
-    {output_format::text, "text", true, true, false, false, false, false, false, nullptr,
+constexpr std::array<format_row, 6> formats{{
+    {output_format::text, "text", false, true, true, false, false, false, false, false, nullptr,
      nullptr, nullptr, nullptr, start_text, finish_text},
-    {output_format::csv, "csv", true, true, true, true, false, true, false, put_solve_header,
+    {output_format::csv, "csv", false, true, true, true, true, false, true, false, put_solve_header,
      put_solve_csv, put_many_csv_header, put_refused_csv_schedule, start_csv, finish_nothing},
-    {output_format::json, "json", true, true, true, true, false, true, false, nullptr,
+    {output_format::json, "json", false, true, true, true, true, false, true, false, nullptr,
      put_solve_json, nullptr, put_refused_json_schedule, start_json, finish_json},
-    {output_format::svg, "svg", false, true, false, true, true, false, true, nullptr, nullptr,
-     put_pictures_header, put_refused_picture, start_svg, finish_nothing},
+    {output_format::svg, "svg", false, false, true, false, true, true, false, true, nullptr,
+     nullptr, put_pictures_header, put_refused_picture, start_svg, finish_nothing},
+    {output_format::csv_summary, "csv", true, false, true, false, true, false, true, false,
+     nullptr, nullptr, put_many_summary_header, put_refused_summary_csv, start_csv_summary,
+     finish_summary},
+    {output_format::json_summary, "json", true, false, true, false, true, false, true, false,
+     nullptr, nullptr, nullptr, put_refused_json_schedule, start_json_summary, finish_summary},
 }};
 
 constexpr bool in_id_order()
@@ -98,7 +124,12 @@ constexpr bool in_id_order()
 }
 static_assert(in_id_order(), "a format's place is its id");
 
-bool serves(const format_row& row, bool format_row::*use) { return use == nullptr || row.*use; }
+bool serves(const format_row& row, bool format_row::*use)
+{
+    if (use == &format_row::summary)
+        return row.summary;
+    return !row.summary && (use == nullptr || row.*use);
+}
 
 } // namespace
 
@@ -109,10 +140,10 @@ const format_row& format_of(output_format format)
     return formats[static_cast<std::size_t>(format)];
 }
 
-const format_row* format_named(std::string_view word)
+const format_row* format_named(std::string_view word, bool summary)
 {
     for (const format_row& row : formats)
-        if (row.word == word)
+        if (row.word == word && row.summary == summary)
             return &row;
     return nullptr;
 }

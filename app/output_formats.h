@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
-#include <variant>
+#include <algorithm>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "core/chart/svg_sink.h"
 #include "core/files/csv_reader.h"
@@ -18,15 +21,43 @@
 #include "core/formats/output_buffer.h"
 #include "core/formats/schedule_text.h"
 #include "core/formats/solve_row.h"
+#include "core/formats/summary_sink.h"
 #include "core/loan/amortization.h"
 #include "core/loan/loan_record.h"
 
-enum class output_format : unsigned char { text, csv, json, svg };
+enum class output_format : unsigned char { text, csv, json, svg, csv_summary, json_summary };
 
 // A loans file's CSV rows lead with the loan's id: room for the longest, quoted, and its comma.
 struct csv_lead_run {
     char lead[csv_field_room(csv_reader::record_limit) + 1];
     csv_schedule csv;
+};
+
+// The state of a format's run, one of the formats' own, made in room that
+// nothing zeroes first: a run's setup never clears the room of the largest.
+struct format_state {
+    format_state() {}
+    format_state(const format_state&) = delete;
+    format_state& operator=(const format_state&) = delete;
+    // Made default-initialized, or from the arguments; each state is left without a destructor.
+    template <class T, class... Args> T& make(Args&&... args)
+    {
+        static_assert(sizeof(T) <= size && std::is_trivially_destructible_v<T>);
+        return *::new (room) T{std::forward<Args>(args)...};
+    }
+    template <class T> T& make_uninitialized()
+    {
+        static_assert(sizeof(T) <= size && std::is_trivially_destructible_v<T>);
+        return *::new (room) T;
+    }
+    // The state the run's format made.
+    template <class T> T& of() { return *std::launder(reinterpret_cast<T*>(room)); }
+
+private:
+    static constexpr std::size_t size =
+        std::max({sizeof(schedule_text), sizeof(csv_lead_run), sizeof(json_schedule),
+                  sizeof(svg_schedule), sizeof(summary_schedule)});
+    alignas(std::max_align_t) unsigned char room[size];
 };
 
 // One loan's schedule run into a format: where it goes and the format's own state.
@@ -40,12 +71,13 @@ struct format_run {
     bool header;                    // one loan's records begin with their header
     std::string_view id;
     std::size_t chunk;              // a streamed text goes out in chunks of this size; 0: as it fills
-    std::variant<std::monostate, schedule_text, csv_lead_run, json_schedule, svg_schedule> state;
+    format_state& state;            // the caller's, apart, so that no setup of the run clears it
 };
 
 struct format_row {
     output_format id;
     std::string_view word;  // --format's value, a literal
+    bool summary;           // chosen with --summary: a record a loan in place of its rows
     bool one_solve;         // a solve's result line, or its record
     bool one_schedule;
     bool many_solves;       // a record a loan of a loans file
@@ -67,13 +99,15 @@ struct format_row {
 
 std::span<const format_row> format_table();
 const format_row& format_of(output_format format);
-// The format a word names; null for none.
-const format_row* format_named(std::string_view word);
+// The format a word names, with --summary or without; null for none.
+const format_row* format_named(std::string_view word, bool summary);
 
-// Many loans are data: this format unless another is asked for.
+// Many loans are data: this format unless another is asked for; and a summary's.
 inline constexpr output_format many_loans_format = output_format::csv;
+inline constexpr output_format summary_format = output_format::csv_summary;
 
-// The words of the formats that serve a use (null: every format), in the table's order, as a list
+// The words of the formats that serve a use (null: every format; the
+// summary's formats only for &format_row::summary), in the table's order, as a list
 // ("csv, json or svg", marked: "text (the default), csv or json") or with a separator between them ("csv|json").
 enum : int { FORMAT_WORDS_SIZE = 128 };
 void format_words(bool format_row::*serves, const char* separator,

@@ -120,20 +120,28 @@ void put_csv_record(output_buffer& out, std::span<const std::string_view> fields
     out.commit(p);
 }
 
-void put_many_csv_header(output_buffer& out)
+void put_many_header(output_buffer& out, std::string_view header)
 {
     char* p = put_literal(out.reserve(), "id,");
-    p = put_literal(p, csv_header);
+    p = put_bytes(p, header);
     out.commit(put_literal(p, ",message\n"));
 }
 
-void put_refused_csv_schedule(output_buffer& out, std::string_view id, std::string_view message)
+void put_many_csv_header(output_buffer& out) { put_many_header(out, csv_header); }
+
+void put_refused_record(output_buffer& out, std::string_view id, std::size_t columns,
+                        std::string_view message)
 {
     char* p = put_csv_field(out.reserve(), id.data(), id.size());
     // The id's comma, then one for each empty column.
-    for (std::size_t i = 0; i <= csv_columns; ++i)
+    for (std::size_t i = 0; i <= columns; ++i)
         *p++ = ',';
     p = put_csv_field(p, message.data(), message.size());
     *p++ = '\n';
     out.commit(p);
+}
+
+void put_refused_csv_schedule(output_buffer& out, std::string_view id, std::string_view message)
+{
+    put_refused_record(out, id, csv_columns, message);
 }

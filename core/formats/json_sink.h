@@ -57,6 +57,18 @@ schedule_result payments_ahead(const schedule_terms& terms);
 // The loan run again without its additional principal, for the comparison.
 plain_run without_additional(const schedule_terms& terms);
 
+// A key and its colon, after the comma that separates it from the one before.
+char* put_json_key(char* p, const char* key, bool first = false);
+// An amount with two decimals, as the schedule file shows it, after its key.
+char* put_json_amount(char* p, const char* key, double value, bool first = false);
+// A whole count of payments after its key.
+char* put_json_count(char* p, const char* key, double value, bool first = false);
+// A figure as the two-decimal text shows it, read back.
+double shown_amount(double value);
+// "without_additional": null without additional principal, else the plain
+// run's payments and interest and what the additional principal saves, or its problem.
+char* put_without_additional(char* p, const payout_summary& summary, const plain_run& plain);
+
 // Closes the rows and the object, the summary and the comparison with the plain run, and the line.
 void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain);
 

@@ -61,7 +61,7 @@ def main():
         formats = every_format(program)
         check(len(formats) >= 4, f"{program}: formats {formats}")
         lists = help_lists(run(program, ["--help"]).stdout.decode())
-        check(len(lists) == 4 and lists[1] == formats,
+        check(len(lists) == 5 and lists[1] == formats,
               f"{program}: the help's lists {lists} against the formats {formats}")
         check(synopsis == lists, f"the manual's synopsis {synopsis}, the help's {lists}")
         check(listed == formats, f"the manual's output formats {listed}, the program's {formats}")

@@ -144,6 +144,86 @@ def shares_join(program, folder):
               f"{program} {command}: shares join to {len(joined)} bytes, the run's {len(single.stdout)}")
 
 
+def random_loans(count, seed):
+    """Loans of every kind: intervals, compounding, additional principal, starts; some refused."""
+    rng = random.Random(seed)
+    lines = ["id,loan,payment,rate,compounding,interval,extra,every,start"]
+    months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+    for i in range(count):
+        loan = rng.randint(100, 2000000) / 1.0
+        rate = rng.randint(0, 2400) / 100
+        interval, per_year = rng.choice([("1 months", 12), ("0.5 months", 24), ("1 weeks", 52),
+                                         ("2 weeks", 26), ("4 weeks", 13), ("0.25 months", 48)])
+        # Above the interest, mostly, and now and then not: a refusal.
+        per = loan * rate / 100 / per_year * rng.uniform(0.9, 4) + loan / rng.randint(30, 30000)
+        extra = (f"{rng.randint(1, int(loan / 10) + 1)},{rng.choice([1, 3, 12, 0.5])}"
+                 if rng.random() < 0.3 else ",")
+        lines.append(f"r{i},{loan:.2f},{per:.2f},{rate},{rng.choice(['12', '365', '999.99', '1'])},"
+                     f"{interval},{extra},{rng.choice(months)} {rng.choice(list(range(0, 30)) + list(range(70, 100))):02d}")
+    return lines
+
+
+def summaries_equal_documents(program, folder):
+    """Each loan's summary record holds its JSON document's figures."""
+    with open(os.path.join(folder, "random.csv"), "w") as f:
+        f.write("\n".join(random_loans(1000, 28)) + "\n")
+    docs = run(program, ["--loans=random.csv", "--schedule", "--format=json"], folder)
+    as_json = run(program, ["--loans=random.csv", "--schedule", "--summary", "--format=json"],
+                  folder)
+    as_csv = run(program, ["--loans=random.csv", "--schedule", "--summary"], folder)
+    check(docs.returncode == as_json.returncode == as_csv.returncode,
+          f"{program}: summary statuses {docs.returncode} {as_json.returncode} {as_csv.returncode}")
+    documents = [json.loads(l) for l in docs.stdout.decode().splitlines()]
+    summaries = [json.loads(l) for l in as_json.stdout.decode().splitlines()]
+    records = list(csv.DictReader(io.StringIO(as_csv.stdout.decode())))
+    check(len(documents) == len(summaries) == len(records) == 1000,
+          f"{program}: {len(documents)} documents, {len(summaries)} and {len(records)} summaries")
+    refused = 0
+    for doc, summary, record in zip(documents, summaries, records):
+        check(summary["id"] == doc["id"] == record["id"], f"{program}: ids {summary} {doc['id']}")
+        if "message" in doc:
+            refused += 1
+            check(summary == doc and record["message"] == doc["message"]
+                  and all(v == "" for k, v in record.items() if k not in ("id", "message")),
+                  f"{program}: refused {summary} {record}")
+            continue
+        rows = doc["rows"]
+        regular = [r for r in rows if not r["additional"]]
+        plain = doc["without_additional"]
+        want = {"id": doc["id"], "payments": doc["summary"]["payments"],
+                "regular_payment": regular[0]["payment"] if regular else None,
+                "last_payment": regular[-1]["payment"] if regular else None,
+                "first_payment_date": rows[0]["date"], "last_payment_date": rows[-1]["date"],
+                "total_paid": doc["summary"]["total_cost"],
+                "principal": doc["summary"]["principal"], "interest": doc["summary"]["interest"],
+                "without_additional": plain}
+        check(summary == want, f"{program}: summary {summary} for {want}")
+        got = {k: (float(v) if v and k.endswith(("payment", "paid", "principal", "interest",
+                                                  "payments", "saved", "additional"))
+                   else v) for k, v in record.items()}
+        flat = dict({k: "" if v is None else v for k, v in want.items()}, message="", payments_without_additional="",
+                    interest_without_additional="", interest_saved="", payments_saved="")
+        del flat["without_additional"]
+        if plain and "problem" not in plain:
+            flat.update(payments_without_additional=plain["payments"],
+                        interest_without_additional=plain["interest"],
+                        interest_saved=plain["interest_saved"],
+                        payments_saved=plain["payments_saved"])
+        check(got == flat, f"{program}: CSV summary {got} for {flat}")
+    check(0 < refused < 500, f"{program}: {refused} of 1000 refused")
+    # One loan alone gives the record of its row, without the id.
+    one = run(program, ["--schedule", "--summary", "--format=json", "--loan=1000",
+                        "--payment=100", "--rate=12", "--extra=50", "--every=3"], folder)
+    check(json.loads(one.stdout) == {"payments": 10, "regular_payment": 100.0,
+                                     "last_payment": 2.26, "first_payment_date": "1993-01-01",
+                                     "last_payment_date": "1993-10-01", "total_paid": 1052.26,
+                                     "principal": 1000.0, "interest": 52.26,
+                                     "without_additional": {"payments": 11, "interest": 60.99,
+                                                            "interest_saved": 8.73,
+                                                            "payments_saved": 1}},
+          f"{program}: one loan's summary {one.stdout!r}")
+
+
 def main():
     programs = [os.path.abspath(p) for p in sys.argv[1:]]
     for program in programs:
@@ -152,6 +232,7 @@ def main():
             loans_without_payments(program, folder)
             held_values(program, folder)
             shares_join(program, folder)
+            summaries_equal_documents(program, folder)
     return report(programs, "workflows checked")
 
 

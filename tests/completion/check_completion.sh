@@ -48,7 +48,7 @@ touch loan.prf loan.sch other.csv -- --odd.prf
 mkdir folder
 
 expect '--schedule' tallymar --sch
-expect '--save= --schedule --solve= --start=' tallymar --s
+expect '--save= --schedule --solve= --start= --summary' tallymar --s
 expect '--payment= --payments=' tallymar --pay
 expect '-h' tallymar -h
 # '=' as a word break, as bash has it by default.
