@@ -105,7 +105,9 @@ constexpr char help_text[] =
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
     "Exit status: 0 done, 1 a value, loan or file refused, 2 command line not\n"
-    "understood.\n";
+    "understood. With --loans: 0 every loan done, 3 every record written but\n"
+    "some loans refused or lines malformed (each a record of its own), 1 a read\n"
+    "or a write failed and the output is incomplete, 2 as above.\n";
 
 // The help's lists of formats, by the marks that stand for them: '|' between
 // the words, or ',' for a list in words, the default marked.

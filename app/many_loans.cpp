@@ -62,6 +62,13 @@ struct loan_id {
     std::string_view text;
 };
 
+// The id of a loan of a file without an id column: its place among the file's loans.
+void number_id(loan_id& id, long place)
+{
+    char* end = put_int(id.number, static_cast<int>(place), 0);
+    id.text = {id.number, static_cast<std::size_t>(end - id.number)};
+}
+
 struct run_state {
     const batch_request& request;
     const loan_profile& base;
@@ -76,6 +83,13 @@ struct run_state {
     long loans = 0;
     int status = 0;
 };
+
+// A loan refused or a line malformed: the run completes, every record written, with status 3.
+void note_refused(run_state& run)
+{
+    if (run.status == 0)
+        run.status = 3;
+}
 
 void put_header(run_state& run)
 {
@@ -153,14 +167,14 @@ void solve_one(run_state& run, std::span<const std::string_view> cells)
     solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, shown_as.cells)
                           : solve_row{names, shown_as.cells, false, 0, false, 0, message};
     if (!row.solved)
-        run.status = 1;
+        note_refused(run);
     run.format.solve_record(run.out, row);
 }
 
 // A loan that gives no schedule: its id and the message where its rows would be.
 void put_refused_schedule(run_state& run, std::string_view id, std::string_view message)
 {
-    run.status = 1;
+    note_refused(run);
     run.format.refused(run.out, id, message);
 }
 
@@ -225,13 +239,10 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
     shown_cells shown_as;
     show_cells(run, cells, shown_as);
     loan_id id{};
-    if (run.header.has_id()) {
+    if (run.header.has_id())
         id.text = shown_as.cells[run.header.id_at];
-    } else {
-        id.text = {id.number,
-                   static_cast<std::size_t>(put_int(id.number, static_cast<int>(run.loans), 0) -
-                                            id.number)};
-    }
+    else
+        number_id(id, run.loans);
     loan_profile loan = run.base;
     char message[CELL_MESSAGE_SIZE];
     if (!take_cells(run, cells, loan, message)) {
@@ -283,6 +294,28 @@ int read_header(run_state& run, csv_reader& reader)
     return 0;
 }
 
+// A malformed line, on standard error and as a record in the output where its
+// loan's would be: its line number and what is wrong, its cells empty.
+void put_malformed(run_state& run, long line, const char* problem)
+{
+    report(3, "%s:%ld: %s", shown(run.input), line, problem);
+    char message[CELL_MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "line %ld: %s", line, problem);
+    if (run.request.action == batch_action::solve) {
+        std::string_view empty[loans_column_limit] = {};
+        std::span<const std::string_view> names(run.names, run.header.count);
+        note_refused(run);
+        run.format.solve_record(run.out, {names, {empty, run.header.count}, false, 0, false, 0,
+                                          message});
+        return;
+    }
+    // Without an id column, a loan's id is its place, which the line takes too.
+    loan_id id{};
+    if (!run.header.has_id())
+        number_id(id, run.loans);
+    put_refused_schedule(run, id.text, message);
+}
+
 // Every record after the header: a loan each, or a malformed line reported.
 void run_loans(run_state& run, csv_reader& reader)
 {
@@ -297,14 +330,14 @@ void run_loans(run_state& run, csv_reader& reader)
         }
         ++run.loans;
         if (status == csv_status::malformed) {
-            run.status = report(1, "%s:%ld: %s", shown(run.input), reader.line(),
-                                reader.problem());
+            put_malformed(run, reader.line(), reader.problem());
             continue;
         }
         if (reader.field_count() != run.header.count) {
-            run.status = report(1, "%s:%ld: %zu fields where the header has %zu",
-                                shown(run.input), reader.line(), reader.field_count(),
-                                run.header.count);
+            char problem[96];
+            std::snprintf(problem, sizeof problem, "%zu fields where the header has %zu",
+                          reader.field_count(), run.header.count);
+            put_malformed(run, reader.line(), problem);
             continue;
         }
         if (run.request.action == batch_action::solve)

@@ -160,7 +160,7 @@ def check_solves(program, folder):
                                              + options).stdout)
                 check(single_json == {k: obj[k] for k in SOLVE_TAIL},
                       f"{label}: single JSON {single_json}")
-        check(done.returncode == (1 if any_refused else 0) and done.stderr == b"",
+        check(done.returncode == (3 if any_refused else 0) and done.stderr == b"",
               f"{label}: status {done.returncode} {done.stderr!r}")
 
 
@@ -173,7 +173,7 @@ def check_schedules(program, folder):
     as_json = run(program, ["--loans=-", "--schedule", "--format=json"], stdin_bytes=data)
     docs = [json.loads(line) for line in as_json.stdout.decode("utf-8").splitlines()]
     check(len(docs) == len(SCHEDULE_LOANS), f"{len(docs)} schedule documents")
-    check(as_csv.returncode == 1 and as_json.returncode == 1, "a refused loan gives status 1")
+    check(as_csv.returncode == 3 and as_json.returncode == 3, "a refused loan gives status 3")
     expected = [SCHEDULE_HEADER]
     for row, doc in zip(SCHEDULE_LOANS, docs):
         args = options_of(SCHEDULE_COLUMNS, row, "schedule")
@@ -257,7 +257,7 @@ def check_refusals(program, folder):
     echoed = [r[header.index(c[0])] for r, c in zip(records[1:4] + records[5:], cases)
               if c[0] in unused]
     check(echoed == [c[1] for c in cases if c[0] in unused], f"refusals: echoed {echoed}")
-    check(done.returncode == 1, f"refusals: status {done.returncode}")
+    check(done.returncode == 3, f"refusals: status {done.returncode}")
     # A schedule uses them: there they are refused, each loan's record with its message.
     scheduled = run(program, ["--loans=-", "--schedule"], stdin_bytes=data)
     refused = [r[-1] for r in read_csv(scheduled.stdout, "schedule refusals")[1:] if r[-1]]
@@ -265,7 +265,8 @@ def check_refusals(program, folder):
 
 
 def check_malformed(program, folder):
-    """A malformed line is named by its line number on standard error, and the run goes on."""
+    """A malformed line is named by its line number on standard error and in a record where
+    its loan's would be, and the run goes on to its end with status 3."""
     text = ('id,loan,rate,payments\n'
             'a,1000,12,12\n'
             'b,1000,12\n'                       # line 3: a field short
@@ -279,7 +280,16 @@ def check_malformed(program, folder):
             '"j,1000,12,12\n')                  # line 12: never closed
     done = run(program, ["--loans=-", "--solve=P"], stdin_bytes=text.encode())
     records = read_csv(done.stdout, "malformed")
-    check([r[0] for r in records[1:]] == ["a", "c\nd", "g", "i"], f"malformed: {records}")
+    check([r[0] for r in records[1:]] == ["a", "", "c\nd", "", "", "g", "", "i", ""],
+          f"malformed: {records}")
+    lines = [r[-1] for r in records[1:] if r[-1].startswith("line ")]
+    check(lines == ["line 3: 3 fields where the header has 4",
+                    "line 6: a quote in a field that does not begin with one",
+                    "line 7: text after a closing quote",
+                    "line 10: a line longer than 4096 bytes",
+                    "line 12: a quoted field is not closed"]
+          and all(not any(r[:-1]) for r in records[1:] if r[-1].startswith("line ")),
+          f"malformed: records {lines}")
     err = done.stderr.decode().splitlines()
     check(err == ["tallymar: standard input:3: 3 fields where the header has 4",
                   "tallymar: standard input:6: a quote in a field that does not begin with one",
@@ -287,7 +297,16 @@ def check_malformed(program, folder):
                   "tallymar: standard input:10: a line longer than 4096 bytes",
                   "tallymar: standard input:12: a quoted field is not closed"],
           f"malformed: {err}")
-    check(done.returncode == 1, f"malformed: status {done.returncode}")
+    check(done.returncode == 3, f"malformed: status {done.returncode}")
+    # In JSON Lines, and among the rows of schedules, where the loan's id would be.
+    as_json = run(program, ["--loans=-", "--solve=P", "--format=json"], stdin_bytes=text.encode())
+    objects = [json.loads(l) for l in as_json.stdout.decode().splitlines()]
+    check([o["message"] for o in objects if o["message"].startswith("line ")] == lines
+          and as_json.returncode == 3, f"malformed: JSON {objects}")
+    rows = run(program, ["--loans=-", "--schedule", "--payment=100"], stdin_bytes=text.encode())
+    refused = [r for r in read_csv(rows.stdout, "malformed rows")[1:] if r[-1]]
+    check([r[-1] for r in refused] == lines and all(not any(r[:-1]) for r in refused)
+          and rows.returncode == 3, f"malformed: rows {refused}")
 
 
 def check_headers(program, folder):
@@ -353,7 +372,7 @@ def check_pictures(program, folder):
         f.write(b"old")
     done = run(program, [f"--loans={loans}", "--schedule", "--format=svg", f"--output={out}"])
     lines = read_csv(done.stdout, "pictures")
-    check(done.returncode == 1 and done.stderr == b"",
+    check(done.returncode == 3 and done.stderr == b"",
           f"pictures: status {done.returncode} {done.stderr!r}")
     check(lines[0] == ["id", "file", "message"], f"pictures: header {lines[0]}")
     names = ["home.svg", "loan-2.svg", None]
@@ -393,7 +412,7 @@ def check_pictures(program, folder):
     again = run(program, [f"--loans={twice}", "--schedule", "--format=svg", f"--output={out}"])
     lines = read_csv(again.stdout, "pictures twice")
     path = os.path.join(out, "home.svg")
-    check(again.returncode == 1
+    check(again.returncode == 3
           and lines[1:] == [["home", path, ""],
                             ["home", "", f"an earlier loan's picture is '{path}'"]],
           f"pictures twice: {again.returncode} {lines}")

@@ -11,6 +11,7 @@ import io
 import json
 import os
 import random
+import resource
 import re
 import subprocess
 import sys
@@ -224,6 +225,38 @@ def summaries_equal_documents(program, folder):
           f"{program}: one loan's summary {one.stdout!r}")
 
 
+def statuses(program, folder):
+    """A loans run's status: 0 all done, 3 done with loans refused or lines malformed, every
+    record written; 1 a read or a write failed; 2 the command line or header not understood."""
+    with open(os.path.join(folder, "fine.csv"), "w") as f:
+        f.write("id,loan,rate,payment\na,1000,12,100\nb,2000,9,300\n")
+    with open(os.path.join(folder, "some.csv"), "w") as f:
+        f.write("id,loan,rate,payment\na,1000,12,100\nb,2000,99,1\nc,1,2\nd,2000,9,300\n")
+    with open(os.path.join(folder, "unknown.csv"), "w") as f:
+        f.write("id,loan,rte\na,1000,12\n")
+    limited = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (2000, 2000))
+    for command in (["--schedule"], ["--solve=N"], ["--schedule", "--summary", "--format=json"]):
+        fine = run(program, ["--loans=fine.csv"] + command, folder)
+        check(fine.returncode == 0 and fine.stderr == b"", f"{program} {command}: {fine.returncode}")
+        some = run(program, ["--loans=some.csv"] + command, folder)
+        text = some.stdout.decode()
+        check(some.returncode == 3 and "d," in text.replace('"id":"d"', "d,")
+              and "line 4: 3 fields where the header has 4" in text,
+              f"{program} {command}: some refused: {some.returncode} {text[-300:]!r}")
+        missing = run(program, ["--loans=no-such.csv"] + command, folder)
+        check(missing.returncode == 1 and b"cannot read 'no-such.csv'" in missing.stderr,
+              f"{program} {command}: a read that fails: {missing.returncode} {missing.stderr!r}")
+        unknown = run(program, ["--loans=unknown.csv"] + command, folder)
+        check(unknown.returncode == 2, f"{program} {command}: unknown column: {unknown.returncode}")
+        with open(os.path.join(folder, "many.csv"), "w") as f:
+            f.write("\n".join(loans_lines(400, 3)) + "\n")
+        full = subprocess.run([program, "--loans=many.csv", "--output=out.csv"] + command,
+                              cwd=folder, capture_output=True, env=batch_env(), timeout=120,
+                              preexec_fn=limited)
+        check(full.returncode == 1 and b"cannot write 'out.csv'" in full.stderr,
+              f"{program} {command}: a write that fails: {full.returncode} {full.stderr!r}")
+
+
 def main():
     programs = [os.path.abspath(p) for p in sys.argv[1:]]
     for program in programs:
@@ -233,6 +266,7 @@ def main():
             held_values(program, folder)
             shares_join(program, folder)
             summaries_equal_documents(program, folder)
+            statuses(program, folder)
     return report(programs, "workflows checked")
 
 

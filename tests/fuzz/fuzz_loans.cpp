@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reset_loan_profile(loan);
     int status = run_many_loans(request, loan);
     close(fd);
-    if (status < 0 || status > 2)
+    if (status < 0 || status > 3)
         __builtin_trap();
     return 0;
 }
