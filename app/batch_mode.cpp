@@ -11,6 +11,7 @@
 #include "app/batch_messages.h"
 #include "app/batch_output.h"
 #include "core/files/atomic_file.h"
+#include "core/loan/calendar.h"
 #include "core/text/control_characters.h"
 #include "core/text/fixed_text.h"
 #include "core/loan/loan_schedule.h"
@@ -32,6 +33,15 @@ bool open_profile(atomic_file& file, const char* name)
         return true;
     report_write("profile ", name, file.error());
     return false;
+}
+
+// The loan's start month as YYYY-MM.
+const char* start_text(const loan_profile& loan)
+{
+    static char text[16];
+    *(put_iso_date(text, {first_table_year + loan.start_year, loan.start_month + 1, 1}) - 3) =
+        '\0';
+    return text;
 }
 
 // The record the profile menu would write for the loan.
@@ -159,6 +169,10 @@ int run_one(const batch_request& request, loan_profile& loan, batch_output* out)
 [[gnu::noinline]] int run_saving(const batch_request& request, loan_profile& loan,
                                  batch_output* out)
 {
+    // A profile keeps a start from Jan 70 to Dec 29 only.
+    if (loan.start_year >= YEAR_COUNT)
+        return report(1, "cannot write profile '%s': it holds a start up to Dec 29, not %s",
+                      shown(request.save), start_text(loan));
     atomic_file profile;
     if (!open_profile(profile, request.save))
         return 1;

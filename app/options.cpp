@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/loan/calendar.h"
 #include "core/text/fixed_text.h"
 #include "core/loan/replies.h"
 #include "core/text/utf8_text.h"
@@ -112,6 +113,25 @@ bool two_words(std::string_view text)
             ++i;
     }
     return words == 2;
+}
+
+// "Mmm yy" as the menus take it, or "YYYY-MM" for any month from 1970 on.
+value_result read_start(const char* value, loan_profile& loan)
+{
+    int year = 0;
+    int month = 0;
+    if (!read_iso_month(value, year, month)) {
+        if (!two_words(value))
+            return checked(reply_problem::bad_date);
+        return checked(
+            parse_start_date(value, loan.start_month, loan.start_year, loan.start_date));
+    }
+    if (year < first_table_year || year > last_iso_start_year || month < 1 || month > 12)
+        return {value_fault::refused, "A start YYYY-MM is a month from 1970-01 to 9999-12"};
+    loan.start_month = static_cast<int16_t>(month - 1);
+    loan.start_year = static_cast<int16_t>(year - first_table_year);
+    format_date(loan.start_date, loan.start_month, loan.start_year);
+    return taken();
 }
 
 value_result read_lines(const char* value, loan_profile& loan)
@@ -258,9 +278,7 @@ value_result apply_value(const option_row& row, const char* value, loan_profile&
         return checked(parse_interval(value, loan.interval));
     }
     case option_value::date:
-        if (!two_words(value))
-            return checked(reply_problem::bad_date);
-        return checked(parse_start_date(value, loan.start_month, loan.start_year, loan.start_date));
+        return read_start(value, loan);
     case option_value::lines:
         return read_lines(value, loan);
     case option_value::name:

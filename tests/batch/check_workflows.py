@@ -7,6 +7,7 @@ against the single run; the exit statuses of a loans run.
 Usage: check_workflows.py PROGRAM..."""
 
 import csv
+import datetime
 import io
 import json
 import os
@@ -17,7 +18,10 @@ import subprocess
 import sys
 import tempfile
 
+from fractions import Fraction
+
 from batch_checks import batch_env, check, report
+from check_formats import MONTHS, payment_day
 
 FORMATS = ["text", "csv", "json", "svg"]
 TERMS = [
@@ -257,6 +261,54 @@ def statuses(program, folder):
               f"{program} {command}: a write that fails: {full.returncode} {full.stderr!r}")
 
 
+def iso_starts(program, folder):
+    """Starts given as YYYY-MM from 2030 to 2100: every row's day against Python's datetime,
+    the text's pages as before ("**" past 2029), and a profile that cannot hold them refused."""
+    intervals = ["1 months", "0.5 months", "0.25 months", "1 weeks", "2 weeks", "4 weeks"]
+    for n, year in enumerate(list(range(2030, 2100, 7)) + [2099, 2100]):
+        month = 1 + n * 5 % 12
+        interval = intervals[n % len(intervals)]
+        count, unit = Fraction(interval.split()[0]), interval.split()[1][0]
+        args = ["--loan=20000", "--payment=700", "--rate=6", f"--start={year}-{month:02d}",
+                f"--interval={interval}"] + (["--extra=300", "--every=5"] if n % 2 else [])
+        rows = list(csv.reader(io.StringIO(
+            run(program, ["--schedule", "--format=csv"] + args, folder).stdout.decode())))[1:]
+        start = datetime.date(year, month, 1)
+        paid = -1
+        days = []
+        for row in rows:
+            paid += row[8] == "0"
+            days.append(payment_day(start, count, unit, max(paid, 0)).isoformat())
+        check(len(rows) > 10 and [r[1] for r in rows] == days,
+              f"{program} {args}: days {[r[1] for r in rows][:3]} for {days[:3]}")
+        summary = next(csv.DictReader(io.StringIO(run(
+            program, ["--schedule", "--summary"] + args, folder).stdout.decode())))
+        check(summary["first_payment_date"] == days[0] and summary["last_payment_date"] == days[-1],
+              f"{program} {args}: summary days {summary}")
+        doc = json.loads(run(program, ["--schedule", "--format=json"] + args, folder).stdout)
+        check(doc["loan"]["start_date"] == f"{year}-{month:02d}"
+              and [r["date"] for r in doc["rows"]] == days, f"{program} {args}: JSON days")
+        text = run(program, ["--schedule"] + args, folder).stdout.decode("latin-1")
+        check(f"Start Date = {MONTHS[month - 1]} **" in text, f"{program} {args}: the page's start")
+        saved = run(program, ["--schedule", "--save=iso.prf"] + args, folder)
+        check(saved.returncode == 1 and saved.stdout == b"" and not os.path.exists(
+            os.path.join(folder, "iso.prf")) and b"cannot write profile 'iso.prf'" in saved.stderr,
+              f"{program} {args}: saved {saved.returncode} {saved.stderr!r}")
+    # The same day whichever way the start is given, within the profile's years.
+    for old, iso in (("Jan 70", "1970-01"), ("Dec 29", "2029-12"), ("Jun 95", "1995-06")):
+        a = run(program, ["--schedule", "--format=csv", f"--start={old}"] + TERMS[0], folder)
+        b = run(program, ["--schedule", "--format=csv", f"--start={iso}"] + TERMS[0], folder)
+        check(a.stdout == b.stdout and a.returncode == 0, f"{program}: {old} and {iso}")
+    for bad in ("1969-12", "2030-13", "2030-00", "10000-01", "2030-1"):
+        done = run(program, ["--schedule", f"--start={bad}"] + TERMS[0], folder)
+        check(done.returncode == 1 and b"--start: " in done.stderr, f"{program}: start {bad}")
+    # Past 9999 the days come in ISO 8601's expanded form.
+    late = run(program, ["--schedule", "--format=csv", "--start=9999-11", "--loan=1000",
+                         "--payment=100", "--rate=12"], folder).stdout.decode().splitlines()
+    check([l.split(",")[1] for l in late[1:4]] == ["9999-11-01", "9999-12-01", "+10000-01-01"],
+          f"{program}: past 9999 {late[1:4]}")
+
+
 def main():
     programs = [os.path.abspath(p) for p in sys.argv[1:]]
     for program in programs:
@@ -267,6 +319,7 @@ def main():
             shares_join(program, folder)
             summaries_equal_documents(program, folder)
             statuses(program, folder)
+            iso_starts(program, folder)
     return report(programs, "workflows checked")
 
 
