@@ -98,21 +98,28 @@ void put_refused_picture(output_buffer& out, std::string_view id, std::string_vi
     put_csv_record(out, fields);
 }
 
-// In the order of the help's lists.
+// In the order of the help's lists. Each row says what its format serves; what a row leaves out it does not do.
 constexpr std::array<format_row, 6> formats{{
-    {output_format::text, "text", false, true, true, false, false, false, false, false, nullptr,
-     nullptr, nullptr, nullptr, start_text, finish_text},
-    {output_format::csv, "csv", false, true, true, true, true, false, true, false, put_solve_header,
-     put_solve_csv, put_many_csv_header, put_refused_csv_schedule, start_csv, finish_nothing},
-    {output_format::json, "json", false, true, true, true, true, false, true, false, nullptr,
-     put_solve_json, nullptr, put_refused_json_schedule, start_json, finish_json},
-    {output_format::svg, "svg", false, false, true, false, true, true, false, true, nullptr,
-     nullptr, put_pictures_header, put_refused_picture, start_svg, finish_nothing},
-    {output_format::csv_summary, "csv", true, false, true, false, true, false, true, false,
-     nullptr, nullptr, put_many_summary_header, put_refused_summary_csv, start_csv_summary,
-     finish_summary},
-    {output_format::json_summary, "json", true, false, true, false, true, false, true, false,
-     nullptr, nullptr, nullptr, put_refused_json_schedule, start_json_summary, finish_summary},
+    {.id = output_format::text, .word = "text", .one_solve = true, .one_schedule = true,
+     .start = start_text, .finish = finish_text},
+    {.id = output_format::csv, .word = "csv", .one_solve = true, .one_schedule = true,
+     .many_solves = true, .many_schedules = true, .records = true,
+     .solve_header = put_solve_header, .solve_record = put_solve_csv,
+     .schedules_header = put_many_csv_header, .refused = put_refused_csv_schedule,
+     .start = start_csv, .finish = finish_nothing},
+    {.id = output_format::json, .word = "json", .one_solve = true, .one_schedule = true,
+     .many_solves = true, .many_schedules = true, .records = true,
+     .solve_record = put_solve_json, .refused = put_refused_json_schedule,
+     .start = start_json, .finish = finish_json},
+    {.id = output_format::svg, .word = "svg", .one_schedule = true, .many_schedules = true,
+     .pictures = true, .held_whole = true, .schedules_header = put_pictures_header,
+     .refused = put_refused_picture, .start = start_svg, .finish = finish_nothing},
+    {.id = output_format::csv_summary, .word = "csv", .summary = true, .one_schedule = true,
+     .many_schedules = true, .records = true, .schedules_header = put_many_summary_header,
+     .refused = put_refused_summary_csv, .start = start_csv_summary, .finish = finish_summary},
+    {.id = output_format::json_summary, .word = "json", .summary = true, .one_schedule = true,
+     .many_schedules = true, .records = true, .refused = put_refused_json_schedule,
+     .start = start_json_summary, .finish = finish_summary},
 }};
 
 constexpr bool in_id_order()

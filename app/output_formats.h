@@ -76,25 +76,25 @@ struct format_run {
 
 struct format_row {
     output_format id;
-    std::string_view word;  // --format's value, a literal
-    bool summary;           // chosen with --summary: a record a loan in place of its rows
-    bool one_solve;         // a solve's result line, or its record
-    bool one_schedule;
-    bool many_solves;       // a record a loan of a loans file
-    bool many_schedules;    // each loan's schedule: records, or a picture
-    bool pictures;          // many loans' schedules a file each in a folder, a line each out
-    bool records;           // put together in the output's block, else through a stream
-    bool held_whole;        // a streamed target holds all of it until the run is known to close
+    std::string_view word;       // --format's value, a literal
+    bool summary = false;        // chosen with --summary: a record a loan in place of its rows
+    bool one_solve = false;      // a solve's result line, or its record
+    bool one_schedule = false;
+    bool many_solves = false;    // a record a loan of a loans file
+    bool many_schedules = false; // each loan's schedule: records, or a picture
+    bool pictures = false;       // many loans' schedules a file each in a folder, a line each out
+    bool records = false;        // put together in the output's block, else through a stream
+    bool held_whole = false;     // a streamed target holds all until the run is known to close
     // A solve's header before its records, if any; its record, or null for the result line.
-    void (*solve_header)(output_buffer& out, std::span<const std::string_view> names);
-    void (*solve_record)(output_buffer& out, const solve_row& row);
+    void (*solve_header)(output_buffer& out, std::span<const std::string_view> names) = nullptr;
+    void (*solve_record)(output_buffer& out, const solve_row& row) = nullptr;
     // Many loans' header before their schedules, if any; a refused loan's record.
-    void (*schedules_header)(output_buffer& out);
-    void (*refused)(output_buffer& out, std::string_view id, std::string_view message);
+    void (*schedules_header)(output_buffer& out) = nullptr;
+    void (*refused)(output_buffer& out, std::string_view id, std::string_view message) = nullptr;
     // The sink of the run, or the problem that refuses the loan before it.
-    loan_problem (*start)(format_run& run, schedule_sink& sink);
+    loan_problem (*start)(format_run& run, schedule_sink& sink) = nullptr;
     // What follows the rows of a closed run.
-    void (*finish)(format_run& run, const schedule_result& done);
+    void (*finish)(format_run& run, const schedule_result& done) = nullptr;
 };
 
 std::span<const format_row> format_table();

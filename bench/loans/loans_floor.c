@@ -37,17 +37,34 @@ static double payment_of(double loan, double rate, double payments)
     return loan / (fabs(1 - 1 / x) / i);
 }
 
+/* The payment as the loan holds it: the shortest digits that read back as the
+ * same double, written without an exponent. */
+static int put_held(char *out, double value)
+{
+    char digits[64];
+    for (int precision = 1; precision < 17; ++precision) {
+        snprintf(digits, sizeof digits, "%.*e", precision - 1, value);
+        if (strtod(digits, NULL) == value) {
+            int decimals = precision - 1 - atoi(strchr(digits, 'e') + 1);
+            return sprintf(out, "%.*f", decimals > 0 ? decimals : 0, value);
+        }
+    }
+    snprintf(digits, sizeof digits, "%.16e", value);
+    int decimals = 16 - atoi(strchr(digits, 'e') + 1);
+    return sprintf(out, "%.*f", decimals > 0 ? decimals : 0, value);
+}
+
 int main(void)
 {
     size_t size = 0;
     char *input = read_all(&size);
-    char *out = malloc(2 * size + 4096);
+    char *out = malloc(4 * size + 4096);
     char *p = out;
     char *line = input;
     char *end = strchr(line, '\n');
     if (!end)
         return 1;
-    p += sprintf(p, "%.*s,result,iterations,message\n", (int)(end - line), line);
+    p += sprintf(p, "%.*s,result,full_result,iterations,message\n", (int)(end - line), line);
     for (line = end + 1; line < input + size; line = end + 1) {
         end = strchr(line, '\n');
         if (!end)
@@ -60,7 +77,9 @@ int main(void)
         int n = snprintf(text, sizeof text, "%.2f", payment);
         memcpy(p, line, (size_t)(end - line));
         p += end - line;
-        p += sprintf(p, ",%.*s,,Payment Size = %.*s\n", n, text, n, text);
+        p += sprintf(p, ",%.*s,", n, text);
+        p += put_held(p, payment);
+        p += sprintf(p, ",,Payment Size = %.*s\n", n, text);
     }
     size_t length = (size_t)(p - out);
     return write(1, out, length) == (ssize_t)length ? 0 : 1;
