@@ -232,6 +232,8 @@ void schedule_picture(run_state& run, const loan_profile& loan, double rate, std
     show_cells(run, written, shown_file);
     std::string_view line[] = {id, shown_file.cells[0], {}};
     put_csv_record(run.out, line);
+    // Which loan went to which file is out before the next picture is drawn.
+    run.out.flush();
 }
 
 void schedule_one(run_state& run, std::span<const std::string_view> cells)
@@ -319,7 +321,8 @@ void put_malformed(run_state& run, long line, const char* problem)
 // Every record after the header: a loan each, or a malformed line reported.
 void run_loans(run_state& run, csv_reader& reader)
 {
-    for (;;) {
+    // A write that failed ends the run: the records after it would go nowhere.
+    while (!run.out.failed()) {
         csv_status status = reader.next();
         if (status == csv_status::end)
             return;

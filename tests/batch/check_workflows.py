@@ -309,6 +309,47 @@ def iso_starts(program, folder):
           f"{program}: past 9999 {late[1:4]}")
 
 
+def stops_at_a_failed_write(program, folder):
+    """With SIGPIPE ignored, as Python leaves it, a run whose reader has gone ends at the first
+    write that fails, with the system's cause and status 1, not at the end of its loans."""
+    with open(os.path.join(folder, "many.csv"), "w") as f:
+        f.write("id,loan,rate,payment\n" + "".join(f"L{i},100000,9.5,900\n" for i in range(300)))
+    pictures = os.path.join(folder, "pictures")
+    os.makedirs(pictures, exist_ok=True)
+    for args in (["--schedule", "--format=svg", f"--output={pictures}"], ["--schedule"],
+                 ["--solve=N", "--format=json"]):
+        reader, writer = os.pipe()
+        os.close(reader)
+        done = subprocess.run([program, "--loans=many.csv"] + args, cwd=folder, stdout=writer,
+                              stderr=subprocess.PIPE, env=batch_env(), timeout=60,
+                              restore_signals=False)
+        os.close(writer)
+        check(done.returncode == 1
+              and done.stderr == b"tallymar: cannot write standard output: Broken pipe\n",
+              f"{program} {args}: {done.returncode} {done.stderr!r}")
+    drawn = [n for n in os.listdir(pictures) if n.endswith(".svg")]
+    check(len(drawn) == 1, f"{program}: {len(drawn)} pictures drawn for a reader that had gone")
+    # Loans that keep coming through a pipe: the run ends at the next loan, not at their end.
+    reader, writer = os.pipe()
+    os.close(reader)
+    child = subprocess.Popen([program, "--loans=-", "--schedule"], stdin=subprocess.PIPE,
+                             stdout=writer, stderr=subprocess.PIPE, env=batch_env(),
+                             restore_signals=False)
+    os.close(writer)
+    sent = 0
+    try:
+        child.stdin.write(b"id,loan,rate,payment\n")
+        while sent < 100000 and child.poll() is None:
+            child.stdin.write(b"a,1000,12,100\n" * 10)
+            child.stdin.flush()
+            sent += 10
+    except BrokenPipeError:
+        pass
+    finally:
+        status = child.wait(timeout=20)
+    check(status == 1 and sent < 100000, f"{program}: {sent} loans sent, then status {status}")
+
+
 def main():
     programs = [os.path.abspath(p) for p in sys.argv[1:]]
     for program in programs:
@@ -320,6 +361,7 @@ def main():
             summaries_equal_documents(program, folder)
             statuses(program, folder)
             iso_starts(program, folder)
+            stops_at_a_failed_write(program, folder)
     return report(programs, "workflows checked")
 
 
