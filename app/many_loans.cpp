@@ -362,7 +362,8 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     // Pictures go into the folder --output names, their lines to standard output.
     const format_row& format = format_of(request.format);
     bool pictures = format.pictures;
-    loan_pictures folder{request.output, {}};
+    static loan_pictures folder;
+    start_pictures(folder, request.output);
     batch_output target;
     if (!target.open(pictures ? nullptr : request.output))
         return report_write("", target.shown_name(), target.error());
