@@ -152,7 +152,7 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
         return report_write("", out.shown_name(), out.error());
     keep_schedule_result(loan, rate, run);
     // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.
-    if (request.format == output_format::text && out.shown_name() &&
+    if (format.schedule_file && out.shown_name() &&
         field_length(out.shown_name(), NAME_SIZE) < NAME_SIZE)
         copy_text(loan.schedule_file, out.shown_name());
     return 0;

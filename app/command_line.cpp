@@ -119,14 +119,14 @@ struct help_formats {
     output_format marked;
 };
 constexpr help_formats help_lists[] = {
-    {"{solve|}", &format_row::one_solve, true, output_format::text},
-    {"{schedule|}", &format_row::one_schedule, true, output_format::text},
+    {"{solve|}", &format_row::one_solve, true, one_loan_format},
+    {"{schedule|}", &format_row::one_schedule, true, one_loan_format},
     {"{many|}", &format_row::many_solves, true, many_loans_format},
     {"{pictures|}", &format_row::pictures, true, many_loans_format},
     {"{summary|}", &format_row::summary, true, summary_format},
     {"{summary,}", &format_row::summary, false, summary_format},
-    {"{solve,}", &format_row::one_solve, false, output_format::text},
-    {"{schedule,}", &format_row::one_schedule, false, output_format::text},
+    {"{solve,}", &format_row::one_solve, false, one_loan_format},
+    {"{schedule,}", &format_row::one_schedule, false, one_loan_format},
     {"{many,}", &format_row::many_solves, false, many_loans_format},
     {"{pictures,}", &format_row::pictures, false, many_loans_format},
 };
@@ -175,7 +175,7 @@ struct command_line {
     bool version = false;
     int commands = 0;
     command which = command::none;
-    batch_request request{batch_action::solve, solve_for::loan_size, output_format::text,
+    batch_request request{batch_action::solve, solve_for::loan_size, one_loan_format,
                           nullptr, nullptr, false, nullptr};
     bool format_given = false;
     std::span<given_option> given; // every option but the commands, help and version, in order

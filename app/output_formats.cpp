@@ -101,7 +101,7 @@ void put_refused_picture(output_buffer& out, std::string_view id, std::string_vi
 // In the order of the help's lists. Each row says what its format serves; what a row leaves out it does not do.
 constexpr std::array<format_row, 6> formats{{
     {.id = output_format::text, .word = "text", .one_solve = true, .one_schedule = true,
-     .start = start_text, .finish = finish_text},
+     .schedule_file = true, .start = start_text, .finish = finish_text},
     {.id = output_format::csv, .word = "csv", .one_solve = true, .one_schedule = true,
      .many_solves = true, .many_schedules = true, .records = true,
      .solve_header = put_solve_header, .solve_record = put_solve_csv,

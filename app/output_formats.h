@@ -85,6 +85,7 @@ struct format_row {
     bool pictures = false;       // many loans' schedules a file each in a folder, a line each out
     bool records = false;        // put together in the output's block, else through a stream
     bool held_whole = false;     // a streamed target holds all until the run is known to close
+    bool schedule_file = false;  // its --output file becomes the loan's schedule file
     // A solve's header before its records, if any; its record, or null for the result line.
     void (*solve_header)(output_buffer& out, std::span<const std::string_view> names) = nullptr;
     void (*solve_record)(output_buffer& out, const solve_row& row) = nullptr;
@@ -102,7 +103,9 @@ const format_row& format_of(output_format format);
 // The format a word names, with --summary or without; null for none.
 const format_row* format_named(std::string_view word, bool summary);
 
-// Many loans are data: this format unless another is asked for; and a summary's.
+// One loan's format unless another is asked for; many loans are data, in this
+// format unless another is; and a summary's.
+inline constexpr output_format one_loan_format = output_format::text;
 inline constexpr output_format many_loans_format = output_format::csv;
 inline constexpr output_format summary_format = output_format::csv_summary;
 
