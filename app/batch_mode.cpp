@@ -11,16 +11,13 @@
 #include "app/batch_messages.h"
 #include "app/batch_output.h"
 #include "core/files/atomic_file.h"
+#include "core/loan/calendar.h"
 #include "core/text/control_characters.h"
-#include "core/formats/csv_sink.h"
 #include "core/text/fixed_text.h"
-#include "core/formats/json_sink.h"
 #include "core/loan/loan_schedule.h"
 #include "core/files/profile_file.h"
 #include "core/formats/output_buffer.h"
-#include "core/formats/schedule_text.h"
 #include "core/formats/solve_row.h"
-#include "core/chart/svg_sink.h"
 
 namespace {
 
@@ -36,6 +33,15 @@ bool open_profile(atomic_file& file, const char* name)
         return true;
     report_write("profile ", name, file.error());
     return false;
+}
+
+// The loan's start month as YYYY-MM.
+const char* start_text(const loan_profile& loan)
+{
+    static char text[16];
+    *(put_iso_date(text, {first_table_year + loan.start_year, loan.start_month + 1, 1}) - 3) =
+        '\0';
+    return text;
 }
 
 // The record the profile menu would write for the loan.
@@ -61,14 +67,12 @@ constexpr std::size_t streamed_chunk = 32 * 1024;
 int put_solve_record(const batch_request& request, const solve_outcome& outcome,
                      const loan_profile& loan)
 {
+    const format_row& format = format_of(request.format);
     output_buffer out(stdout, storage.bytes);
     solve_row row = solve_row_of(outcome, loan, request.what, {}, {});
-    if (request.format == schedule_format::csv) {
-        put_solve_header(out, {});
-        put_solve_csv(out, row);
-    } else {
-        put_solve_json(out, row);
-    }
+    if (format.solve_header && request.header)
+        format.solve_header(out, {});
+    format.solve_record(out, row);
     if (!out.flush())
         return report_write("", nullptr, errno);
     return row.solved ? 0 : 1;
@@ -96,7 +100,7 @@ bool write_result_line(const char* text)
 int run_solve(const batch_request& request, loan_profile& loan)
 {
     solve_outcome outcome = solve_loan(loan, request.what, request.debug);
-    if (request.format != schedule_format::text)
+    if (format_of(request.format).solve_record)
         return put_solve_record(request, outcome, loan);
     if (outcome.problem != loan_problem::none)
         return report(1, "%s", problem_text(outcome.problem));
@@ -107,64 +111,48 @@ int run_solve(const batch_request& request, loan_profile& loan)
 
 int run_schedule(const batch_request& request, loan_profile& loan, batch_output& out)
 {
+    const format_row& format = format_of(request.format);
     double rate = 0;
     loan_problem problem = check_loan_schedule(loan, rate);
     if (problem != loan_problem::none)
         return report(1, "%s", problem_text(problem));
-    double payments = 0;
-    if (request.format == schedule_format::json) {
-        schedule_result ahead = payments_ahead(terms_of(loan, rate));
-        if (ahead.problem != loan_problem::none)
-            return report(1, "%s", problem_text(ahead.problem));
-        payments = ahead.payments;
-    }
     // A terminal would obey the control characters of the name: there they show as '?'.
     loan_profile shown_loan = loan;
     if (out.to_terminal())
         mask_control_characters(loan.loan_name, shown_loan.loan_name, sizeof shown_loan.loan_name);
-    closing_check check{&loan, rate};
-    // The text and the records keep chunks of their own; the picture's pieces are
-    // held by the output, which must keep the whole picture should the run be refused.
-    out.hold_until(run_closes, &check, request.format == schedule_format::svg);
     std::FILE* file = out.stream();
-    schedule_text text{first_report_page(shown_loan), file};
-    if (out.streamed_out())
-        text.flush_at = streamed_chunk;
     std::span<char> block(storage.bytes);
     if (out.streamed_out())
         block = block.first(streamed_chunk + output_buffer::record_room);
     output_buffer buffer(file, block);
+    format_state state;
+    format_run job{&buffer, file, &loan, &shown_loan, rate, false, request.header, {},
+                   out.streamed_out() ? streamed_chunk : 0, state};
+    schedule_sink sink{};
+    if ((problem = format.start(job, sink)) != loan_problem::none)
+        return report(1, "%s", problem_text(problem));
+    closing_check check{&loan, rate};
+    // The text and the records keep chunks of their own; the picture's pieces are
+    // held by the output, which must keep the whole picture should the run be refused.
+    out.hold_until(run_closes, &check, format.held_whole);
     // The records come in whole blocks: into a file, no stdio buffer to copy them
     // through first and split each block's write in two.
-    bool data_format =
-        request.format == schedule_format::csv || request.format == schedule_format::json;
-    if (data_format && !out.streamed_out())
+    if (format.records && !out.streamed_out())
         std::setvbuf(file, nullptr, _IONBF, 0);
-    csv_schedule csv{&buffer, true, {}, false};
-    json_schedule json{&buffer, &loan, rate, payments, false, {}, false};
-    svg_schedule svg{file, &loan, rate, {}, {}, {}, 0, 0};
-    schedule_sink sink = request.format == schedule_format::csv    ? csv_sink(csv)
-                         : request.format == schedule_format::json ? json_sink(json)
-                         : request.format == schedule_format::svg  ? svg_sink(svg)
-                                                                   : text_sink(text);
     schedule_result run = run_loan_schedule(loan, rate, &sink);
     if (run.problem != loan_problem::none) {
         out.refuse();
         return report(1, "%s", problem_text(run.problem));
     }
     out.allow();
-    payout_summary summary{run.payments, run.total_interest, loan.loan_size};
-    if (request.format == schedule_format::text)
-        write_payout_summary(text, summary);
-    else if (request.format == schedule_format::json)
-        finish_json(json, summary, without_additional(terms_of(loan, rate)));
+    format.finish(job, run);
     // The commit after a failed write too: the target keeps the failure's cause.
-    bool flushed = !data_format || buffer.flush();
+    bool flushed = !format.records || buffer.flush();
     if (!out.commit() || !flushed)
         return report_write("", out.shown_name(), out.error());
     keep_schedule_result(loan, rate, run);
     // A text schedule's file is the loan's schedule file from now on, as the setup menu keeps it.
-    if (request.format == schedule_format::text && out.shown_name() &&
+    if (format.schedule_file && out.shown_name() &&
         field_length(out.shown_name(), NAME_SIZE) < NAME_SIZE)
         copy_text(loan.schedule_file, out.shown_name());
     return 0;
@@ -181,6 +169,10 @@ int run_one(const batch_request& request, loan_profile& loan, batch_output* out)
 [[gnu::noinline]] int run_saving(const batch_request& request, loan_profile& loan,
                                  batch_output* out)
 {
+    // A profile keeps a start from Jan 70 to Dec 29 only.
+    if (loan.start_year >= YEAR_COUNT)
+        return report(1, "cannot write profile '%s': it holds a start up to Dec 29, not %s",
+                      shown(request.save), start_text(loan));
     atomic_file profile;
     if (!open_profile(profile, request.save))
         return 1;
@@ -205,6 +197,11 @@ int run_request(const batch_request& request, loan_profile& loan, batch_output* 
 }
 
 } // namespace
+
+loan_problem solve_schedule_payment(loan_profile& loan)
+{
+    return solve_loan(loan, solve_for::payment_size, false).problem;
+}
 
 bool run_closes(void* context)
 {

@@ -4,21 +4,29 @@
 #ifndef TALLYMAR_APP_BATCH_MODE_H
 #define TALLYMAR_APP_BATCH_MODE_H
 
+#include "app/output_formats.h"
 #include "core/loan/loan_record.h"
 #include "core/loan/solve.h"
 
 enum class batch_action { solve, schedule };
-enum class schedule_format { text, csv, json, svg };
 
 struct batch_request {
     batch_action action;
     solve_for what;
-    schedule_format format;
+    output_format format;
     const char* output; // nullptr or "-": standard output; else a name, followed as a shell's ">" would
     const char* save;   // the profile to write afterwards, or nullptr
     bool debug;         // the interest rate's trial count, as debug mode shows it
     const char* loans;  // a loans file ("-": standard input) for many loans, or nullptr
+    // The schedule's payment worked out first from the loan, the rate and the
+    // payments, as --solve=P does, and kept unrounded, as the menus keep it.
+    bool payment_from_term = false;
+    bool header = true;   // a data format's header before its records
+    bool summary = false; // a record a loan in place of its rows
 };
+
+// Works out the loan's payment for its schedule from its size, rate and count of payments.
+loan_problem solve_schedule_payment(loan_profile& loan);
 
 // Whether a run of the loan closes, found by a run without rows: asked only
 // when a long schedule must start going out before its own run has ended.

@@ -16,6 +16,7 @@
 #include "app/batch_mode.h"
 #include "app/many_loans.h"
 #include "app/options.h"
+#include "app/output_formats.h"
 #include "app/startup.h"
 #include "core/text/fixed_text.h"
 #include "core/files/profile_file.h"
@@ -25,13 +26,15 @@ namespace {
 
 constexpr char help_text[] =
     "Usage: tallymar [PROFILE]\n"
-    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format=text|csv|json]\n"
+    "  or:  tallymar --solve=L|P|I|N [LOAN OPTIONS] [--format={solve|}]\n"
     "                [--save=PROFILE] [PROFILE]\n"
-    "  or:  tallymar --schedule [LOAN OPTIONS] [--format=text|csv|json|svg]\n"
+    "  or:  tallymar --schedule [LOAN OPTIONS] [--format={schedule|}]\n"
     "                [--output=FILE] [--save=PROFILE] [PROFILE]\n"
+    "  or:  tallymar --schedule --summary [LOAN OPTIONS] [--format={summary|}]\n"
+    "                [--loans=FILE] [--output=FILE] [PROFILE]\n"
     "  or:  tallymar --loans=FILE --solve=L|P|I|N|--schedule [LOAN OPTIONS]\n"
-    "                [--format=csv|json] [--output=FILE] [PROFILE]\n"
-    "  or:  tallymar --loans=FILE --schedule [LOAN OPTIONS] --format=svg\n"
+    "                [--format={many|}] [--output=FILE] [PROFILE]\n"
+    "  or:  tallymar --loans=FILE --schedule [LOAN OPTIONS] --format={pictures|}\n"
     "                --output=FOLDER [PROFILE]\n"
     "  or:  tallymar -h | --help | --version\n"
     "\n"
@@ -59,7 +62,12 @@ constexpr char help_text[] =
     "      --solve=WHAT    work out the Loan size, the Payment size, the Interest\n"
     "                      rate or the Number of payments: L, P, I or N\n"
     "      --schedule      write the amortization schedule; it works out the\n"
-    "                      number of payments, at most 32767 regular ones\n"
+    "                      number of payments, at most 32767 regular ones; given\n"
+    "                      --payments and no --payment, it first works out the\n"
+    "                      payment as --solve=P does\n"
+    "      --summary       with --schedule, one record a loan in place of its rows:\n"
+    "                      its payments, first and last, their days, the totals,\n"
+    "                      and what the additional principal saves\n"
     "\n"
     "Loan options:\n"
     "      --loan=L        loan size, above 0, at most 999999999999.99\n"
@@ -67,12 +75,14 @@ constexpr char help_text[] =
     "      --rate=I        annual interest rate in percent, at most 99: 9.5 or 9.5%\n"
     "      --compounding=C compounding periods per year, at most 365; 999.99 is\n"
     "                      continuous compounding\n"
-    "      --payments=N    number of payments, above 1 (the solves but N)\n"
+    "      --payments=N    number of payments, above 1 (the solves but N; the\n"
+    "                      term of a schedule given no --payment)\n"
     "      --interval=T    time between payments, a number and a unit: '1 month',\n"
     "                      '0.5 months', '0.25 m', '1 week', '2 weeks', '4 w'\n"
     "      --extra=AMOUNT  additional principal, below the loan size; 0 for none\n"
     "      --every=COUNT   additional principal after every COUNT payments\n"
-    "      --start=DATE    date of the first payment, 'Mmm yy': Jan 70 to Dec 29\n"
+    "      --start=DATE    date of the first payment, 'Mmm yy': Jan 70 to Dec 29,\n"
+    "                      or YYYY-MM: 1970-01 to 9999-12 (a profile keeps 'Mmm yy')\n"
     "      --lines=COUNT   lines per page of the schedule, 20 to 120\n"
     "      --name=TEXT     loan name, at most 61 characters and 81 bytes\n"
     "\n"
@@ -80,9 +90,12 @@ constexpr char help_text[] =
     "      --save=PROFILE  write the resulting loan, the solved value included,\n"
     "                      to PROFILE, a name of at most 81 bytes\n"
     "      --debug         with --solve=I, the interest rate search's iterations\n"
-    "      --format=FORMAT the schedule as text (the default), csv, json or svg; a\n"
-    "                      solve as text (the default), csv or json; many loans as\n"
-    "                      csv (the default) or json, --schedule's also svg\n"
+    "      --no-header     data records without their header line, so that the\n"
+    "                      outputs of shares of a loans file join up\n"
+    "      --format=FORMAT the schedule as {schedule,}; a\n"
+    "                      solve as {solve,}; many loans as\n"
+    "                      {many,}, --schedule's also {pictures,};\n"
+    "                      --summary's as {summary,}\n"
     "      --loans=FILE    every loan of a CSV file, one run each (- for standard\n"
     "                      input)\n"
     "      --output=FILE   write the schedule where FILE points, as a shell's '>'\n"
@@ -93,7 +106,57 @@ constexpr char help_text[] =
     "\n"
     "A file named like an option is reached as ./NAME or after '--'.\n"
     "Exit status: 0 done, 1 a value, loan or file refused, 2 command line not\n"
-    "understood.\n";
+    "understood. With --loans: 0 every loan done, 3 every record written but\n"
+    "some loans refused or lines malformed (each a record of its own), 1 a read\n"
+    "or a write failed and the output is incomplete, 2 as above.\n";
+
+// The help's lists of formats, by the marks that stand for them: '|' between
+// the words, or ',' for a list in words, the default marked.
+struct help_formats {
+    std::string_view mark;
+    bool format_row::*use;
+    bool words;
+    output_format marked;
+};
+constexpr help_formats help_lists[] = {
+    {"{solve|}", &format_row::one_solve, true, one_loan_format},
+    {"{schedule|}", &format_row::one_schedule, true, one_loan_format},
+    {"{many|}", &format_row::many_solves, true, many_loans_format},
+    {"{pictures|}", &format_row::pictures, true, many_loans_format},
+    {"{summary|}", &format_row::summary, true, summary_format},
+    {"{summary,}", &format_row::summary, false, summary_format},
+    {"{solve,}", &format_row::one_solve, false, one_loan_format},
+    {"{schedule,}", &format_row::one_schedule, false, one_loan_format},
+    {"{many,}", &format_row::many_solves, false, many_loans_format},
+    {"{pictures,}", &format_row::pictures, false, many_loans_format},
+};
+
+// The help with its lists of formats from their table.
+void put_help()
+{
+    std::string_view rest = help_text;
+    for (std::size_t at; (at = rest.find('{')) != std::string_view::npos;) {
+        std::fwrite(rest.data(), 1, at, stdout);
+        rest.remove_prefix(at);
+        const help_formats* found = nullptr;
+        for (const help_formats& list : help_lists)
+            if (rest.starts_with(list.mark))
+                found = &list;
+        if (!found) {
+            std::fputc('{', stdout);
+            rest.remove_prefix(1);
+            continue;
+        }
+        char words[FORMAT_WORDS_SIZE];
+        if (found->words)
+            format_words(found->use, "|", words);
+        else
+            format_list(found->use, words, &format_of(found->marked));
+        std::fputs(words, stdout);
+        rest.remove_prefix(found->mark.size());
+    }
+    std::fwrite(rest.data(), 1, rest.size(), stdout);
+}
 
 constexpr char version_lines[] =
     "Copyright (c) 2026 The Tallymar developers\n"
@@ -112,7 +175,7 @@ struct command_line {
     bool version = false;
     int commands = 0;
     command which = command::none;
-    batch_request request{batch_action::solve, solve_for::loan_size, schedule_format::text,
+    batch_request request{batch_action::solve, solve_for::loan_size, one_loan_format,
                           nullptr, nullptr, false, nullptr};
     bool format_given = false;
     std::span<given_option> given; // every option but the commands, help and version, in order
@@ -180,12 +243,17 @@ int take_option(command_line& line, const option_row& row, const char* value)
         ++line.commands;
         line.which = command::schedule;
         return 0;
-    case option_id::format:
-        if (!format_of(value, line.request.format))
-            return report_usage("--format takes text, csv, json or svg, not '%s'",
-                                shown(value));
+    case option_id::format: {
+        const format_row* format = format_named(value, false);
+        if (!format) {
+            char words[FORMAT_WORDS_SIZE];
+            format_list(nullptr, words);
+            return report_usage("--format takes %s, not '%s'", words, shown(value));
+        }
+        line.request.format = format->id;
         line.format_given = true;
         break;
+    }
     case option_id::loans:
         line.request.loans = value;
         break;
@@ -198,12 +266,18 @@ int take_option(command_line& line, const option_row& row, const char* value)
     case option_id::debug:
         line.request.debug = true;
         break;
+    case option_id::no_header:
+        line.request.header = false;
+        break;
+    case option_id::summary:
+        line.request.summary = true;
+        break;
     default:
         break;
     }
-    if (value && value[0] == '\0' && row.value == value_kind::file_name)
+    if (value && value[0] == '\0' && row.value == option_value::file_name)
         return report_usage("--%s takes a file name, not ''", name);
-    if (value && value[0] == '\0' && row.value == value_kind::name)
+    if (value && value[0] == '\0' && row.value == option_value::name)
         return report_usage("--%s takes a loan name, not ''", name);
     line.room[line.given.size()] = {&row, value};
     line.given = line.room.first(line.given.size() + 1);
@@ -219,9 +293,9 @@ int read_long_option(int argc, char** argv, int& at, command_line& line)
     if (!row)
         return 2;
     const char* value = equals == std::string_view::npos ? nullptr : argv[at] + 2 + equals + 1;
-    if (row->value == value_kind::none && value)
+    if (row->value == option_value::none && value)
         return report_usage("option '--%s' doesn't allow an argument", row->name.data());
-    if (row->value != value_kind::none && !value) {
+    if (row->value != option_value::none && !value) {
         if (at + 1 >= argc)
             return report_usage("option '--%s' requires an argument", row->name.data());
         value = argv[++at];
@@ -264,10 +338,14 @@ int read_command_line(int argc, char** argv, command_line& line)
 
 // Whether the command can use an option: an item of its menu, or a loan value
 // the saved profile keeps that the command does not work out itself.
-bool has_effect(const option_row& row, command which, bool saving, bool many)
+bool has_effect(const option_row& row, command which, bool saving, bool many,
+                bool payment_from_term)
 {
     command_set c = set_of(which);
     if (row.used_by & c)
+        return true;
+    // Without a payment, a schedule's payments are its term, the payment worked out from it.
+    if (payment_from_term && row.id == option_id::payments)
         return true;
     // Many loans' records, solves' too, go where --output points.
     if (many && row.id == option_id::output)
@@ -289,31 +367,60 @@ int check_picture_folder(const char* output)
     return 0;
 }
 
-// The formats each kind of output has: a solve's record is data, and so is
-// every output of many loans.
-int check_formats(const command_line& line)
+// A format that cannot serve the command: the formats that can, and the one given.
+int format_refused(const char* what, bool format_row::*use, output_format given)
 {
-    schedule_format f = line.request.format;
-    bool data = f == schedule_format::csv || f == schedule_format::json;
-    const char* word = f == schedule_format::svg ? "svg" : "text";
+    char words[FORMAT_WORDS_SIZE];
+    format_list(use, words);
+    return report_usage("%s writes %s, not '%s'", what, words, format_of(given).word.data());
+}
+
+// The formats each kind of output has, as their table says.
+int check_formats(command_line& line)
+{
+    if (line.request.summary) {
+        // The summary's own format of the word given.
+        const format_row* summary = line.format_given
+                                        ? format_named(format_of(line.request.format).word, true)
+                                        : &format_of(summary_format);
+        if (!summary)
+            return format_refused("--summary", &format_row::summary, line.request.format);
+        line.request.format = summary->id;
+    }
+    const format_row& format = format_of(line.request.format);
+    bool schedule = line.which == command::schedule;
     if (line.request.loans) {
-        bool pictures = line.which == command::schedule && f == schedule_format::svg;
-        if (line.format_given && !data && line.which == command::schedule && !pictures)
-            return report_usage("--loans with --schedule writes csv, json or svg, not '%s'", word);
-        if (line.format_given && !data && !pictures)
-            return report_usage("--loans writes csv or json, not '%s'", word);
+        if (line.format_given && schedule && !format.many_schedules)
+            return format_refused("--loans with --schedule", &format_row::many_schedules,
+                                  format.id);
+        if (line.format_given && !schedule && !format.many_solves)
+            return format_refused("--loans", &format_row::many_solves, format.id);
         if (line.request.save)
             return report_usage("--save keeps one loan, not the loans of --loans");
-        return pictures ? check_picture_folder(line.request.output) : 0;
+        return line.format_given && format.pictures ? check_picture_folder(line.request.output)
+                                                    : 0;
     }
-    if (line.which != command::schedule && f == schedule_format::svg)
-        return report_usage("--solve writes text, csv or json, not 'svg'");
+    if (!schedule && !format.one_solve)
+        return format_refused("--solve", &format_row::one_solve, format.id);
+    if (schedule && !format.one_schedule)
+        return format_refused("--schedule", &format_row::one_schedule, format.id);
     return 0;
 }
 
-// The command line's request as a whole; 0 when it makes sense, else the usage error's status.
-int check_request(const command_line& line)
+bool gives(const command_line& line, option_id id)
 {
+    for (const given_option& g : line.given)
+        if (g.row->id == id)
+            return true;
+    return false;
+}
+
+// The command line's request as a whole; 0 when it makes sense, else the usage error's status.
+int check_request(command_line& line)
+{
+    line.request.payment_from_term = line.which == command::schedule &&
+                                     gives(line, option_id::payments) &&
+                                     !gives(line, option_id::payment);
     if (line.commands == 0)
         return report_usage("--%s needs --solve or --schedule", line.given[0].row->name.data());
     if (line.commands > 1)
@@ -324,7 +431,7 @@ int check_request(const command_line& line)
     const command_row& c = command_of(line.which);
     for (const given_option& g : line.given)
         if (!has_effect(*g.row, line.which, line.request.save != nullptr,
-                        line.request.loans != nullptr))
+                        line.request.loans != nullptr, line.request.payment_from_term))
             return report_usage("--%s has no effect on %s, which works out %s",
                                 g.row->name.data(), c.shown.data(), c.works_out.data());
     return check_formats(line);
@@ -358,55 +465,32 @@ int apply_loan_values(const command_line& line, loan_profile& loan)
             continue;
         value_result r = apply_value(*g.row, g.value, loan);
         const char* name = g.row->name.data();
-        switch (r.fault) {
-        case value_fault::none:
-            break;
-        case value_fault::not_a_number:
-            return report(1, "--%s: '%s' is not a number", name, shown(g.value));
-        case value_fault::not_whole:
-            return report(1, "--%s: '%s' is not a whole number", name, shown(g.value));
-        case value_fault::not_an_interval:
-            return report(1, "--%s: '%s' is not a number of weeks or months", name,
-                          shown(g.value));
-        case value_fault::refused:
+        if (r.fault == value_fault::refused)
             return report(1, "--%s: %s", name, r.text);
-        }
+        if (r.fault != value_fault::none)
+            return report(1, "--%s: '%s' %s", name, shown(g.value), value_fault_text(r.fault));
     }
     return 0;
 }
 
-// The values the command cannot do without, named as the options that give them.
-int check_missing_values(command which, const loan_profile& loan)
+// The values the command cannot do without, named as the options that give them;
+// a schedule from its term first works out its payment.
+int check_missing_values(command which, const batch_request& request, loan_profile& loan)
 {
     char text[MISSING_TEXT_SIZE];
-    if (missing_values(which, loan, false, text))
+    command needs = request.payment_from_term ? command::solve_payment_size : which;
+    if (missing_values(needs, loan, false, text, which))
         return report_usage("%s", text);
-    return 0;
-}
-
-void set_request(command which, batch_request& request)
-{
-    request.action = which == command::schedule ? batch_action::schedule : batch_action::solve;
-    switch (which) {
-    case command::solve_payment_size:
-        request.what = solve_for::payment_size;
-        break;
-    case command::solve_interest_rate:
-        request.what = solve_for::interest_rate;
-        break;
-    case command::solve_num_payments:
-        request.what = solve_for::num_payments;
-        break;
-    default:
-        request.what = solve_for::loan_size;
-        break;
-    }
+    if (!request.payment_from_term)
+        return 0;
+    loan_problem problem = solve_schedule_payment(loan);
+    return problem == loan_problem::none ? 0 : report(1, "%s", problem_text(problem));
 }
 
 int print_text(bool help)
 {
     if (help) {
-        std::fputs(help_text, stdout);
+        put_help();
     } else {
         std::printf("tallymar (Tallymar) %s\n%s", program_version, version_lines);
     }
@@ -464,11 +548,11 @@ int command_line_main(int argc, char** argv)
     if (line.request.loans) {
         // Many loans are data: CSV unless JSON Lines are asked for; each loan's
         // cells give the values the command line leaves out.
-        if (!line.format_given)
-            line.request.format = schedule_format::csv;
+        if (!line.format_given && !line.request.summary)
+            line.request.format = many_loans_format;
         return run_many_loans(line.request, loan);
     }
-    if ((status = check_missing_values(line.which, loan)) != 0)
+    if ((status = check_missing_values(line.which, line.request, loan)) != 0)
         return status;
     return run_batch(line.request, loan);
 }

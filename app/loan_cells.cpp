@@ -75,7 +75,7 @@ header_check read_loan_columns(std::span<const std::string_view> names, loans_he
 }
 
 bool apply_loan_cells(const loans_header& header, std::span<const std::string_view> cells,
-                      loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE])
+                      loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE], command_set uses)
 {
     message[0] = '\0';
     // A cell is never longer than the record it is in.
@@ -88,38 +88,42 @@ bool apply_loan_cells(const loans_header& header, std::span<const std::string_vi
         std::memcpy(text, cell.data(), cell.size());
         text[cell.size()] = '\0';
         const option_row& row = *columns_of_options().rows[column];
+        if (!(row.used_by & uses))
+            continue;
         value_result r = apply_value(row, text, loan);
         if (r.fault == value_fault::none)
             continue;
         copy_text(message, row.name.data());
         append_text(message, ": ");
-        switch (r.fault) {
-        case value_fault::not_a_number:
-            put_value(message, cell);
-            append_text(message, " is not a number");
-            break;
-        case value_fault::not_whole:
-            put_value(message, cell);
-            append_text(message, " is not a whole number");
-            break;
-        case value_fault::not_an_interval:
-            put_value(message, cell);
-            append_text(message, " is not a number of weeks or months");
-            break;
-        case value_fault::refused:
-        case value_fault::none:
+        if (r.fault == value_fault::refused) {
             append_text(message, r.text);
-            break;
+        } else {
+            put_value(message, cell);
+            append_text(message, " ");
+            append_text(message, value_fault_text(r.fault));
         }
         return false;
     }
     return true;
 }
 
-bool loan_complete(command which, const loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE])
+bool gives_value(const loans_header& header, std::span<const std::string_view> cells,
+                 option_id id)
+{
+    for (std::size_t at = 0; at < header.count && at < cells.size(); ++at) {
+        std::size_t column = header.columns[at];
+        if (column != id_column && columns_of_options().rows[column]->id == id &&
+            !all_blank(cells[at]))
+            return true;
+    }
+    return false;
+}
+
+bool loan_complete(command which, const loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE],
+                   command named)
 {
     char text[MISSING_TEXT_SIZE];
-    if (!missing_values(which, loan, true, text))
+    if (!missing_values(which, loan, true, text, named))
         return true;
     copy_text(message, text);
     return false;

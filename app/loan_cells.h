@@ -26,11 +26,19 @@ header_check read_loan_columns(std::span<const std::string_view> names, loans_he
 // The record's cells over loan, column by column; a cell of blanks keeps the
 // loan's value. False at the first refusal, with its message ("rate: '9,5'
 // is not a number", "payments: Value must be greater than zero").
+// Only the columns of options that a command of uses takes are read: the
+// others' cells stay as they are, unchecked.
 bool apply_loan_cells(const loans_header& header, std::span<const std::string_view> cells,
-                      loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE]);
+                      loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE],
+                      command_set uses = ~command_set{0});
+// Whether the record gives the option's value: a cell of its column, not blank.
+bool gives_value(const loans_header& header, std::span<const std::string_view> cells,
+                 option_id id);
 // What the command needs that the loan, cells and command line together, lacks:
 // false with the message ("needs payment and rate").
-bool loan_complete(command which, const loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE]);
+// The command named is which, unless named says another.
+bool loan_complete(command which, const loan_profile& loan, char (&message)[CELL_MESSAGE_SIZE],
+                   command named = command::none);
 
 // "unknown column 'rte'" and the like, the name's control characters escaped.
 void describe_header_problem(const header_check& check, std::span<const std::string_view> names,

@@ -2,9 +2,12 @@
 // refused loan leaves its file, or its lack of one, as it was.
 #include "app/loan_pictures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <time.h>
 
 #include "app/batch_messages.h"
 #include "app/batch_mode.h"
@@ -61,7 +64,58 @@ bool cannot_write(const char* file, int error, char (&message)[PICTURE_MESSAGE_S
     return false;
 }
 
+// The name's bits in the table: three of a 64-bit FNV-1a hash, as double hashing makes them.
+struct name_bits {
+    std::size_t at[3];
+};
+name_bits bits_of(const char* file)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char* c = file; *c; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    constexpr std::uint64_t bits = loan_pictures::table_words * 64;
+    std::uint64_t step = (hash >> 32) | 1;
+    name_bits b{};
+    for (std::uint64_t i = 0; i < 3; ++i)
+        b.at[i] = static_cast<std::size_t>((hash + i * step) % bits);
+    return b;
+}
+
+bool bit_set(const loan_pictures& pictures, std::size_t bit)
+{
+    return (pictures.names[bit / 64] >> (bit % 64)) & 1u;
+}
+
+// Whether this run wrote the picture: its name's bits set, and the folder's file
+// of the name changed since the run began (which an older file of it was not).
+bool written_in_run(const loan_pictures& pictures, const char* file)
+{
+    name_bits b = bits_of(file);
+    for (std::size_t bit : b.at)
+        if (!bit_set(pictures, bit))
+            return false;
+    struct stat entry;
+    if (stat(file, &entry) != 0)
+        return false;
+    const std::timespec& changed = entry.st_ctim;
+    return changed.tv_sec > pictures.began.tv_sec ||
+           (changed.tv_sec == pictures.began.tv_sec && changed.tv_nsec >= pictures.began.tv_nsec);
+}
+
+void note_written(loan_pictures& pictures, const char* file)
+{
+    for (std::size_t bit : bits_of(file).at)
+        pictures.names[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
 } // namespace
+
+void start_pictures(loan_pictures& pictures, const char* folder)
+{
+    pictures.folder = folder;
+    std::fill(std::begin(pictures.names), std::end(pictures.names), 0);
+    clock_gettime(CLOCK_REALTIME_COARSE, &pictures.began);
+}
 
 bool safe_picture_name(std::string_view id)
 {
@@ -82,8 +136,7 @@ bool write_loan_picture(loan_pictures& pictures, std::string_view id, long numbe
                       std::strerror(ENAMETOOLONG));
         return false;
     }
-    std::string name(file);
-    if (pictures.written.contains(name)) {
+    if (written_in_run(pictures, file)) {
         std::snprintf(message, sizeof message, "an earlier loan's picture is '%.2000s'",
                       shown(file));
         return false;
@@ -95,6 +148,6 @@ bool write_loan_picture(loan_pictures& pictures, std::string_view id, long numbe
         return false;
     if (!out.commit())
         return cannot_write(file, out.error(), message);
-    pictures.written.insert(std::move(name));
+    note_written(pictures, file);
     return true;
 }

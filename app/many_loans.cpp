@@ -14,11 +14,11 @@
 #include "app/loan_cells.h"
 #include "app/loan_pictures.h"
 #include "app/options.h"
+#include "app/output_formats.h"
 #include "core/text/control_characters.h"
 #include "core/files/csv_reader.h"
 #include "core/formats/csv_sink.h"
 #include "core/text/fixed_text.h"
-#include "core/formats/json_sink.h"
 #include "core/loan/loan_schedule.h"
 #include "core/text/number_format.h"
 #include "core/formats/output_buffer.h"
@@ -62,6 +62,13 @@ struct loan_id {
     std::string_view text;
 };
 
+// The id of a loan of a file without an id column: its place among the file's loans.
+void number_id(loan_id& id, long place)
+{
+    char* end = put_int(id.number, static_cast<int>(place), 0);
+    id.text = {id.number, static_cast<std::size_t>(end - id.number)};
+}
+
 struct run_state {
     const batch_request& request;
     const loan_profile& base;
@@ -71,27 +78,30 @@ struct run_state {
     loans_header header;
     std::string_view names[loans_column_limit];
     output_buffer& out;
-    loan_pictures* pictures; // the folder of --format=svg, else null
+    const format_row& format;
+    loan_pictures* pictures; // the folder of a format of pictures, else null
     long loans = 0;
     int status = 0;
 };
 
+// A loan refused or a line malformed: the run completes, every record written, with status 3.
+void note_refused(run_state& run)
+{
+    if (run.status == 0)
+        run.status = 3;
+}
+
 void put_header(run_state& run)
 {
-    if (run.request.format == schedule_format::json)
+    if (!run.request.header)
         return;
     std::span<const std::string_view> names(run.names, run.header.count);
     if (run.request.action == batch_action::solve) {
-        put_solve_header(run.out, names);
-        return;
+        if (run.format.solve_header)
+            run.format.solve_header(run.out, names);
+    } else if (run.format.schedules_header) {
+        run.format.schedules_header(run.out);
     }
-    if (run.pictures) {
-        run.out.commit(put_literal(run.out.reserve(), "id,file,message\n"));
-        return;
-    }
-    char* p = put_literal(run.out.reserve(), "id,");
-    p = put_literal(p, csv_header);
-    run.out.commit(put_literal(p, ",message\n"));
 }
 
 // The cells as they go out: a terminal would obey their control characters,
@@ -116,12 +126,31 @@ void show_cells(const run_state& run, std::span<const std::string_view> cells, s
     out.cells = {out.views, cells.size()};
 }
 
-// The cells over the loan, and what it still lacks; false with the refusal's message.
+// A schedule's loan that gives its payments and no payment: its payment is
+// worked out from them first; one that gives neither does as the command line does.
+bool payment_from_term(const run_state& run, std::span<const std::string_view> cells)
+{
+    if (run.command_run != command::schedule || gives_value(run.header, cells, option_id::payment))
+        return false;
+    return gives_value(run.header, cells, option_id::payments) || run.request.payment_from_term;
+}
+
+// The cells the command uses over the loan, and what it still lacks; false
+// with the refusal's message. A schedule from its term gets its payment here.
 bool take_cells(const run_state& run, std::span<const std::string_view> cells, loan_profile& loan,
                 char (&message)[CELL_MESSAGE_SIZE])
 {
-    return apply_loan_cells(run.header, cells, loan, message) &&
-           loan_complete(run.command_run, loan, message);
+    bool from_term = payment_from_term(run, cells);
+    command needs = from_term ? command::solve_payment_size : run.command_run;
+    command_set uses = set_of(run.command_run) | set_of(needs);
+    if (!apply_loan_cells(run.header, cells, loan, message, uses) ||
+        !loan_complete(needs, loan, message, run.command_run))
+        return false;
+    loan_problem problem = from_term ? solve_schedule_payment(loan) : loan_problem::none;
+    if (problem == loan_problem::none)
+        return true;
+    copy_text(message, problem_text(problem));
+    return false;
 }
 
 void solve_one(run_state& run, std::span<const std::string_view> cells)
@@ -138,46 +167,15 @@ void solve_one(run_state& run, std::span<const std::string_view> cells)
     solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, shown_as.cells)
                           : solve_row{names, shown_as.cells, false, 0, false, 0, message};
     if (!row.solved)
-        run.status = 1;
-    if (run.request.format == schedule_format::json)
-        put_solve_json(run.out, row);
-    else
-        put_solve_csv(run.out, row);
-}
-
-// A picture's line: the loan's id, the file written and the refusal's message, one of them empty.
-void put_picture_line(run_state& run, std::string_view id, std::string_view file,
-                      std::string_view message)
-{
-    char* p = put_csv_field(run.out.reserve(), id.data(), id.size());
-    *p++ = ',';
-    p = put_csv_field(p, file.data(), file.size());
-    *p++ = ',';
-    p = put_csv_field(p, message.data(), message.size());
-    *p++ = '\n';
-    run.out.commit(p);
+        note_refused(run);
+    run.format.solve_record(run.out, row);
 }
 
 // A loan that gives no schedule: its id and the message where its rows would be.
 void put_refused_schedule(run_state& run, std::string_view id, std::string_view message)
 {
-    run.status = 1;
-    if (run.pictures) {
-        put_picture_line(run, id, {}, message);
-        return;
-    }
-    char* p = run.out.reserve();
-    if (run.request.format == schedule_format::json) {
-        p = put_json_string(put_literal(p, "{\"id\":"), id.data(), id.size());
-        p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
-        run.out.commit(put_literal(p, "}\n"));
-        return;
-    }
-    p = put_csv_field(p, id.data(), id.size());
-    p = put_literal(p, ",,,,,,,,,,");
-    p = put_csv_field(p, message.data(), message.size());
-    *p++ = '\n';
-    run.out.commit(p);
+    note_refused(run);
+    run.format.refused(run.out, id, message);
 }
 
 // The run into sink with its rows held in memory until the loan is known to
@@ -201,27 +199,20 @@ schedule_result run_held(run_state& run, const loan_profile& loan, double rate,
     return run_loan_schedule(loan, rate, &sink);
 }
 
-void schedule_json(run_state& run, const loan_profile& loan, double rate, std::string_view id)
+// The loan's records through its format, held until the loan is known to close.
+void schedule_records(run_state& run, const loan_profile& loan, double rate, std::string_view id)
 {
-    schedule_result ahead = payments_ahead(terms_of(loan, rate));
-    if (ahead.problem != loan_problem::none) {
-        put_refused_schedule(run, id, problem_text(ahead.problem));
+    format_state state;
+    format_run job{&run.out, nullptr, &loan, &loan, rate, true, false, id, 0, state};
+    schedule_sink sink{};
+    loan_problem problem = run.format.start(job, sink);
+    if (problem != loan_problem::none) {
+        put_refused_schedule(run, id, problem_text(problem));
         return;
     }
-    json_schedule json{&run.out, &loan, rate, ahead.payments, true, id, false};
-    schedule_result done = run_held(run, loan, rate, json_sink(json), id);
+    schedule_result done = run_held(run, loan, rate, sink, id);
     if (done.problem == loan_problem::none)
-        finish_json(json, {done.payments, done.total_interest, loan.loan_size},
-                    without_additional(terms_of(loan, rate)));
-}
-
-void schedule_csv(run_state& run, const loan_profile& loan, double rate, std::string_view id)
-{
-    char lead[csv_field_room(csv_reader::record_limit) + 1];
-    char* end = put_csv_field(lead, id.data(), id.size());
-    *end++ = ',';
-    csv_schedule csv{&run.out, false, {lead, static_cast<std::size_t>(end - lead)}, true};
-    run_held(run, loan, rate, csv_sink(csv), id);
+        run.format.finish(job, done);
 }
 
 // The loan's picture into the folder; its line names the file, or gives the refusal.
@@ -239,7 +230,10 @@ void schedule_picture(run_state& run, const loan_profile& loan, double rate, std
     shown_cells shown_file;
     std::string_view written[] = {file};
     show_cells(run, written, shown_file);
-    put_picture_line(run, id, shown_file.cells[0], {});
+    std::string_view line[] = {id, shown_file.cells[0], {}};
+    put_csv_record(run.out, line);
+    // Which loan went to which file is out before the next picture is drawn.
+    run.out.flush();
 }
 
 void schedule_one(run_state& run, std::span<const std::string_view> cells)
@@ -247,13 +241,10 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
     shown_cells shown_as;
     show_cells(run, cells, shown_as);
     loan_id id{};
-    if (run.header.has_id()) {
+    if (run.header.has_id())
         id.text = shown_as.cells[run.header.id_at];
-    } else {
-        id.text = {id.number,
-                   static_cast<std::size_t>(put_int(id.number, static_cast<int>(run.loans), 0) -
-                                            id.number)};
-    }
+    else
+        number_id(id, run.loans);
     loan_profile loan = run.base;
     char message[CELL_MESSAGE_SIZE];
     if (!take_cells(run, cells, loan, message)) {
@@ -275,10 +266,7 @@ void schedule_one(run_state& run, std::span<const std::string_view> cells)
         mask_control_characters(loan.loan_name, name, sizeof name);
         copy_text(loan.loan_name, name);
     }
-    if (run.request.format == schedule_format::json)
-        schedule_json(run, loan, rate, id.text);
-    else
-        schedule_csv(run, loan, rate, id.text);
+    schedule_records(run, loan, rate, id.text);
 }
 
 // The header record as columns; 0, or the status of the run it ends.
@@ -308,10 +296,33 @@ int read_header(run_state& run, csv_reader& reader)
     return 0;
 }
 
+// A malformed line, on standard error and as a record in the output where its
+// loan's would be: its line number and what is wrong, its cells empty.
+void put_malformed(run_state& run, long line, const char* problem)
+{
+    report(3, "%s:%ld: %s", shown(run.input), line, problem);
+    char message[CELL_MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "line %ld: %s", line, problem);
+    if (run.request.action == batch_action::solve) {
+        std::string_view empty[loans_column_limit] = {};
+        std::span<const std::string_view> names(run.names, run.header.count);
+        note_refused(run);
+        run.format.solve_record(run.out, {names, {empty, run.header.count}, false, 0, false, 0,
+                                          message});
+        return;
+    }
+    // Without an id column, a loan's id is its place, which the line takes too.
+    loan_id id{};
+    if (!run.header.has_id())
+        number_id(id, run.loans);
+    put_refused_schedule(run, id.text, message);
+}
+
 // Every record after the header: a loan each, or a malformed line reported.
 void run_loans(run_state& run, csv_reader& reader)
 {
-    for (;;) {
+    // A write that failed ends the run: the records after it would go nowhere.
+    while (!run.out.failed()) {
         csv_status status = reader.next();
         if (status == csv_status::end)
             return;
@@ -322,14 +333,14 @@ void run_loans(run_state& run, csv_reader& reader)
         }
         ++run.loans;
         if (status == csv_status::malformed) {
-            run.status = report(1, "%s:%ld: %s", shown(run.input), reader.line(),
-                                reader.problem());
+            put_malformed(run, reader.line(), reader.problem());
             continue;
         }
         if (reader.field_count() != run.header.count) {
-            run.status = report(1, "%s:%ld: %zu fields where the header has %zu",
-                                shown(run.input), reader.line(), reader.field_count(),
-                                run.header.count);
+            char problem[96];
+            std::snprintf(problem, sizeof problem, "%zu fields where the header has %zu",
+                          reader.field_count(), run.header.count);
+            put_malformed(run, reader.line(), problem);
             continue;
         }
         if (run.request.action == batch_action::solve)
@@ -349,15 +360,17 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
         return report(1, "cannot read '%s': %s", shown(input), std::strerror(errno));
     // The target is looked at, and made ready, before the input is read.
     // Pictures go into the folder --output names, their lines to standard output.
-    bool pictures = request.format == schedule_format::svg;
-    loan_pictures folder{request.output, {}};
+    const format_row& format = format_of(request.format);
+    bool pictures = format.pictures;
+    static loan_pictures folder;
+    start_pictures(folder, request.output);
     batch_output target;
     if (!target.open(pictures ? nullptr : request.output))
         return report_write("", target.shown_name(), target.error());
     output_buffer out(target.stream(), storage);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, command_of_request(request), target.to_terminal(),
-                  {}, {}, out, pictures ? &folder : nullptr};
+                  {}, {}, out, format, pictures ? &folder : nullptr};
     int status = read_header(run, reader);
     if (status != 0) {
         target.refuse();

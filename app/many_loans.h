@@ -7,8 +7,9 @@
 #include "core/loan/loan_record.h"
 
 // Runs request.loans against base, the loan the command line made; returns the
-// exit status: 0 every loan done, 1 a loan refused, a line malformed or a file
-// failed, 2 a header that names no loans.
+// exit status: 0 every loan done; 3 done, every record written, but a loan
+// refused or a line malformed (each a record of its own); 1 a read or a write
+// failed, the output incomplete; 2 a header that names no loans.
 int run_many_loans(const batch_request& request, const loan_profile& base);
 
 #endif

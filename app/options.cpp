@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/loan/calendar.h"
 #include "core/text/fixed_text.h"
 #include "core/loan/replies.h"
 #include "core/text/utf8_text.h"
@@ -22,47 +23,57 @@ constexpr command_set every_command =
     loan_size | payment_size | interest_rate | num_payments | schedule;
 
 constexpr std::array<command_row, 6> commands{{
-    {command::none, "", ""},
-    {command::solve_loan_size, "--solve=L", "the loan size"},
-    {command::solve_payment_size, "--solve=P", "the payment size"},
-    {command::solve_interest_rate, "--solve=I", "the interest rate"},
-    {command::solve_num_payments, "--solve=N", "the number of payments"},
-    {command::schedule, "--schedule", "the number of payments"},
+    {command::none, "", "", '\0', batch_action::solve, solve_for::loan_size},
+    {command::solve_loan_size, "--solve=L", "the loan size", 'L', batch_action::solve,
+     solve_for::loan_size},
+    {command::solve_payment_size, "--solve=P", "the payment size", 'P', batch_action::solve,
+     solve_for::payment_size},
+    {command::solve_interest_rate, "--solve=I", "the interest rate", 'I', batch_action::solve,
+     solve_for::interest_rate},
+    {command::solve_num_payments, "--solve=N", "the number of payments", 'N',
+     batch_action::solve, solve_for::num_payments},
+    {command::schedule, "--schedule", "the number of payments", '\0', batch_action::schedule,
+     solve_for::loan_size},
 }};
 
 // In the order of the help; a prefix that starts several names lists them in this order.
-constexpr std::array<option_row, 20> options{{
-    {option_id::help, "help", value_kind::none, 0, 0, false, nullptr, false},
-    {option_id::version, "version", value_kind::none, 0, 0, false, nullptr, false},
-    {option_id::solve, "solve", value_kind::solve_letter, 0, 0, false, nullptr, false},
-    {option_id::schedule, "schedule", value_kind::none, 0, 0, false, nullptr, false},
+constexpr std::array<option_row, 22> options{{
+    {option_id::help, "help", option_value::none, 0, 0, false, nullptr, false},
+    {option_id::version, "version", option_value::none, 0, 0, false, nullptr, false},
+    {option_id::solve, "solve", option_value::solve_letter, 0, 0, false, nullptr, false},
+    {option_id::schedule, "schedule", option_value::none, 0, 0, false, nullptr, false},
+    // A record a loan in place of its rows.
+    {option_id::summary, "summary", option_value::none, schedule, 0, false, nullptr, false},
     // A solve's result as a data record, or a schedule's form.
-    {option_id::format, "format", value_kind::format_word, every_command, 0, false, nullptr,
+    {option_id::format, "format", option_value::format_word, every_command, 0, false, nullptr,
      false},
-    {option_id::output, "output", value_kind::file_name, schedule, 0, false, nullptr, false},
-    {option_id::save, "save", value_kind::file_name, every_command, 0, false, nullptr, false},
+    {option_id::output, "output", option_value::file_name, schedule, 0, false, nullptr, false},
+    // Records without their header, so that the outputs of shares of a run join up.
+    {option_id::no_header, "no-header", option_value::none, every_command, 0, false, nullptr,
+     false},
+    {option_id::save, "save", option_value::file_name, every_command, 0, false, nullptr, false},
     // The menus' debug mode shows more only in the interest rate's result.
-    {option_id::debug, "debug", value_kind::none, interest_rate, 0, false, nullptr, false},
-    {option_id::loans, "loans", value_kind::file_name, every_command, 0, false, nullptr, false},
-    {option_id::loan, "loan", value_kind::number, every_command & ~loan_size, loan_size, true,
+    {option_id::debug, "debug", option_value::none, interest_rate, 0, false, nullptr, false},
+    {option_id::loans, "loans", option_value::file_name, every_command, 0, false, nullptr, false},
+    {option_id::loan, "loan", option_value::number, every_command & ~loan_size, loan_size, true,
      &loan_profile::loan_size, true},
-    {option_id::payment, "payment", value_kind::number, every_command & ~payment_size,
+    {option_id::payment, "payment", option_value::number, every_command & ~payment_size,
      payment_size, true, &loan_profile::payment_size, true},
-    {option_id::rate, "rate", value_kind::rate, every_command & ~interest_rate, interest_rate,
+    {option_id::rate, "rate", option_value::rate, every_command & ~interest_rate, interest_rate,
      true, &loan_profile::interest_rate, true},
-    {option_id::compounding, "compounding", value_kind::number, every_command, 0, true,
+    {option_id::compounding, "compounding", option_value::number, every_command, 0, true,
      &loan_profile::compounding, true},
-    {option_id::payments, "payments", value_kind::number, loan_size | payment_size | interest_rate,
+    {option_id::payments, "payments", option_value::number, loan_size | payment_size | interest_rate,
      num_payments | schedule, true, &loan_profile::num_payments, true},
-    {option_id::interval, "interval", value_kind::interval, every_command, 0, true, nullptr,
+    {option_id::interval, "interval", option_value::interval, every_command, 0, true, nullptr,
      false},
-    {option_id::extra, "extra", value_kind::number_or_none, num_payments | schedule, 0, true,
+    {option_id::extra, "extra", option_value::number_or_none, num_payments | schedule, 0, true,
      &loan_profile::extra_amount, false},
-    {option_id::every, "every", value_kind::number_or_none, num_payments | schedule, 0, true,
+    {option_id::every, "every", option_value::number_or_none, num_payments | schedule, 0, true,
      &loan_profile::extra_frequency, false},
-    {option_id::start, "start", value_kind::date, schedule, 0, true, nullptr, false},
-    {option_id::lines, "lines", value_kind::lines, schedule, 0, true, nullptr, false},
-    {option_id::name, "name", value_kind::name, schedule, 0, true, nullptr, false},
+    {option_id::start, "start", option_value::date, schedule, 0, true, nullptr, false},
+    {option_id::lines, "lines", option_value::lines, schedule, 0, true, nullptr, false},
+    {option_id::name, "name", option_value::name, schedule, 0, true, nullptr, false},
 }};
 
 constexpr bool in_id_order()
@@ -76,17 +87,6 @@ constexpr bool in_id_order()
     return true;
 }
 static_assert(in_id_order(), "a row's place is its id");
-
-struct format_row {
-    std::string_view word;
-    schedule_format format;
-};
-constexpr std::array<format_row, 4> formats{{
-    {"text", schedule_format::text},
-    {"csv", schedule_format::csv},
-    {"json", schedule_format::json},
-    {"svg", schedule_format::svg},
-}};
 
 value_result taken() { return {value_fault::none, ""}; }
 
@@ -113,6 +113,25 @@ bool two_words(std::string_view text)
             ++i;
     }
     return words == 2;
+}
+
+// "Mmm yy" as the menus take it, or "YYYY-MM" for any month from 1970 on.
+value_result read_start(const char* value, loan_profile& loan)
+{
+    int year = 0;
+    int month = 0;
+    if (!read_iso_month(value, year, month)) {
+        if (!two_words(value))
+            return checked(reply_problem::bad_date);
+        return checked(
+            parse_start_date(value, loan.start_month, loan.start_year, loan.start_date));
+    }
+    if (year < first_table_year || year > last_iso_start_year || month < 1 || month > 12)
+        return {value_fault::refused, "A start YYYY-MM is a month from 1970-01 to 9999-12"};
+    loan.start_month = static_cast<int16_t>(month - 1);
+    loan.start_year = static_cast<int16_t>(year - first_table_year);
+    format_date(loan.start_date, loan.start_month, loan.start_year);
+    return taken();
 }
 
 value_result read_lines(const char* value, loan_profile& loan)
@@ -147,53 +166,34 @@ command solve_command(std::string_view letter)
 {
     if (letter.size() != 1)
         return command::none;
-    switch (upper_char(static_cast<unsigned char>(letter[0]))) {
-    case 'L':
-        return command::solve_loan_size;
-    case 'P':
-        return command::solve_payment_size;
-    case 'I':
-        return command::solve_interest_rate;
-    case 'N':
-        return command::solve_num_payments;
-    default:
-        return command::none;
-    }
+    char upper = static_cast<char>(upper_char(static_cast<unsigned char>(letter[0])));
+    for (const command_row& row : commands)
+        if (row.letter != '\0' && row.letter == upper)
+            return row.which;
+    return command::none;
+}
+
+void set_request(command which, batch_request& request)
+{
+    request.action = command_of(which).action;
+    request.what = command_of(which).what;
 }
 
 std::span<const option_row> option_table() { return options; }
 
 const option_row& option_of(option_id id) { return options[static_cast<std::size_t>(id)]; }
 
-bool format_of(std::string_view word, schedule_format& format)
-{
-    for (const format_row& f : formats)
-        if (f.word == word) {
-            format = f.format;
-            return true;
-        }
-    return false;
-}
-
 command command_of_request(const batch_request& request)
 {
-    if (request.action == batch_action::schedule)
-        return command::schedule;
-    switch (request.what) {
-    case solve_for::loan_size:
-        return command::solve_loan_size;
-    case solve_for::payment_size:
-        return command::solve_payment_size;
-    case solve_for::interest_rate:
-        return command::solve_interest_rate;
-    case solve_for::num_payments:
-        break;
-    }
-    return command::solve_num_payments;
+    for (const command_row& row : commands)
+        if (row.which != command::none && row.action == request.action &&
+            (row.action == batch_action::schedule || row.what == request.what))
+            return row.which;
+    return command::none;
 }
 
 bool missing_values(command which, const loan_profile& loan, bool as_columns,
-                    char (&text)[MISSING_TEXT_SIZE])
+                    char (&text)[MISSING_TEXT_SIZE], command named)
 {
     const char* dashes = as_columns ? "" : "--";
     text[0] = '\0';
@@ -205,7 +205,7 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
             ++total;
     if (total > 0) {
         if (!as_columns) {
-            append_text(text, command_of(which).shown.data());
+            append_text(text, command_of(named == command::none ? which : named).shown.data());
             append_text(text, " ");
         }
         append_text(text, "needs ");
@@ -233,19 +233,35 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
     return true;
 }
 
+const char* value_fault_text(value_fault fault)
+{
+    switch (fault) {
+    case value_fault::not_a_number:
+        return "is not a number";
+    case value_fault::not_whole:
+        return "is not a whole number";
+    case value_fault::not_an_interval:
+        return "is not a number of weeks or months";
+    case value_fault::none:
+    case value_fault::refused:
+        break;
+    }
+    return "";
+}
+
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan)
 {
     double number = 0;
     switch (row.value) {
-    case value_kind::number:
+    case option_value::number:
         if (!read_whole_number(value, number))
             return {value_fault::not_a_number, ""};
         return checked(parse_number(value, loan.*row.number));
-    case value_kind::rate:
+    case option_value::rate:
         if (!read_whole_rate(value, number))
             return {value_fault::not_a_number, ""};
         return checked(parse_number(value, loan.*row.number));
-    case value_kind::number_or_none:
+    case option_value::number_or_none:
         if (!read_whole_number(value, number))
             return {value_fault::not_a_number, ""};
         if (number == 0) {
@@ -255,24 +271,22 @@ value_result apply_value(const option_row& row, const char* value, loan_profile&
             return taken();
         }
         return checked(parse_number(value, loan.*row.number));
-    case value_kind::interval: {
+    case option_value::interval: {
         char unit = 0;
         if (!read_whole_interval(value, number, unit))
             return {value_fault::not_an_interval, ""};
         return checked(parse_interval(value, loan.interval));
     }
-    case value_kind::date:
-        if (!two_words(value))
-            return checked(reply_problem::bad_date);
-        return checked(parse_start_date(value, loan.start_month, loan.start_year, loan.start_date));
-    case value_kind::lines:
+    case option_value::date:
+        return read_start(value, loan);
+    case option_value::lines:
         return read_lines(value, loan);
-    case value_kind::name:
+    case option_value::name:
         return read_name(value, loan);
-    case value_kind::none:
-    case value_kind::solve_letter:
-    case value_kind::format_word:
-    case value_kind::file_name:
+    case option_value::none:
+    case option_value::solve_letter:
+    case option_value::format_word:
+    case option_value::file_name:
         break;
     }
     return taken();

@@ -28,16 +28,21 @@ struct command_row {
     command which;
     std::string_view shown;     // as messages name it: "--solve=L", "--schedule"
     std::string_view works_out; // what it finds: "the loan size"
+    char letter;                // --solve's value, or none
+    batch_action action;        // what the batch run does
+    solve_for what;             // and what a solve works out
 };
 const command_row& command_of(command c);
 // The solve of a letter, any case; command::none when it is no solve's.
 command solve_command(std::string_view letter);
+// The request's action and solve, as the command's row gives them.
+void set_request(command which, batch_request& request);
 
 // How an option's value is read.
-enum class value_kind : unsigned char {
+enum class option_value : unsigned char {
     none,           // the option takes no value
     solve_letter,   // L, P, I or N
-    format_word,    // text, csv, json or svg
+    format_word,    // a word of the output formats' table
     file_name,      // any name but an empty one
     number,         // a number and nothing else, above zero
     rate,           // the same, which may end in '%'
@@ -53,8 +58,10 @@ enum class option_id : unsigned char {
     version,
     solve,
     schedule,
+    summary,
     format,
     output,
+    no_header,
     save,
     debug,
     loans,
@@ -74,7 +81,7 @@ enum class option_id : unsigned char {
 struct option_row {
     option_id id;
     std::string_view name;        // without its "--"; a literal, so its data() ends in a NUL
-    value_kind value;
+    option_value value;
     command_set used_by;          // the commands whose menus hold its item
     command_set worked_out_by;    // the commands that work its value out
     bool kept;                    // a value of the loan, kept by a saved profile
@@ -85,9 +92,6 @@ struct option_row {
 std::span<const option_row> option_table();
 const option_row& option_of(option_id id);
 
-// The schedule format a word names; false for none.
-bool format_of(std::string_view word, schedule_format& format);
-
 // The command a request of the command line runs.
 command command_of_request(const batch_request& request);
 
@@ -96,8 +100,9 @@ enum : int { MISSING_TEXT_SIZE = 256 };
 // that would give it ("--solve=L needs --payment, --rate and --payments",
 // "--extra needs --every"), or as a loans file's columns ("needs payment, rate
 // and payments", "extra needs every"); false when nothing is missing.
+// The command named is which, unless named says another.
 bool missing_values(command which, const loan_profile& loan, bool as_columns,
-                    char (&text)[MISSING_TEXT_SIZE]);
+                    char (&text)[MISSING_TEXT_SIZE], command named = command::none);
 
 // Why a value was not taken.
 enum class value_fault : unsigned char {
@@ -111,6 +116,9 @@ struct value_result {
     value_fault fault;
     const char* text;
 };
+// What a fault says after the value as given ("is not a number"); for
+// value_fault::refused, the menus' text says it all and this is empty.
+const char* value_fault_text(value_fault fault);
 // A loan value read whole into the loan, then checked as the menus check it.
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan);
 

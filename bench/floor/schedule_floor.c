@@ -303,11 +303,12 @@ static char *text_schedule(const struct loan *l, const struct figures *figures, 
     return line_end(put_fixed(put_text(p, "   Total Interest: "), paying.interest_paid, 12));
 }
 
-/* The shortest text that reads back as the same double, fixed or with an exponent, fixed
- * on a tie (C++'s to_chars without a format). */
+/* The shortest text that reads back as the same double: fixed from 1e-6 up to 1e16, else
+ * fixed or with an exponent, whichever is shorter, fixed on a tie. */
 static char *put_shortest(char *p, double value)
 {
     char fixed[400], exponent[40];
+    double size = fabs(value);
     int digits = 1;
     for (; digits < 17; ++digits) {
         snprintf(exponent, sizeof exponent, "%.*e", digits - 1, value);
@@ -326,7 +327,8 @@ static char *put_shortest(char *p, double value)
     } else {
         snprintf(shown, sizeof shown, "%s", exponent);
     }
-    const char *text = strlen(fixed) <= strlen(shown) ? fixed : shown;
+    int plain = size == 0 || (size >= 1e-6 && size < 1e16);
+    const char *text = plain || strlen(fixed) <= strlen(shown) ? fixed : shown;
     return put_text(p, text);
 }
 

@@ -74,7 +74,24 @@ static const char *read_line(const char *line, const enum column *columns, int c
     return p;
 }
 
-/* --solve=P: the line as read, then ",result,iterations,message". */
+/* The payment as the loan holds it: the shortest digits that read back as the
+ * same double, written without an exponent. */
+static char *put_held(char *out, double value)
+{
+    char digits[64];
+    int precision = 1;
+    while (precision < 17) {
+        snprintf(digits, sizeof digits, "%.*e", precision - 1, value);
+        if (strtod(digits, NULL) == value)
+            break;
+        ++precision;
+    }
+    snprintf(digits, sizeof digits, "%.*e", precision - 1, value);
+    int decimals = precision - 1 - atoi(strchr(digits, 'e') + 1);
+    return out + sprintf(out, "%.*f", decimals > 0 ? decimals : 0, value);
+}
+
+/* --solve=P: the line as read, then ",result,full_result,iterations,message". */
 static char *solve(struct sink *s, char *p, const struct loan *l, double payments, const char *line,
                    const char *end)
 {
@@ -89,6 +106,8 @@ static char *solve(struct sink *s, char *p, const struct loan *l, double payment
     *p++ = ',';
     memcpy(p, text, n);
     p += n;
+    *p++ = ',';
+    p = put_held(p, payment);
     memcpy(p, ",,Payment Size = ", 17);
     p += 17;
     memcpy(p, text, n);
@@ -122,8 +141,8 @@ int main(int argc, char **argv)
     } else {
         memcpy(p, line, (size_t)(end - line));
         p += end - line;
-        memcpy(p, ",result,iterations,message\n", 27);
-        p += 27;
+        memcpy(p, ",result,full_result,iterations,message\n", 39);
+        p += 39;
     }
     struct loan l;
     default_loan(&l);

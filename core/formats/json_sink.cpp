@@ -9,41 +9,9 @@
 #include "core/loan/calendar.h"
 #include "core/text/fixed_text.h"
 #include "core/text/number_format.h"
+#include "core/text/utf8_text.h"
 
 namespace {
-
-// Length of the UTF-8 sequence at text, or 0 when the bytes there are not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8_length(const unsigned char* text, std::size_t left)
-{
-    unsigned char c = text[0];
-    std::size_t length;
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) {
-        length = 2;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        length = 3;
-        if (c == 0xe0)
-            low = 0xa0;
-        else if (c == 0xed)
-            high = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        length = 4;
-        if (c == 0xf0)
-            low = 0x90;
-        else if (c == 0xf4)
-            high = 0x8f;
-    } else {
-        return 0;
-    }
-    if (left < length || text[1] < low || text[1] > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (text[i] < 0x80 || text[i] > 0xbf)
-            return 0;
-    return length;
-}
 
 char* put_escape(char* at, unsigned char c)
 {
@@ -54,26 +22,7 @@ char* put_escape(char* at, unsigned char c)
     return at;
 }
 
-// A key and its colon, after the comma that separates it from the one before.
-char* put_key(char* p, const char* key, bool first = false)
-{
-    if (!first)
-        *p++ = ',';
-    *p++ = '"';
-    p = put_text(p, key);
-    *p++ = '"';
-    *p++ = ':';
-    return p;
-}
 
-// An amount with two decimals, as the schedule file shows it.
-char* put_amount(char* p, const char* key, double value, bool first = false)
-{
-    p = put_key(p, key, first);
-    if (!std::isfinite(value))
-        return put_text(p, "null");
-    return put_fixed(p, value, 0);
-}
 
 // A row's amount after its key, which is always followed by a number.
 char* put_row_amount(char* p, double value)
@@ -92,31 +41,20 @@ constexpr amount_tail regular_tails[] = {
 // An input exactly as held: the shortest text that reads back as the same double.
 char* put_exact(char* p, const char* key, double value, bool first = false)
 {
-    p = put_key(p, key, first);
-    if (!std::isfinite(value))
-        return put_text(p, "null");
-    return std::to_chars(p, p + 64, value).ptr;
+    return put_shortest_number(put_json_key(p, key, first), value);
 }
 
-// A whole count of payments.
-char* put_count(char* p, const char* key, double value, bool first = false)
-{
-    p = put_key(p, key, first);
-    if (!std::isfinite(value))
-        return put_text(p, "null");
-    return std::to_chars(p, p + 64, value, std::chars_format::fixed, 0).ptr;
-}
 
 char* put_string(char* p, const char* key, const char* text, std::size_t size)
 {
-    p = put_key(p, key);
+    p = put_json_key(p, key);
     return put_json_string(p, text, field_length(text, size));
 }
 
 // The month of the first payment, YYYY-MM.
 char* put_start_month(char* p, const loan_profile& loan)
 {
-    p = put_key(p, "start_date");
+    p = put_json_key(p, "start_date");
     *p++ = '"';
     // The first payment's day without its "-01".
     p = put_iso_date(p, {1970 + loan.start_year, loan.start_month + 1, 1}) - 3;
@@ -129,7 +67,7 @@ char* put_loan(char* p, const json_schedule& json)
     const loan_profile& loan = *json.loan;
     *p++ = '{';
     if (json.with_id) {
-        p = put_key(p, "id", true);
+        p = put_json_key(p, "id", true);
         p = put_json_string(p, json.id.data(), json.id.size());
         *p++ = ',';
     }
@@ -138,20 +76,20 @@ char* put_loan(char* p, const json_schedule& json)
     p = put_exact(p, "payment_size", loan.payment_size);
     p = put_exact(p, "interest_rate", loan.interest_rate);
     p = put_exact(p, "compounding", loan.compounding);
-    p = put_count(p, "num_payments", json.payments);
-    p = put_key(p, "interval");
+    p = put_json_count(p, "num_payments", json.payments);
+    p = put_json_key(p, "interval");
     *p++ = '{';
-    p = put_key(p, "text", true);
+    p = put_json_key(p, "text", true);
     p = put_json_string(p, loan.interval.text, field_length(loan.interval.text, NAME_SIZE));
     p = put_exact(p, "count", loan.interval.count);
-    p = put_key(p, "unit");
+    p = put_json_key(p, "unit");
     p = put_json_string(p, &loan.interval.unit, loan.interval.unit == '\0' ? 0 : 1);
     *p++ = '}';
     p = put_exact(p, "payments_per_year", loan.interval.payments_per_year);
     p = put_exact(p, "extra_amount", loan.extra_amount);
     p = put_exact(p, "extra_frequency", loan.extra_frequency);
     p = put_start_month(p, loan);
-    p = put_key(p, "lines_per_page");
+    p = put_json_key(p, "lines_per_page");
     p = put_int(p, loan.lines_per_page, 0);
     p = put_string(p, "name", loan.loan_name, NAME_SIZE);
     // The annual rate that, compounded once a payment, charges what the loan's rate does.
@@ -227,18 +165,56 @@ void json_row(void* context, const schedule_row& r)
     json.out->commit(p);
 }
 
+
+
+// The parts stay in the output's block, which its owner writes out or takes
+// back; a closed run's object is closed by finish_json.
+void end_json(void*, bool) {}
+
+} // namespace
+
+// A key and its colon, after the comma that separates it from the one before.
+char* put_json_key(char* p, const char* key, bool first)
+{
+    if (!first)
+        *p++ = ',';
+    *p++ = '"';
+    p = put_text(p, key);
+    *p++ = '"';
+    *p++ = ':';
+    return p;
+}
+
+// An amount with two decimals, as the schedule file shows it.
+char* put_json_amount(char* p, const char* key, double value, bool first)
+{
+    p = put_json_key(p, key, first);
+    if (!std::isfinite(value))
+        return put_text(p, "null");
+    return put_fixed(p, value, 0);
+}
+
+// A whole count of payments.
+char* put_json_count(char* p, const char* key, double value, bool first)
+{
+    p = put_json_key(p, key, first);
+    if (!std::isfinite(value))
+        return put_text(p, "null");
+    return std::to_chars(p, p + 64, value, std::chars_format::fixed, 0).ptr;
+}
+
 // A figure as the two-decimal text shows it, read back, so differences of
 // shown figures are exactly the difference of what is shown.
-double shown(double value)
+double shown_amount(double value)
 {
     char text[400];
     *put_fixed(text, value, 0) = '\0';
     return std::strtod(text, nullptr);
 }
 
-char* put_plain_run(char* p, const payout_summary& summary, const plain_run& plain)
+char* put_without_additional(char* p, const payout_summary& summary, const plain_run& plain)
 {
-    p = put_key(p, "without_additional", true);
+    p = put_json_key(p, "without_additional", true);
     if (!plain.present)
         return put_text(p, "null");
     *p++ = '{';
@@ -246,25 +222,19 @@ char* put_plain_run(char* p, const payout_summary& summary, const plain_run& pla
         // The plain loan cannot be run: no figures, and why.
         p = put_text(p, "\"payments\":null,\"interest\":null,\"interest_saved\":null,"
                         "\"payments_saved\":null");
-        p = put_key(p, "problem");
+        p = put_json_key(p, "problem");
         const char* text = problem_text(plain.problem);
         p = put_json_string(p, text, std::strlen(text));
         *p++ = '}';
         return p;
     }
-    p = put_count(p, "payments", plain.payments, true);
-    p = put_amount(p, "interest", plain.total_interest);
-    p = put_amount(p, "interest_saved", shown(plain.total_interest) - shown(summary.total_interest));
-    p = put_count(p, "payments_saved", plain.payments - summary.payments);
+    p = put_json_count(p, "payments", plain.payments, true);
+    p = put_json_amount(p, "interest", plain.total_interest);
+    p = put_json_amount(p, "interest_saved", shown_amount(plain.total_interest) - shown_amount(summary.total_interest));
+    p = put_json_count(p, "payments_saved", plain.payments - summary.payments);
     *p++ = '}';
     return p;
 }
-
-// The parts stay in the output's block, which its owner writes out or takes
-// back; a closed run's object is closed by finish_json.
-void end_json(void*, bool) {}
-
-} // namespace
 
 char* put_json_string(char* at, const char* text, std::size_t length)
 {
@@ -273,15 +243,17 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     for (std::size_t i = 0; i < length;) {
         unsigned char c = bytes[i];
         if (c >= 0x80) {
-            std::size_t n = utf8_length(bytes + i, length - i);
-            if (n == 0) {
+            // A sequence cut short is no more valid here than a broken one.
+            int n = utf8_sequence_length({text + i, length - i});
+            if (n <= 0) {
                 at = put_escape(at, c);
                 ++i;
                 continue;
             }
-            std::memcpy(at, bytes + i, n);
-            at += n;
-            i += n;
+            auto size = static_cast<std::size_t>(n);
+            std::memcpy(at, bytes + i, size);
+            at += size;
+            i += size;
             continue;
         }
         ++i;
@@ -302,6 +274,24 @@ char* put_json_string(char* at, const char* text, std::size_t length)
     }
     *at++ = '"';
     return at;
+}
+
+void put_refused_json_schedule(output_buffer& out, std::string_view id, std::string_view message)
+{
+    char* p = put_json_string(put_literal(out.reserve(), "{\"id\":"), id.data(), id.size());
+    p = put_json_string(put_literal(p, ",\"message\":"), message.data(), message.size());
+    out.commit(put_literal(p, "}\n"));
+}
+
+char* put_shortest_number(char* at, double value)
+{
+    if (!std::isfinite(value))
+        return put_text(at, "null");
+    // Fixed digits as long as they stay few; the plain shortest form for the rest.
+    double size = std::fabs(value);
+    if (size == 0 || (size >= 1e-6 && size < 1e16))
+        return std::to_chars(at, at + 64, value, std::chars_format::fixed).ptr;
+    return std::to_chars(at, at + 64, value).ptr;
 }
 
 schedule_result payments_ahead(const schedule_terms& terms)
@@ -329,12 +319,12 @@ void finish_json(json_schedule& json, const payout_summary& summary, const plain
 {
     char* p = json.out->reserve();
     p = put_literal(p, "],\"summary\":{");
-    p = put_count(p, "payments", summary.payments, true);
-    p = put_amount(p, "total_cost", summary.total_cost());
-    p = put_amount(p, "principal", summary.total_principal);
-    p = put_amount(p, "interest", summary.total_interest);
+    p = put_json_count(p, "payments", summary.payments, true);
+    p = put_json_amount(p, "total_cost", summary.total_cost());
+    p = put_json_amount(p, "principal", summary.total_principal);
+    p = put_json_amount(p, "interest", summary.total_interest);
     p = put_literal(p, "},");
-    p = put_plain_run(p, summary, plain);
+    p = put_without_additional(p, summary, plain);
     p = put_literal(p, "}\n");
     json.out->commit(p);
 }

@@ -19,6 +19,14 @@ constexpr std::size_t json_string_room(std::size_t length) { return 6 * length +
 // UTF-8 kept as it is, and every other byte read as Latin-1 and written as \u00XX.
 char* put_json_string(char* at, const char* text, std::size_t length);
 
+// A loan of many that gives no document: a line of its id and why.
+void put_refused_json_schedule(output_buffer& out, std::string_view id, std::string_view message);
+
+// The shortest text that reads back as the same double, without an exponent
+// where the number has a usual size (100000, not 1e+05); null for no number.
+// Room for 64 bytes.
+char* put_shortest_number(char* at, double value);
+
 struct json_schedule {
     output_buffer* out;
     const loan_profile* loan;
@@ -48,6 +56,18 @@ schedule_result payments_ahead(const schedule_terms& terms);
 
 // The loan run again without its additional principal, for the comparison.
 plain_run without_additional(const schedule_terms& terms);
+
+// A key and its colon, after the comma that separates it from the one before.
+char* put_json_key(char* p, const char* key, bool first = false);
+// An amount with two decimals, as the schedule file shows it, after its key.
+char* put_json_amount(char* p, const char* key, double value, bool first = false);
+// A whole count of payments after its key.
+char* put_json_count(char* p, const char* key, double value, bool first = false);
+// A figure as the two-decimal text shows it, read back.
+double shown_amount(double value);
+// "without_additional": null without additional principal, else the plain
+// run's payments and interest and what the additional principal saves, or its problem.
+char* put_without_additional(char* p, const payout_summary& summary, const plain_run& plain);
 
 // Closes the rows and the object, the summary and the comparison with the plain run, and the line.
 void finish_json(json_schedule& json, const payout_summary& summary, const plain_run& plain);

@@ -39,7 +39,7 @@ void put_solve_header(output_buffer& out, std::span<const std::string_view> name
         p = put_field(p, name);
         *p++ = ',';
     }
-    p = put_literal(p, "result,iterations,message\n");
+    p = put_literal(p, "result,full_result,iterations,message\n");
     out.commit(p);
 }
 
@@ -50,8 +50,12 @@ void put_solve_csv(output_buffer& out, const solve_row& row)
         p = put_field(p, cell);
         *p++ = ',';
     }
-    if (row.solved)
+    bool number = row.solved && std::isfinite(row.result);
+    if (number)
         p = put_fixed(p, row.result, 0);
+    *p++ = ',';
+    if (number)
+        p = put_shortest_number(p, row.result);
     *p++ = ',';
     if (row.with_trials)
         p = put_int(p, row.trials, 0);
@@ -74,6 +78,8 @@ void put_solve_json(output_buffer& out, const solve_row& row)
     p = put_literal(p, "\"result\":");
     bool number = row.solved && std::isfinite(row.result);
     p = number ? put_fixed(p, row.result, 0) : put_literal(p, "null");
+    p = put_literal(p, ",\"full_result\":");
+    p = number ? put_shortest_number(p, row.result) : put_literal(p, "null");
     p = put_literal(p, ",\"iterations\":");
     p = row.with_trials ? put_int(p, row.trials, 0) : put_literal(p, "null");
     p = put_literal(p, ",\"message\":");

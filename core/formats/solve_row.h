@@ -14,7 +14,7 @@ struct solve_row {
     std::span<const std::string_view> names; // the columns given with the loan
     std::span<const std::string_view> cells; // their texts as read
     bool solved;
-    double result;     // written with two decimals, as the message shows it
+    double result;     // written with two decimals, as the message shows it, and whole
     bool with_trials;  // the interest rate's search: its trial count
     int trials;
     std::string_view message; // the result line, or the refusal
@@ -25,12 +25,15 @@ solve_row solve_row_of(const solve_outcome& outcome, const loan_profile& loan, s
                        std::span<const std::string_view> names,
                        std::span<const std::string_view> cells);
 
-// CSV: the names, then result,iterations,message.
+// CSV: the names, then result,full_result,iterations,message.
 void put_solve_header(output_buffer& out, std::span<const std::string_view> names);
-// A CSV record: an empty result when refused, an empty iterations but for the rate.
+// A CSV record: the result with two decimals and as the loan holds it (the
+// shortest text that reads back as it), both empty when refused, an empty
+// iterations but for the rate.
 void put_solve_csv(output_buffer& out, const solve_row& row);
 // A JSON Lines object: each cell as a string under its column's name, then
-// "result" (null when refused), "iterations" (null but for the rate) and "message".
+// "result" and "full_result" (null when refused), "iterations" (null but for the
+// rate) and "message".
 void put_solve_json(output_buffer& out, const solve_row& row);
 
 #endif

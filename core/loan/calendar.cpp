@@ -170,10 +170,30 @@ char* put_iso_date(char* out, const civil_date& date)
         out = put_two_digits(out, date.year / 100);
         out = put_two_digits(out, date.year % 100);
     } else {
+        *out++ = '+';
         out = put_digits(out, static_cast<unsigned long long>(date.year), 4);
     }
     *out = '-';
     out = put_two_digits(out + 1, date.month);
     *out = '-';
     return put_two_digits(out + 1, date.day);
+}
+
+bool read_iso_month(std::string_view text, int& year, int& month)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() != 7 || text[4] != '-')
+        return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u})
+        if (!digit(i))
+            return false;
+    auto value = [&](std::size_t i) { return text[i] - '0'; };
+    year = ((value(0) * 10 + value(1)) * 10 + value(2)) * 10 + value(3);
+    month = value(5) * 10 + value(6);
+    return true;
 }

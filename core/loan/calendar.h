@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "core/loan/loan_record.h"
 
@@ -113,12 +114,19 @@ inline bool at_year_boundary(const calendar_cursor& cursor, const pay_interval& 
     return interval.unit == 'W' && cursor.fraction == 0;
 }
 
+// The earliest and latest start a "YYYY-MM" may give.
+inline constexpr int last_iso_start_year = 9999;
+// Whether text, blanks around it aside, has the form "YYYY-MM" (four digits, a
+// dash, two digits), and its year and month (1-12 or not) when it does.
+bool read_iso_month(std::string_view text, int& year, int& month);
+
 // Days in a month (1-12) of a year.
 int days_in_month(int year, int month);
 // The day a count of days after 1970-01-01 is, and back.
 civil_date civil_from_days(long long days);
 long long days_from_civil(const civil_date& date);
-// "YYYY-MM-DD", the year with four digits or as many more as it has; returns the end.
+// "YYYY-MM-DD", the year with four digits, or past 9999 in ISO 8601's expanded
+// form, a plus and as many digits as it has ("+10000-01-01"); returns the end.
 char* put_iso_date(char* out, const civil_date& date);
 
 // "00" to "99", each without its terminator.

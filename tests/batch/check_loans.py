@@ -18,7 +18,7 @@ import xml.etree.ElementTree as ET
 
 from batch_checks import batch_env, check, report
 
-SOLVE_TAIL = ["result", "iterations", "message"]
+SOLVE_TAIL = ["result", "full_result", "iterations", "message"]
 SCHEDULE_HEADER = ["id", "number", "date", "payment", "principal", "interest",
                    "principal_to_date", "interest_to_date", "balance", "additional", "message"]
 
@@ -137,10 +137,13 @@ def check_solves(program, folder):
             solved = alone.returncode == 0
             any_refused |= not solved
             message = message_alone(alone, label)
-            result, iterations, said = record[len(header):]
+            result, full, iterations, said = record[len(header):]
             check(said == message, f"{label}: message {said!r} alone {message!r}")
             check((result == said.split()[3]) if solved else result == "",
                   f"{label}: result {result!r} for {said!r}")
+            # The value held, which the two decimals round.
+            check((f"{float(full):.2f}" == result and repr(float(full)) in (full, full + ".0"))
+                  if solved else full == "", f"{label}: full result {full!r} for {result!r}")
             check(iterations == ("" if letter != "I" or not solved else iterations)
                   and (letter != "I" or not solved or iterations.isdigit()),
                   f"{label}: iterations {iterations!r}")
@@ -149,6 +152,7 @@ def check_solves(program, folder):
             check(list(obj) == header + SOLVE_TAIL, f"{label}: JSON keys {list(obj)}")
             check(all(obj[k] == v for k, v in want.items()), f"{label}: JSON cells {obj}")
             check(obj["message"] == said and obj["result"] == (float(result) if result else None)
+                  and obj["full_result"] == (float(full) if full else None)
                   and obj["iterations"] == (int(iterations) if iterations else None),
                   f"{label}: JSON {obj} for {record}")
             if alone.returncode != 2:
@@ -156,7 +160,7 @@ def check_solves(program, folder):
                                              + options).stdout)
                 check(single_json == {k: obj[k] for k in SOLVE_TAIL},
                       f"{label}: single JSON {single_json}")
-        check(done.returncode == (1 if any_refused else 0) and done.stderr == b"",
+        check(done.returncode == (3 if any_refused else 0) and done.stderr == b"",
               f"{label}: status {done.returncode} {done.stderr!r}")
 
 
@@ -169,7 +173,7 @@ def check_schedules(program, folder):
     as_json = run(program, ["--loans=-", "--schedule", "--format=json"], stdin_bytes=data)
     docs = [json.loads(line) for line in as_json.stdout.decode("utf-8").splitlines()]
     check(len(docs) == len(SCHEDULE_LOANS), f"{len(docs)} schedule documents")
-    check(as_csv.returncode == 1 and as_json.returncode == 1, "a refused loan gives status 1")
+    check(as_csv.returncode == 3 and as_json.returncode == 3, "a refused loan gives status 3")
     expected = [SCHEDULE_HEADER]
     for row, doc in zip(SCHEDULE_LOANS, docs):
         args = options_of(SCHEDULE_COLUMNS, row, "schedule")
@@ -245,14 +249,24 @@ def check_refusals(program, folder):
     done = run(program, ["--loans=-", "--solve=P"], stdin_bytes=data)
     records = read_csv(done.stdout, "refusals")
     messages = [r[-1] for r in records[1:]]
-    want = [c[2] for c in cases]
+    # The solve uses no start, lines or name: those cells are echoed, not checked.
+    unused = ("start", "lines", "name")
+    want = ["Payment Size = 88.85" if c[0] in unused else c[2] for c in cases]
     want.insert(3, "Payment Size = 88.85")
     check(messages == want, f"refusals: {messages}")
-    check(done.returncode == 1, f"refusals: status {done.returncode}")
+    echoed = [r[header.index(c[0])] for r, c in zip(records[1:4] + records[5:], cases)
+              if c[0] in unused]
+    check(echoed == [c[1] for c in cases if c[0] in unused], f"refusals: echoed {echoed}")
+    check(done.returncode == 3, f"refusals: status {done.returncode}")
+    # A schedule uses them: there they are refused, each loan's record with its message.
+    scheduled = run(program, ["--loans=-", "--schedule"], stdin_bytes=data)
+    refused = [r[-1] for r in read_csv(scheduled.stdout, "schedule refusals")[1:] if r[-1]]
+    check(refused == [c[2] for c in cases], f"schedule refusals: {refused}")
 
 
 def check_malformed(program, folder):
-    """A malformed line is named by its line number on standard error, and the run goes on."""
+    """A malformed line is named by its line number on standard error and in a record where
+    its loan's would be, and the run goes on to its end with status 3."""
     text = ('id,loan,rate,payments\n'
             'a,1000,12,12\n'
             'b,1000,12\n'                       # line 3: a field short
@@ -266,7 +280,16 @@ def check_malformed(program, folder):
             '"j,1000,12,12\n')                  # line 12: never closed
     done = run(program, ["--loans=-", "--solve=P"], stdin_bytes=text.encode())
     records = read_csv(done.stdout, "malformed")
-    check([r[0] for r in records[1:]] == ["a", "c\nd", "g", "i"], f"malformed: {records}")
+    check([r[0] for r in records[1:]] == ["a", "", "c\nd", "", "", "g", "", "i", ""],
+          f"malformed: {records}")
+    lines = [r[-1] for r in records[1:] if r[-1].startswith("line ")]
+    check(lines == ["line 3: 3 fields where the header has 4",
+                    "line 6: a quote in a field that does not begin with one",
+                    "line 7: text after a closing quote",
+                    "line 10: a line longer than 4096 bytes",
+                    "line 12: a quoted field is not closed"]
+          and all(not any(r[:-1]) for r in records[1:] if r[-1].startswith("line ")),
+          f"malformed: records {lines}")
     err = done.stderr.decode().splitlines()
     check(err == ["tallymar: standard input:3: 3 fields where the header has 4",
                   "tallymar: standard input:6: a quote in a field that does not begin with one",
@@ -274,7 +297,16 @@ def check_malformed(program, folder):
                   "tallymar: standard input:10: a line longer than 4096 bytes",
                   "tallymar: standard input:12: a quoted field is not closed"],
           f"malformed: {err}")
-    check(done.returncode == 1, f"malformed: status {done.returncode}")
+    check(done.returncode == 3, f"malformed: status {done.returncode}")
+    # In JSON Lines, and among the rows of schedules, where the loan's id would be.
+    as_json = run(program, ["--loans=-", "--solve=P", "--format=json"], stdin_bytes=text.encode())
+    objects = [json.loads(l) for l in as_json.stdout.decode().splitlines()]
+    check([o["message"] for o in objects if o["message"].startswith("line ")] == lines
+          and as_json.returncode == 3, f"malformed: JSON {objects}")
+    rows = run(program, ["--loans=-", "--schedule", "--payment=100"], stdin_bytes=text.encode())
+    refused = [r for r in read_csv(rows.stdout, "malformed rows")[1:] if r[-1]]
+    check([r[-1] for r in refused] == lines and all(not any(r[:-1]) for r in refused)
+          and rows.returncode == 3, f"malformed: rows {refused}")
 
 
 def check_headers(program, folder):
@@ -340,7 +372,7 @@ def check_pictures(program, folder):
         f.write(b"old")
     done = run(program, [f"--loans={loans}", "--schedule", "--format=svg", f"--output={out}"])
     lines = read_csv(done.stdout, "pictures")
-    check(done.returncode == 1 and done.stderr == b"",
+    check(done.returncode == 3 and done.stderr == b"",
           f"pictures: status {done.returncode} {done.stderr!r}")
     check(lines[0] == ["id", "file", "message"], f"pictures: header {lines[0]}")
     names = ["home.svg", "loan-2.svg", None]
@@ -380,7 +412,7 @@ def check_pictures(program, folder):
     again = run(program, [f"--loans={twice}", "--schedule", "--format=svg", f"--output={out}"])
     lines = read_csv(again.stdout, "pictures twice")
     path = os.path.join(out, "home.svg")
-    check(again.returncode == 1
+    check(again.returncode == 3
           and lines[1:] == [["home", path, ""],
                             ["home", "", f"an earlier loan's picture is '{path}'"]],
           f"pictures twice: {again.returncode} {lines}")
@@ -415,8 +447,8 @@ def check_streamed(program, folder):
     child.stdin.flush()
     ready, _, _ = select.select([child.stdout], [], [], 10)
     got = os.read(child.stdout.fileno(), 4096) if ready else b""
-    check(got == b"id,loan,rate,payments,result,iterations,message\n"
-                 b"x,100000,9.5,360,840.85,,Payment Size = 840.85\n",
+    check(got == b"id,loan,rate,payments,result,full_result,iterations,message\n"
+                 b"x,100000,9.5,360,840.85,840.8542071787398,,Payment Size = 840.85\n",
           f"nothing out while the input waits: {got!r}")
     child.stdin.close()
     child.wait(timeout=10)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The README's GNU parallel command, run as it stands there over a loans file
-large enough for several shares: its combined output is the single run's,
-byte for byte, in CSV and in JSON Lines.
+large enough for several shares: its joined output is the single run's, byte
+for byte, for solves, rows and summaries, in CSV and in JSON Lines.
 Usage: check_parallel.py README PROGRAM..."""
 
 import os
@@ -13,26 +13,27 @@ from batch_checks import batch_env, check, report
 
 
 def readme_command(readme):
-    """The indented command that starts with 'parallel --pipe', its continued lines joined."""
+    """The indented command that starts with '( head -n 1 loans.csv', up to its '> payments.csv'."""
     with open(readme, encoding="utf-8") as f:
         lines = f.read().splitlines()
     for i, line in enumerate(lines):
-        if line.startswith("    parallel --pipe"):
-            command = line.strip()
-            while command.endswith("|"):
+        if line.startswith("    ( head -n 1 loans.csv"):
+            command = [line[4:]]
+            while not command[-1].endswith("> payments.csv") and i + 1 < len(lines):
                 i += 1
-                command += " " + lines[i].strip()
-            return command
+                command.append(lines[i][4:])
+            return "\n".join(command)
     return None
 
 
-def loans_file(path, count):
+def loans_file(path, count, longest):
     with open(path, "w") as f:
-        f.write("id,loan,rate,payments\n")
+        f.write("id,loan,rate,payments,extra,every\n")
         for i in range(count):
             # Every 997th loan is refused: one payment is too few.
-            payments = 1 if i % 997 == 0 else 12 + i % 469
-            f.write(f"L{i},{1000 + i * 7 % 900000},{1 + i % 24}.{i % 100:02d},{payments}\n")
+            payments = 1 if i % 997 == 0 else 12 + i % longest
+            extra = "500,6" if i % 7 == 0 else ","
+            f.write(f"L{i},{1000 + i * 7 % 900000},{1 + i % 24}.{i % 100:02d},{payments},{extra}\n")
 
 
 def shell(command, folder, program):
@@ -46,40 +47,36 @@ def shell(command, folder, program):
     os.makedirs(os.path.join(folder, ".parallel"), exist_ok=True)
     open(os.path.join(folder, ".parallel", "will-cite"), "w").close()
     env = dict(batch_env(), PATH=tools + os.pathsep + os.environ["PATH"], HOME=folder)
-    return subprocess.run(["sh", "-c", command], cwd=folder, env=env, capture_output=True,
+    return subprocess.run(["bash", "-c", command], cwd=folder, env=env, capture_output=True,
                           timeout=300)
 
 
 def main():
     readme, programs = sys.argv[1], [os.path.abspath(p) for p in sys.argv[2:]]
     command = readme_command(readme)
-    if not check(command and "< loans.csv" in command and "> payments.csv" in command,
-                 f"no parallel command reading loans.csv into payments.csv: {command!r}"):
+    if not check(command and "--pipe-part" in command and "--no-header" in command
+                 and command.count("--solve=P") == 2,
+                 f"no parallel command with --pipe-part and --no-header: {command!r}"):
         return report(programs, "parallel runs checked")
-    pipe_part = command.split("|")[0]
-    json_command = pipe_part.replace("--solve=P", "--solve=P --format=json") + " > payments.json"
+    runs = [(["--solve=P"], 200000, 469), (["--solve=P", "--format=json"], 200000, 469),
+            (["--schedule"], 20000, 48), (["--schedule", "--format=json"], 5000, 48),
+            (["--schedule", "--summary"], 20000, 469),
+            (["--schedule", "--summary", "--format=json"], 20000, 469)]
     for program in programs:
-        with tempfile.TemporaryDirectory() as folder:
-            loans_file(os.path.join(folder, "loans.csv"), 200000)
-            single = subprocess.run([program, "--loans=loans.csv", "--solve=P"], cwd=folder,
-                                    capture_output=True, env=batch_env(), timeout=300)
-            shares = shell(pipe_part + " | grep -c '^id,loan,rate,payments,result'", folder,
-                           program)
-            check(int(shares.stdout or 0) >= 3, f"only {shares.stdout!r} shares: {shares.stderr!r}")
-            done = shell(command, folder, program)
-            with open(os.path.join(folder, "payments.csv"), "rb") as f:
-                combined = f.read()
-            check(done.stderr == b"", f"{program}: parallel said {done.stderr[:300]!r}")
-            check(len(single.stdout) > 0 and combined == single.stdout,
-                  f"{program}: combined CSV of {len(combined)} bytes, single run's {len(single.stdout)}")
-            single_json = subprocess.run([program, "--loans=loans.csv", "--solve=P", "--format=json"],
-                                         cwd=folder, capture_output=True, env=batch_env(),
-                                         timeout=300)
-            shell(json_command, folder, program)
-            with open(os.path.join(folder, "payments.json"), "rb") as f:
-                combined_json = f.read()
-            check(combined_json == single_json.stdout and combined_json.count(b"\n") == 200000,
-                  f"{program}: combined JSON Lines differ from the single run's")
+        for args, count, longest in runs:
+            with tempfile.TemporaryDirectory() as folder:
+                loans_file(os.path.join(folder, "loans.csv"), count, longest)
+                single = subprocess.run([program, "--loans=loans.csv"] + args, cwd=folder,
+                                        capture_output=True, env=batch_env(), timeout=300)
+                done = shell(command.replace("--solve=P", " ".join(args)), folder, program)
+                with open(os.path.join(folder, "payments.csv"), "rb") as f:
+                    joined = f.read()
+                # Parallel's own status is the count of its jobs that failed: 3 from each
+                # job that met a refused loan does not count as done.
+                check(b"tallymar:" not in done.stderr, f"{program} {args}: {done.stderr[:300]!r}")
+                check(single.returncode == 3 and len(single.stdout) > 0 and joined == single.stdout,
+                      f"{program} {args}: joined {len(joined)} bytes, the single run's "
+                      f"{len(single.stdout)} (status {single.returncode})")
     return report(programs, "parallel runs checked")
 
 

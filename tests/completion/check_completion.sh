@@ -48,7 +48,7 @@ touch loan.prf loan.sch other.csv -- --odd.prf
 mkdir folder
 
 expect '--schedule' tallymar --sch
-expect '--save= --schedule --solve= --start=' tallymar --s
+expect '--save= --schedule --solve= --start= --summary' tallymar --s
 expect '--payment= --payments=' tallymar --pay
 expect '-h' tallymar -h
 # '=' as a word break, as bash has it by default.
@@ -75,7 +75,7 @@ expect 'loan.prf loan.sch' tallymar --schedule loan.
 expect '--odd.prf' tallymar --schedule -- --o
 
 # Every option the help names, and no other.
-from_help=$("$program" --help | grep -o -- '--[a-z][a-z]*' | LC_ALL=C sort -u | paste -sd ' ')
+from_help=$("$program" --help | grep -o -- '--[a-z][a-z]*\(-[a-z][a-z]*\)*' | LC_ALL=C sort -u | paste -sd ' ')
 from_script=$(replies tallymar -- | tr ' ' '\n' | sed 's/=$//' | grep -- '^--' | LC_ALL=C sort -u | paste -sd ' ')
 if [[ $from_help != "$from_script" ]]; then
     echo "FAILED: the help names '$from_help', the completion offers '$from_script'"

@@ -53,11 +53,17 @@ schedule_row row_of(const row_case& c)
     return r;
 }
 
+// The day as ISO 8601 writes it: past 9999 in the expanded form, a plus before the year.
+void iso_day(char (&date)[64], const civil_date& day)
+{
+    std::snprintf(date, sizeof date, day.year > 9999 ? "+%d-%02d-%02d" : "%04d-%02d-%02d",
+                  day.year, day.month, day.day);
+}
+
 std::string expected_row(const schedule_row& r)
 {
     char date[64];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", r.paid_on.year, r.paid_on.month,
-                  r.paid_on.day);
+    iso_day(date, r.paid_on);
     if (r.additional)
         return "{\"number\":null,\"date\":\"" + std::string(date) + "\",\"payment\":" +
                amount_text(r.principal) + ",\"principal\":" + amount_text(r.principal) +
@@ -117,8 +123,7 @@ const row_case cases[] = {
 std::string expected_csv_row(const schedule_row& r, const std::string& lead)
 {
     char date[64];
-    std::snprintf(date, sizeof date, "%04d-%02d-%02d", r.paid_on.year, r.paid_on.month,
-                  r.paid_on.day);
+    iso_day(date, r.paid_on);
     if (r.additional)
         return lead + "," + date + "," + amount_text(r.principal, false) + "," +
                amount_text(r.principal, false) + ",,,," + amount_text(r.balance, false) + ",1\n";

@@ -51,7 +51,7 @@ TEST(payment_dates, days_are_civil_days)
                               {10957, "2000-01-01"},  {11017, "2000-03-01"},
                               {21915, "2030-01-01"},  {47540, "2100-02-28"},
                               {47541, "2100-03-01"},  {2932896, "9999-12-31"},
-                              {2932897, "10000-01-01"}};
+                              {2932897, "+10000-01-01"}};
     for (const day_case& c : cases) {
         EXPECT_EQ(iso(civil_from_days(c.days)), c.text);
         EXPECT_EQ(days_from_civil(civil_from_days(c.days)), c.days);

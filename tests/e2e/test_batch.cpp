@@ -659,7 +659,7 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
         {{"--schedule=yes"}, "tallymar: option '--schedule' doesn't allow an argument"},
         {{"--help=me"}, "tallymar: option '--help' doesn't allow an argument"},
         {{"--s"}, "tallymar: option '--s' is ambiguous; possibilities: '--solve' '--schedule' "
-                  "'--save' '--start'"},
+                  "'--summary' '--save' '--start'"},
         {{"--solve=X"}, "tallymar: --solve takes L, P, I or N, not 'X'"},
         {{"--solve=PI"}, "tallymar: --solve takes L, P, I or N, not 'PI'"},
         {{"--solve=\033c"}, "tallymar: --solve takes L, P, I or N, not '\\033c'"},
@@ -676,7 +676,8 @@ TEST_P(e2e_batch, usage_errors_name_the_problem)
          "per loan"},
         {{"--loans=-", "--solve=P", "--save=x.prf"},
          "tallymar: --save keeps one loan, not the loans of --loans"},
-        {{"--loans=l.csv", "--schedule", "--payments=12"},
+        // A schedule's payments are its term only where no payment is given.
+        {{"--loans=l.csv", "--schedule", "--payment=100", "--payments=12"},
          "tallymar: --payments has no effect on --schedule, which works out the number of payments"},
         {{"--solve=P", "--output=x"},
          "tallymar: --output has no effect on --solve=P, which works out the payment size"},

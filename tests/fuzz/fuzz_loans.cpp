@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool schedule = data[0] % 8 == 0;
     batch_request request{schedule ? batch_action::schedule : batch_action::solve,
                           solves[data[0] / 8 % 4],
-                          data[0] / 32 % 2 ? schedule_format::json : schedule_format::csv,
+                          data[0] / 32 % 2 ? output_format::json : output_format::csv,
                           nullptr, nullptr, data[0] / 64 % 2 != 0, name};
     loan_profile loan;
     reset_loan_profile(loan);
     int status = run_many_loans(request, loan);
     close(fd);
-    if (status < 0 || status > 2)
+    if (status < 0 || status > 3)
         __builtin_trap();
     return 0;
 }

@@ -126,6 +126,63 @@ TEST(loan_cells, a_loan_lacking_values_names_their_columns)
     }
 }
 
+TEST(loan_cells, a_column_the_command_does_not_use_is_left_unchecked)
+{
+    std::vector<std::string_view> names{"loan", "rate", "payments", "start", "payment"};
+    std::vector<std::string_view> cells{"1000", "12", "12", "Jan 1995", "lots"};
+    loans_header header{};
+    ASSERT_EQ(read_loan_columns(names, header).problem, header_problem::none);
+    loan_profile loan;
+    reset_loan_profile(loan);
+    double payment = loan.payment_size;
+    char message[CELL_MESSAGE_SIZE];
+    // A solve of the payment uses neither the start nor the payment it works out.
+    EXPECT_TRUE(apply_loan_cells(header, cells, loan, message,
+                                 set_of(command::solve_payment_size)))
+        << message;
+    EXPECT_EQ(loan.payment_size, payment);
+    EXPECT_EQ(loan.num_payments, 12);
+    // A schedule uses the start: there the cell is refused.
+    EXPECT_FALSE(apply_loan_cells(header, cells, loan, message, set_of(command::schedule)));
+    EXPECT_STREQ(message, "start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)");
+}
+
+TEST(loan_cells, a_value_is_given_by_a_cell_not_blank)
+{
+    std::vector<std::string_view> names{"id", "payment", "payments"};
+    loans_header header{};
+    ASSERT_EQ(read_loan_columns(names, header).problem, header_problem::none);
+    std::vector<std::string_view> cells{"a", " ", "360"};
+    EXPECT_FALSE(gives_value(header, cells, option_id::payment));
+    EXPECT_TRUE(gives_value(header, cells, option_id::payments));
+    EXPECT_FALSE(gives_value(header, cells, option_id::rate));
+}
+
+TEST(loan_cells, iso_starts_are_taken_from_1970_on)
+{
+    const struct {
+        std::string_view text;
+        int month, year;
+        std::string message;
+    } cases[] = {
+        {"2045-03", 2, 75, ""},
+        {" 1970-01 ", 0, 0, ""},
+        {"2029-12", 11, 59, ""},
+        {"9999-12", 11, 8029, ""},
+        {"1969-12", 0, 0, "start: A start YYYY-MM is a month from 1970-01 to 9999-12"},
+        {"2030-13", 0, 0, "start: A start YYYY-MM is a month from 1970-01 to 9999-12"},
+        {"2030-1", 0, 0, "start: Unrecognized month and year - Format is 'Mmm yy' (ex: Jan 95)"},
+    };
+    for (const auto& c : cases) {
+        loan_profile loan;
+        EXPECT_EQ(cell_outcome("start", c.text, loan), c.message) << c.text;
+        if (!c.message.empty())
+            continue;
+        EXPECT_EQ(loan.start_month, c.month) << c.text;
+        EXPECT_EQ(loan.start_year, c.year) << c.text;
+    }
+}
+
 TEST(loan_cells, header_problems_name_the_column)
 {
     EXPECT_EQ(header_text({"loan", "rte"}), "unknown column 'rte'");
