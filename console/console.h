@@ -94,7 +94,13 @@ void con_stop();
 // suspend key (Ctrl-Z) and a SIGTSTP suspend the program meanwhile (con_suspend).
 int con_read_byte();
 // Next whole key read straight from the keyboard: an extended key is 0 then its scan code, consumed together.
-int con_read_raw_key();
+inline int con_read_raw_key()
+{
+    int byte = con_read_byte();
+    if (byte == 0)
+        con_read_byte(); // the scan code belongs to the same key
+    return byte;
+}
 // After the first byte of a UTF-8 character typed as a key: the rest of its
 // bytes, taken without waiting, so that the character counts as one key.
 void con_drop_rest_of_character(int first_byte);
