@@ -1,10 +1,14 @@
-// Keys: curses reads the terminal's own key strings; each key goes out DOS
-// style, an extended key as 0 then its PC scan code.
+// Keys: the terminal's bytes are read here, into a buffer of held bytes, and
+// taken as keys by the strings the terminal's description gives for them (and
+// the other forms terminals send); each key goes out DOS style, an extended key
+// as 0 then its PC scan code. Every wait blocks in poll, bounded where a key's
+// rest may still come.
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <curses.h>
 #include <term.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "console/terminal_state.h"
@@ -16,108 +20,239 @@ key_state keys;
 
 namespace {
 
-// PC scan codes of the keys a terminal reports through keypad().
-struct key_translation {
-    int curses_key;
-    unsigned char scan_code;
+enum : int {
+    ESCAPE = 27,
+    // How long the rest of a key's string may take to come after its first bytes.
+    KEY_REST_MS = 25,
+    // The most bytes a sequence the description does not know is read to.
+    LONGEST_UNKNOWN = 32,
 };
 
-const key_translation extended_keys[] = {
-    {KEY_F(1), 59},  {KEY_F(2), 60},   {KEY_F(3), 61},   {KEY_F(4), 62},  {KEY_F(5), 63},
-    {KEY_F(6), 64},  {KEY_F(7), 65},   {KEY_F(8), 66},   {KEY_F(9), 67},  {KEY_F(10), 68},
-    {KEY_F(11), 133}, {KEY_F(12), 134}, {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75},
-    {KEY_RIGHT, 77}, {KEY_HOME, 71},   {KEY_END, 79},    {KEY_PPAGE, 73}, {KEY_NPAGE, 81},
-    {KEY_IC, 82},    {KEY_DC, 83},
-};
-
-// The PC's Alt scan codes of the letters a to z.
-const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                                   49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 // A key the PC keyboard has no code for: a scan code no PC key sends.
 const unsigned char unknown_key_code = 1;
 
-int translate(int ch)
+// The PC's Alt scan codes of the letters a to z.
+const unsigned char alt_letter_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// PC scan codes of the keys the terminal's description names.
+struct described_key {
+    const char* capability;
+    unsigned char scan_code;
+};
+
+const described_key described_keys[] = {
+    {"kf1", 59},    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},   {"kf5", 63},    {"kf6", 64},
+    {"kf7", 65},    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},  {"kf11", 133},  {"kf12", 134},
+    {"kcuu1", 72},  {"kcud1", 80},  {"kcub1", 75},  {"kcuf1", 77}, {"khome", 71},  {"kend", 79},
+    {"kpp", 73},    {"knp", 81},    {"kich1", 82},  {"kdch1", 83},
+};
+
+// What a string the terminal sends stands for.
+enum class key_meaning : unsigned char {
+    byte,     // a plain key: code is its byte
+    extended, // 0 then code, the scan code
+    dropped,  // no key at all: the markers around pasted text
+};
+
+struct key_string {
+    char bytes[15];
+    unsigned char length;
+    key_meaning meaning;
+    unsigned char code;
+};
+
+key_string known[64];
+std::size_t known_count;
+
+// A string taken as a key from now on; the first meaning given a string holds.
+void add_key(const char* bytes, key_meaning meaning, unsigned char code)
 {
-    if (ch == KEY_BACKSPACE || ch == 127)
-        return 8;
-    if (ch == KEY_ENTER || ch == '\n')
-        return 13;
-    if (ch == 0) {
-        keys.queued_scan_code = unknown_key_code; // Ctrl-@ (the byte 0) is a key, not the prefix of one
-        return 0;
+    if (!usable(bytes) || known_count == std::size(known))
+        return;
+    std::size_t n = std::strlen(bytes);
+    if (n >= sizeof known[0].bytes)
+        return;
+    for (std::size_t i = 0; i < known_count; ++i)
+        if (known[i].length == n && std::memcmp(known[i].bytes, bytes, n) == 0)
+            return;
+    key_string& k = known[known_count++];
+    std::memcpy(k.bytes, bytes, n);
+    k.length = static_cast<unsigned char>(n);
+    k.meaning = meaning;
+    k.code = code;
+}
+
+long long now_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Reads what the keyboard sent into the held bytes, waiting at most timeout_ms
+// for it (-1: until it sends or a signal comes). True when bytes came.
+bool take_input(int timeout_ms)
+{
+    if (keys.head == keys.tail) {
+        keys.head = keys.tail = 0;
+    } else if (keys.tail == HELD_SIZE && keys.head > 0) {
+        std::memmove(keys.held, keys.held + keys.head, keys.tail - keys.head);
+        keys.tail -= keys.head;
+        keys.head = 0;
     }
-    if (ch >= 0 && ch < 256)
-        return ch;
-    keys.queued_scan_code = unknown_key_code; // a key the PC keyboard has no code for
-    for (const key_translation& k : extended_keys)
-        if (k.curses_key == ch)
-            keys.queued_scan_code = k.scan_code;
+    // With no room the keyboard is not asked: its bytes wait in the terminal.
+    bool room = keys.tail < HELD_SIZE && !keys.gone;
+    if (!keyboard_ready(timeout_ms, room) || !room)
+        return false;
+    ssize_t got = read(STDIN_FILENO, keys.held + keys.tail, HELD_SIZE - keys.tail);
+    if (got > 0) {
+        keys.tail += static_cast<std::size_t>(got);
+        return true;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        keys.gone = true;
+    return false;
+}
+
+std::size_t held_count() { return keys.tail - keys.head; }
+
+void consume(std::size_t n) { keys.head += n < held_count() ? n : held_count(); }
+
+// The held byte at offset at, waiting up to timeout_ms for it to come; -1 when it did not.
+int held_byte(std::size_t at, int timeout_ms)
+{
+    long long deadline = now_ms() + timeout_ms;
+    for (bool asked = false;; asked = true) {
+        if (held_count() > at)
+            return keys.held[keys.head + at];
+        long long left = deadline - now_ms();
+        if (keys.gone || (asked && left <= 0))
+            return -1;
+        take_input(left > 0 ? static_cast<int>(left) : 0);
+    }
+}
+
+// The longest known string the held bytes from offset at start with, waiting a
+// moment for the rest of one they could begin when wait; nullptr for none.
+const key_string* known_string(std::size_t at, bool wait)
+{
+    const key_string* match = nullptr;
+    for (std::size_t n = 1; held_byte(at + n - 1, n > 1 && wait ? KEY_REST_MS : 0) >= 0; ++n) {
+        bool longer = false; // a known string goes on past these n bytes
+        for (std::size_t i = 0; i < known_count; ++i) {
+            const key_string& k = known[i];
+            if (k.length < n || std::memcmp(k.bytes, keys.held + keys.head + at, n) != 0)
+                continue;
+            if (k.length == n)
+                match = &k;
+            else
+                longer = true;
+        }
+        if (!longer)
+            break;
+    }
+    return match;
+}
+
+// The key is 0 and a scan code, the code read next.
+int extended(unsigned char scan_code)
+{
+    keys.queued_scan_code = scan_code;
     return 0;
 }
 
-int next_pending_key()
+// A sequence the description does not know, after its "\e[": parameters and
+// intermediates up to the final byte, read whole as one key no item holds. The
+// console's "\e[[A" has one byte more; an old mouse report three after its M.
+int unknown_control_sequence()
 {
-    nodelay(keys.pad, TRUE);
-    int ch = wgetch(keys.pad);
-    nodelay(keys.pad, FALSE);
+    std::size_t n = 2;
+    int ch = held_byte(n, KEY_REST_MS);
+    if (ch == 'M') {
+        n = 6;
+    } else if (ch == '[') {
+        n = 4;
+    } else {
+        while (ch >= 0x20 && ch <= 0x3f && n < LONGEST_UNKNOWN)
+            ch = held_byte(++n, KEY_REST_MS);
+        if (ch >= 0x40 && ch <= 0x7e)
+            ++n;
+    }
+    for (std::size_t i = 3; i < n; ++i)
+        held_byte(i, KEY_REST_MS); // the rest of a report sent in one piece
+    consume(n);
+    return extended(unknown_key_code);
+}
+
+// A held Esc that starts no known string: Esc alone (or Esc followed by a key of
+// its own, left to be read next); Alt and a letter; or a sequence the
+// description does not know, read whole, so that it is not taken for Esc and letters.
+int escape_key()
+{
+    int next = held_byte(1, 0);
+    if (next < 0 || next == ESCAPE || known_string(1, false)) {
+        consume(1);
+        return ESCAPE;
+    }
+    if (next == '[')
+        return unknown_control_sequence();
+    if (next == 'O') {
+        consume(held_byte(2, 0) >= 0 ? 3 : 2);
+        return extended(unknown_key_code);
+    }
+    consume(2);
+    if (next >= 'a' && next <= 'z')
+        return extended(alt_letter_codes[next - 'a']);
+    if (next >= 'A' && next <= 'Z')
+        return extended(alt_letter_codes[next - 'A']);
+    return extended(unknown_key_code);
+}
+
+// Takes the key the held bytes start with: its first byte, DOS style; -1 for
+// bytes that are no key.
+int take_key()
+{
+    if (const key_string* k = known_string(0, true)) {
+        consume(k->length);
+        if (k->meaning == key_meaning::dropped)
+            return -1;
+        return k->meaning == key_meaning::extended ? extended(k->code) : k->code;
+    }
+    int ch = keys.held[keys.head];
+    if (ch == ESCAPE)
+        return escape_key();
+    consume(1);
+    if (ch == 127)
+        return 8;
+    if (ch == '\n')
+        return 13;
+    if (ch == 0)
+        return extended(unknown_key_code); // Ctrl-@ (the byte 0) is a key, not the prefix of one
     return ch;
 }
 
-// A mouse report's bytes after its start ("\e[M" or the description's own):
-// button and place, up to M or m in the decimal form, three bytes in the other.
-void drop_mouse_report(bool decimal)
+// While only the size notice shows, keys do nothing: Ctrl-C still ends the
+// program and the suspend key suspends it.
+void drop_keys_at_notice()
 {
-    for (int i = 0; i < (decimal ? 32 : 3); ++i) {
-        int ch = next_pending_key();
-        if (ch == ERR || (decimal && (ch == 'M' || ch == 'm')))
-            return;
-    }
-}
-
-// The key a mouse report arrived as, read whole: one key no item holds.
-int mouse_report()
-{
-    const char* start = key_mouse;
-    drop_mouse_report(usable(start) && start[std::strlen(start) - 1] == '<');
-    return KEY_MOUSE;
-}
-
-// After an Esc: -1 for Esc alone (or Esc followed by a key of its own, left to
-// be read next); otherwise the scan code of what came with it at once: Alt
-// and a letter, or a sequence the terminal's description does not know (read
-// whole, so that it is not taken for Esc followed by letters).
-int escape_follower()
-{
-    int next = next_pending_key();
-    if (next == ERR)
-        return -1;
-    if (next == 27 || next >= KEY_MIN) {
-        ungetch(next);
-        keys.fifo_may_hold = true;
-        return -1;
-    }
-    if (next == '[') {
-        // Parameters and intermediates up to the final byte; the console's "\e[[A" has one more.
-        int ch = next_pending_key();
-        if (ch == 'M') {
-            drop_mouse_report(false);
-            return unknown_key_code;
+    while (held_count() > 0) {
+        int ch = keys.held[keys.head];
+        if (ch == CTRL_C)
+            con_exit_failure();
+        if (ch == signals.suspend_key && signals.job_control) {
+            consume(1);
+            con_suspend();
+            continue;
         }
-        if (ch == '[')
-            ch = next_pending_key();
-        while (ch != ERR && !(ch >= 0x40 && ch <= 0x7e))
-            ch = next_pending_key();
-    } else if (next == 'O') {
-        next_pending_key();
-    } else if (next >= 'a' && next <= 'z') {
-        return alt_letter_codes[next - 'a'];
-    } else if (next >= 'A' && next <= 'Z') {
-        return alt_letter_codes[next - 'A'];
+        take_key();
+        keys.queued_scan_code = -1;
     }
-    return unknown_key_code;
 }
 
-// Waits until a key can be read or a signal came; ends the program on a signal.
+// Waits until a held byte can be taken as a key, acting meanwhile on signals,
+// resizes and keys typed at the size notice; ends the program on a signal, and
+// when the keyboard is gone with no key left.
 void wait_for_key()
 {
     for (;;) {
@@ -133,62 +268,46 @@ void wait_for_key()
         }
         if (take_resize())
             continue;
-        bool ready = keyboard_ready();
-        if (signals.ending || signals.resize || signals.suspend || signals.resumed)
-            continue;
-        if (ready)
+        if (size.too_small || size.notice_shown)
+            drop_keys_at_notice();
+        else if (held_count() > 0)
             return;
+        if (keys.gone)
+            con_exit_failure(); // hang up
+        take_input(-1);
     }
-}
-
-// The next key from curses, or ERR when the keyboard is gone.
-int next_key()
-{
-    if (keys.fifo_may_hold) {
-        int ch = next_pending_key();
-        if (ch != ERR)
-            return ch; // more may follow it there
-        keys.fifo_may_hold = false;
-    }
-    wait_for_key();
-    errno = 0;
-    int ch = wgetch(keys.pad);
-    if (signals.ending)
-        con_end_by_signal();
-    return ch;
 }
 
 } // namespace
 
-// Key reading from the terminal, with the keypad's strings and both forms of the cursor keys.
+// The strings the terminal's description gives its keys, then the forms other
+// terminals of its family send, each taken as its key.
 void start_keys()
 {
-    set_escdelay(25);
-    keys.pad = newpad(1, 1);
-    if (!keys.pad)
-        std::exit(1);
-    keypad(keys.pad, TRUE);
-    define_key("\033OM", KEY_ENTER); // the keypad Enter under screen and tmux
+    keypad(stdscr, TRUE); // the keypad's and cursor keys' strings are the description's
+    for (const described_key& k : described_keys)
+        add_key(tigetstr(k.capability), key_meaning::extended, k.scan_code);
+    add_key(key_backspace, key_meaning::byte, 8);
+    add_key(key_enter, key_meaning::byte, 13);
+    add_key("\033OM", key_meaning::byte, 13); // the keypad Enter under screen and tmux
     // The cursor keys in both forms: a program that reset the cursor-key mode leaves the other.
     static const struct {
         char final;
-        int key;
-    } cursor_keys[] = {{'A', KEY_UP},   {'B', KEY_DOWN}, {'C', KEY_RIGHT},
-                       {'D', KEY_LEFT}, {'H', KEY_HOME}, {'F', KEY_END}};
+        unsigned char scan_code;
+    } cursor_keys[] = {{'A', 72}, {'B', 80}, {'C', 77}, {'D', 75}, {'H', 71}, {'F', 79}};
     for (const auto& k : cursor_keys) {
-        char normal[] = {'\033', '[', k.final, '\0'};
-        char application[] = {'\033', 'O', k.final, '\0'};
-        define_key(normal, k.key);
-        define_key(application, k.key);
+        const char normal[] = {'\033', '[', k.final, '\0'};
+        const char application[] = {'\033', 'O', k.final, '\0'};
+        add_key(normal, key_meaning::extended, k.scan_code);
+        add_key(application, key_meaning::extended, k.scan_code);
     }
 }
 
-// Keys typed while the terminal's report was awaited are read before any typed after.
+// Keys typed while the terminal's report was awaited, after those held before.
 void take_typed_ahead()
 {
-    for (std::size_t i = keys.typed_ahead_count; i-- > 0;)
-        ungetch(static_cast<unsigned char>(keys.typed_ahead[i]));
-    keys.fifo_may_hold = keys.fifo_may_hold || keys.typed_ahead_count > 0;
+    for (std::size_t i = 0; i < keys.typed_ahead_count && keys.tail < HELD_SIZE; ++i)
+        keys.held[keys.tail++] = static_cast<unsigned char>(keys.typed_ahead[i]);
     keys.typed_ahead_count = 0;
 }
 
@@ -201,15 +320,13 @@ void con_drop_rest_of_character(int first_byte)
     char bytes[UTF8_MAX_BYTES] = {static_cast<char>(first_byte)};
     std::size_t n = 1;
     while (n < sizeof bytes && utf8_sequence_length({bytes, n}) == 0) {
-        int ch = next_pending_key();
-        if (ch == ERR)
+        int ch = held_byte(0, 0);
+        if (ch < 0)
             return;
         bytes[n++] = static_cast<char>(ch);
-        if (ch > 255 || utf8_sequence_length({bytes, n}) < 0) {
-            ungetch(ch); // no part of the character: a key of its own
-            keys.fifo_may_hold = true;
-            return;
-        }
+        if (utf8_sequence_length({bytes, n}) < 0)
+            return; // no part of the character: a key of its own
+        consume(1);
     }
 }
 
@@ -223,37 +340,14 @@ int con_read_byte()
     if (!take_resize()) // a resize while the program worked is shown at its new size at once
         flush();
     for (;;) {
-        int ch = next_key();
-        if (ch == ERR) {
-            if (errno == EINTR || signals.resize || signals.suspend || signals.resumed)
-                continue;
-            con_exit_failure(); // the keyboard is gone: hang up
-        }
-        if (ch == KEY_RESIZE)
-            continue;
-        if (ch == signals.suspend_key && signals.job_control) {
+        wait_for_key();
+        if (keys.held[keys.head] == signals.suspend_key && signals.job_control) {
+            consume(1);
             con_suspend();
             continue;
         }
-        if (ch == KEY_MOUSE)
-            ch = mouse_report();
-        if (size.too_small || size.notice_shown) {
-            if (ch == CTRL_C)
-                con_exit_failure();
-            if (ch == 27) {
-                escape_follower();
-                keys.fifo_may_hold = true;
-            }
-            continue;
-        }
-        if (ch == 27) {
-            int code = escape_follower();
-            keys.fifo_may_hold = true; // curses may keep bytes it read past the Esc
-            if (code >= 0) {
-                keys.queued_scan_code = code;
-                return 0;
-            }
-        }
-        return translate(ch);
+        int key = take_key();
+        if (key >= 0)
+            return key;
     }
 }

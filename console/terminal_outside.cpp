@@ -138,7 +138,7 @@ int con_prompt_outside(const char* text)
             keys.typed_ahead_count = 0;
         } else {
             raw_keyboard keyboard(0);
-            while (!signals.ending && !signals.suspend && !keyboard_ready()) {
+            while (!signals.ending && !signals.suspend && !keyboard_ready(-1, true)) {
             }
             // The key, and the rest of a sequence it began, are taken whole.
             char bytes[64];

@@ -75,17 +75,18 @@ void install_handlers()
         sigaction(SIGTSTP, &old, nullptr);
 }
 
-// One wait for the keyboard or the signal pipe: true when the keyboard has a
-// byte for us, or is gone; false when a signal woke the wait.
-bool keyboard_ready()
+// One wait for the keyboard (when asked) or the signal pipe, of at most
+// timeout_ms (-1: no limit): true when the keyboard has a byte for us, or is
+// gone; false when a signal woke the wait or the time ran out.
+bool keyboard_ready(int timeout_ms, bool keyboard)
 {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals.pipe[0], POLLIN, 0}};
-    int n = poll(fds, signals.pipe[0] >= 0 ? 2 : 1, -1);
+    pollfd fds[2] = {{keyboard ? STDIN_FILENO : -1, POLLIN, 0}, {signals.pipe[0], POLLIN, 0}};
+    int n = poll(fds, 2, timeout_ms);
     if (n < 0 && errno == EINTR)
         return false;
     if (fds[1].revents & POLLIN)
         drain_signal_pipe();
-    return n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+    return keyboard && (n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)));
 }
 
 // Smaller than 80x24: too small for the screen, even with a row left out.

@@ -11,7 +11,7 @@
 
 namespace tty {
 
-enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16, TYPED_AHEAD_SIZE = 64 };
+enum : int { CTRL_C = 3, OUTPUT_SIZE = 1 << 16, TYPED_AHEAD_SIZE = 64, HELD_SIZE = 4096 };
 
 // The display taken for the run (terminal_display.cpp).
 struct display_state {
@@ -63,9 +63,11 @@ extern signal_state signals;
 
 // Keys read and not yet delivered (terminal_keys.cpp).
 struct key_state {
-    WINDOW* pad; // reading keys from a pad never makes curses draw
-    int queued_scan_code = -1;
-    bool fifo_may_hold; // curses may hold bytes of a key already read from the terminal
+    // Bytes read from the keyboard, not yet taken as keys: those from head to tail.
+    unsigned char held[HELD_SIZE];
+    std::size_t head, tail;
+    bool gone; // the keyboard hung up
+    int queued_scan_code = -1; // the second byte of an extended key
     // Keys typed before the terminal's report of the cursor came, kept for the key wait after it.
     char typed_ahead[TYPED_AHEAD_SIZE];
     std::size_t typed_ahead_count;
@@ -85,7 +87,7 @@ void show_notice();
 
 // Sizes and signals (terminal_signals.cpp).
 void install_handlers();
-bool keyboard_ready();
+bool keyboard_ready(int timeout_ms, bool keyboard);
 bool smaller_than_usable(int across, int down);
 void take_size();
 void show_size();
