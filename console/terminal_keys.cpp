@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -301,6 +302,20 @@ void start_keys()
         add_key(normal, key_meaning::extended, k.scan_code);
         add_key(application, key_meaning::extended, k.scan_code);
     }
+    // F1 to F4 as the others of the family send them: the VT100's "\eOP", the
+    // older xterm's "\e[11~" (PuTTY's too) and the linux console's "\e[[A".
+    for (unsigned char i = 0; i < 4; ++i) {
+        const unsigned char scan_code = static_cast<unsigned char>(59 + i);
+        const char vt100[] = {'\033', 'O', static_cast<char>('P' + i), '\0'};
+        const char numbered[] = {'\033', '[', '1', static_cast<char>('1' + i), '~', '\0'};
+        const char console[] = {'\033', '[', '[', static_cast<char>('A' + i), '\0'};
+        for (const char* form : {vt100, numbered, console})
+            add_key(form, key_meaning::extended, scan_code);
+    }
+    // The markers a terminal in bracketed-paste mode (left on by another program)
+    // puts around pasted text: dropped, the text's keys act.
+    add_key("\033[200~", key_meaning::dropped, 0);
+    add_key("\033[201~", key_meaning::dropped, 0);
 }
 
 // Keys typed while the terminal's report was awaited, after those held before.
