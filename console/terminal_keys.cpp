@@ -233,27 +233,26 @@ int take_key()
     return ch;
 }
 
-// While only the size notice shows, keys do nothing: Ctrl-C still ends the
-// program and the suspend key suspends it.
-void drop_keys_at_notice()
+// While only the size notice shows, keys are held for the screen to come, but
+// Ctrl-C still ends the program and the suspend key suspends it.
+void take_controls_at_notice()
 {
-    while (held_count() > 0) {
-        int ch = keys.held[keys.head];
+    for (std::size_t at = keys.head; at < keys.tail; ++at) {
+        int ch = keys.held[at];
         if (ch == CTRL_C)
             con_exit_failure();
         if (ch == signals.suspend_key && signals.job_control) {
-            consume(1);
+            std::memmove(keys.held + at, keys.held + at + 1, keys.tail - at - 1);
+            --keys.tail;
             con_suspend();
-            continue;
+            return;
         }
-        take_key();
-        keys.queued_scan_code = -1;
     }
 }
 
 // Waits until a held byte can be taken as a key, acting meanwhile on signals,
-// resizes and keys typed at the size notice; ends the program on a signal, and
-// when the keyboard is gone with no key left.
+// resizes and the controls typed at the size notice; ends the program on a
+// signal, and when the keyboard is gone with no key left.
 void wait_for_key()
 {
     for (;;) {
@@ -269,10 +268,13 @@ void wait_for_key()
         }
         if (take_resize())
             continue;
-        if (size.too_small || size.notice_shown)
-            drop_keys_at_notice();
-        else if (held_count() > 0)
+        if (size.too_small || size.notice_shown) {
+            take_controls_at_notice();
+            if (signals.suspend || signals.resumed || signals.resize)
+                continue;
+        } else if (held_count() > 0) {
             return;
+        }
         if (keys.gone)
             con_exit_failure(); // hang up
         take_input(-1);

@@ -600,14 +600,14 @@ void flush()
     send_output();
 }
 
-// Only the size notice, until the terminal is large enough again; keys wait meanwhile.
+// Only the size notice, until the terminal is large enough again; keys are held meanwhile.
 void show_notice()
 {
     output.cursor_row = output.cursor_col = -1;
     reset_attributes();
     put_cap(clear_screen);
     char notice[80];
-    std::snprintf(notice, sizeof notice, "Tallymar needs 80x25: the window is %dx%d", size.width, size.height);
+    std::snprintf(notice, sizeof notice, "Tallymar needs 80x24: the window is %dx%d", size.width, size.height);
     move_to(0, 0);
     put_text(notice);
     output.cursor_row = output.cursor_col = -1;
