@@ -132,6 +132,9 @@ void con_stop()
 {
     if (!display.active)
         return;
+    // The user's shell gets a sane terminal, whatever was written to it.
+    reset_modes(false);
+    reset_margins();
     // A terminal without a screen of its own for programs keeps what was drawn: cleared in its own colours.
     if (!usable(exit_ca_mode)) {
         reset_attributes();

@@ -74,16 +74,55 @@ void reset_attributes()
     output.attr_bold = false;
 }
 
-// What a stray write may have changed, as at start: the character set back to
-// ASCII, insert mode off, autowrap, and the keypad and cursor-key modes.
+namespace {
+
+// The description's string, or where it has none the ANSI form.
+void put_cap_or_ansi(const char* cap, const char* ansi)
+{
+    if (usable(cap))
+        put_cap(cap);
+    else
+        put_text(ansi);
+}
+
+// True when the description's string sends these bytes among its own.
+bool cap_sends(const char* cap, const char* bytes) { return usable(cap) && std::strstr(cap, bytes); }
+
+} // namespace
+
+// What a stray write may have changed, as at start, by the description's own
+// strings where it has them and the ANSI forms where it has not: the terminal's
+// alternate character set where it keeps one, ASCII into G0 and G0 in use,
+// insert mode off, autowrap on, and the keypad and cursor-key modes. The cursor stays.
 void reset_modes(bool keypad_on)
 {
     put_cap(ena_acs);
     put_cap(exit_alt_charset_mode);
-    put_cap(exit_insert_mode);
+    if (!cap_sends(ena_acs, "\033(B") && !cap_sends(exit_alt_charset_mode, "\033(B"))
+        put_text("\033(B");
+    if (!cap_sends(exit_alt_charset_mode, "\017"))
+        put_text("\017");
+    put_cap_or_ansi(exit_insert_mode, "\033[4l");
     if (auto_right_margin)
-        put_cap(enter_am_mode);
-    put_cap(keypad_on ? keypad_xmit : keypad_local);
+        put_cap_or_ansi(enter_am_mode, "\033[?7h");
+    // Without the description's strings the keys it names are the normal mode's.
+    put_cap_or_ansi(keypad_on ? keypad_xmit : keypad_local, "\033[?1l\033>");
+}
+
+// The scroll region the whole terminal; the cursor goes home.
+void reset_scroll_region()
+{
+    if (usable(change_scroll_region))
+        put_cap(tiparm(change_scroll_region, 0, size.height - 1));
+    else
+        put_text("\033[r");
+}
+
+// Origin mode off (no description names it) and the scroll region the whole terminal.
+void reset_margins()
+{
+    put_text("\033[?6l");
+    reset_scroll_region();
 }
 
 namespace {
@@ -539,13 +578,15 @@ void send_changes()
 void clear_for_repaint()
 {
     output.cursor_row = output.cursor_col = -1;
-    if (output.modes_unknown)
+    if (output.modes_unknown) {
         reset_modes(true);
+        reset_margins();
+    } else {
+        reset_scroll_region();
+    }
     output.modes_unknown = false;
     reset_attributes();
     put_cap(cursor_normal);
-    if (usable(change_scroll_region))
-        put_cap(tiparm(change_scroll_region, 0, size.height - 1));
     screen_cell blank{' ', 255, 255}; // matches no cell of the grid
     if (back_color_erase && size.width == SCREEN_COLS && size.height == rows_shown()) {
         int count[16][8] = {};

@@ -82,6 +82,7 @@ void put_cap(const char* cap);
 void put_text(const char* text);
 void reset_attributes();
 void reset_modes(bool keypad_on);
+void reset_margins();
 void flush();
 void show_notice();
 
