@@ -229,3 +229,59 @@ TEST_P(e2e_test, the_repaint_and_the_end_reset_the_modes_a_stray_write_changed)
         }
     }
 }
+
+// After a backquote at a menu the cursor stands where the menu's wait put it,
+// after "Command        : ", on 25 rows and on 24 (where that line is row 23).
+TEST_P(e2e_test, the_cursor_after_a_repaint_is_where_the_wait_put_it)
+{
+    static const char* const menus[] = {"", "l", "p", "i", "n", "s", "f", "a"};
+    for (int rows : {25, 24}) {
+        e2e_options o = options();
+        o.rows = rows;
+        e2e_session* s = start(o);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", rows, 1, E2E_TIMEOUT_MS)) << screen();
+        for (const char* keys : menus) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, menu after \"" + keys + "\"");
+            ASSERT_TRUE(type(keys));
+            int row = 0, col = 0;
+            e2e_cursor(s, &row, &col);
+            EXPECT_EQ(row, rows - 1);
+            EXPECT_EQ(col, 18);
+            e2e_feed_terminal(s, garbage);
+            ASSERT_TRUE(type("`"));
+            int after_row = 0, after_col = 0;
+            e2e_cursor(s, &after_row, &after_col);
+            EXPECT_EQ(after_row, row) << screen();
+            EXPECT_EQ(after_col, col);
+            if (*keys) {
+                ASSERT_TRUE(type("q"));
+            }
+        }
+    }
+}
+
+// A backquote in a typed reply is a character of the reply, and its echo sends
+// every cell again: what a stray write changed is repaired, and the reply's
+// echo and its next characters stand in its field.
+TEST_P(e2e_test, a_backquote_in_a_reply_repaints_around_its_echo)
+{
+    e2e_session* s = start_main_menu();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(type("lP12"));
+    const std::string text = screen();
+    const std::string cells = cells_of(s);
+    e2e_feed_terminal(s, garbage);
+    ASSERT_TRUE(type("`"));
+    EXPECT_EQ(text_at(24, 18, 4), "12` ") << screen();
+    std::string repainted = screen();
+    EXPECT_EQ(repainted.substr(0, 23 * 81), text.substr(0, 23 * 81));
+    EXPECT_EQ(repainted.substr(24 * 81), text.substr(24 * 81));
+    EXPECT_EQ(cells_of(s).substr(0, 100), cells.substr(0, 100));
+    ASSERT_TRUE(type("\b"));
+    ASSERT_TRUE(type("3"));
+    EXPECT_EQ(text_at(24, 18, 4), "123 ") << screen();
+    ASSERT_TRUE(type("\r"));
+    EXPECT_NE(screen().find("123.00"), std::string::npos) << screen();
+    EXPECT_EQ(e2e_bells(s), 0);
+}

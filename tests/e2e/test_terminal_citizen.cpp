@@ -71,8 +71,8 @@ TEST_P(e2e_test, backquote_repairs_what_another_program_wrote)
         int row_now = 0, col_now = 0;
         e2e_cursor(s, &row_now, &col_now);
         bool page = p.shown == std::string("Main Menu Help");
-        // A menu is drawn afresh, which leaves the cursor after the message line's label.
-        EXPECT_EQ(row_now, page ? cursor_row : 25);
+        // The cursor where the wait put it: at a menu after the command line's label.
+        EXPECT_EQ(row_now, page ? cursor_row : 24);
         EXPECT_EQ(col_now, page ? cursor_col : 18);
         EXPECT_EQ(e2e_bells(s), 0);
 
