@@ -110,6 +110,8 @@ void con_tone(int hertz, int milliseconds);
 // The outside program has the terminal's own screen as the user left it, in the
 // terminal's own colours; what it wrote stays there, on lines of their own.
 void con_leave();
+// With a signal that ends the program pending, the display stays left: the
+// program's end keeps the outside program's lines and the cursor under them.
 void con_return();
 // While the display is left: text at the start of the line under what the
 // outside program wrote, in the terminal's own colours; returns the key pressed

@@ -25,7 +25,8 @@ namespace {
 void add_problem(const char* text)
 {
     std::size_t used = std::strlen(display.problem_text);
-    std::snprintf(display.problem_text + used, sizeof display.problem_text - used, "%s%s", used ? "; " : "", text);
+    std::snprintf(display.problem_text + used, sizeof display.problem_text - used, "%s%s", used ? "; " : "",
+                  text);
     display.problem = display.problem_text;
 }
 
@@ -134,14 +135,22 @@ void con_stop()
         return;
     // The user's shell gets a sane terminal, whatever was written to it.
     reset_modes(false);
-    reset_margins();
-    // A terminal without a screen of its own for programs keeps what was drawn: cleared in its own colours.
-    if (!usable(exit_ca_mode)) {
-        reset_attributes();
-        put_cap(clear_screen);
+    // Where the terminal shows this program's screen, its margins too, and a
+    // terminal without a screen of its own for programs keeps what was drawn:
+    // cleared in its own colours. An outside program's lines and the cursor under them stay.
+    bool own_screen = !display.left && (usable(exit_ca_mode) || output.drawn);
+    if (own_screen) {
+        reset_margins();
+        if (!usable(exit_ca_mode)) {
+            reset_attributes();
+            put_cap(clear_screen);
+        }
     }
     send_output();
-    endwin();
+    if (!display.left)
+        endwin();
+    else
+        reset_shell_mode(); // the keyboard's modes as the shell had them, whatever the outside program left
     hand_back();
     display.active = false;
 }

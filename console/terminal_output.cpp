@@ -639,6 +639,7 @@ void flush()
     send_changes();
     move_to(terminal_row(screen.cursor_row - 1), screen.cursor_col - 1);
     send_output();
+    output.drawn = true;
 }
 
 // Only the size notice, until the terminal is large enough again; keys are held meanwhile.
@@ -648,11 +649,13 @@ void show_notice()
     reset_attributes();
     put_cap(clear_screen);
     char notice[80];
-    std::snprintf(notice, sizeof notice, "Tallymar needs 80x24: the window is %dx%d", size.width, size.height);
+    std::snprintf(notice, sizeof notice, "Tallymar needs 80x24: the window is %dx%d", size.width,
+                  size.height);
     move_to(0, 0);
     put_text(notice);
     output.cursor_row = output.cursor_col = -1;
     send_output();
+    output.drawn = true;
     size.notice_shown = true;
     output.shown_valid = false;
 }

@@ -25,10 +25,11 @@ void hand_back()
 void take_back()
 {
     display.left = false;
+    output.drawn = false; // the outside program's lines stand until the next show
     doupdate(); // curses takes its modes and the terminal back
     take_typed_ahead();
     signals.resumed = 0; // every cell goes out again anyway
-    signals.suspend = 0;  // one sent while the outside program had the terminal is dropped, as a shell drops it
+    signals.suspend = 0; // one sent while the outside program had the terminal is dropped, as a shell drops it
     output.modes_unknown = true;
     take_size();
 }
@@ -121,6 +122,8 @@ void con_return()
     if (!display.at_line_start)
         to_line_start();
     send_output();
+    if (signals.ending)
+        return; // the program ends by it: the outside program's lines stay as they stand
     take_back(); // the menu drawn again goes out with the next show, in one write
 }
 

@@ -31,6 +31,7 @@ struct output_state {
     std::size_t used;
     screen_cell shown[SCREEN_ROWS][SCREEN_COLS]; // by the terminal's rows
     bool shown_valid;
+    bool drawn; // the terminal shows what this backend drew, not an outside program's lines
     bool modes_unknown; // the next whole repaint first resets the modes a stray write changes
     int cursor_row = -1, cursor_col = -1; // -1: unknown
     int attr_fg = -1, attr_bg = -1;       // -1: the terminal's own colour; -2: unknown

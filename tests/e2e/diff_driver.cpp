@@ -19,7 +19,10 @@ struct random_numbers {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         return static_cast<unsigned>(state >> 33) % bound;
     }
-    int between(int low, int high) { return low + static_cast<int>(next(static_cast<unsigned>(high - low + 1))); }
+    int between(int low, int high)
+    {
+        return low + static_cast<int>(next(static_cast<unsigned>(high - low + 1)));
+    }
 };
 
 // Text as a menu has it: words, runs of blanks, now and then a run of one character.

@@ -83,7 +83,8 @@ TEST_P(e2e_test, the_key_wait_uses_no_processor_time_after_any_keys_and_sizes)
             e2e_resize(s, size.rows, size.cols);
             e2e_signal(s, SIGWINCH); // once more, as a window manager may send it
             e2e_take_output_for(s, 300);
-            EXPECT_LT(core_share_over(pid, std::chrono::milliseconds(700)), 0.1) << "while idle at " << size.name;
+            EXPECT_LT(core_share_over(pid, std::chrono::milliseconds(700)), 0.1)
+                << "while idle at " << size.name;
         }
         // Still answering: a signal ends it with the terminal handed back.
         ASSERT_TRUE(wait_idle()) << screen();

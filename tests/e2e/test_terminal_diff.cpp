@@ -14,7 +14,8 @@ struct shown {
     int fg, bg;
     bool bold;
     explicit shown(const e2e_cell& cell)
-        : ch(cell.ch), fg(cell.ch == ' ' ? 0 : cell.fg), bg(cell.bg), bold(cell.ch != ' ' && cell.bold)
+        : ch(cell.ch), fg(cell.ch == ' ' ? 0 : cell.fg), bg(cell.bg),
+          bold(cell.ch != ' ' && cell.bold)
     {
     }
     bool operator==(const shown&) const = default;
@@ -63,7 +64,8 @@ TEST(terminal_diff, random_screens_show_the_same_through_the_diff_as_repainted_w
     for (const char* term : {"xterm-256color", "screen-256color", "linux", "ansi"}) {
         for (int rows : {25, 24}) {
             for (int seed = 1; seed <= 3; ++seed) {
-                SCOPED_TRACE(std::string(term) + ", " + std::to_string(rows) + " rows, seed " + std::to_string(seed));
+                SCOPED_TRACE(std::string(term) + ", " + std::to_string(rows) + " rows, seed " +
+                             std::to_string(seed));
                 e2e_session* diff = start_driver(term, rows, std::to_string(seed), "diff");
                 e2e_session* full = start_driver(term, rows, std::to_string(seed), "full");
                 ASSERT_NE(diff, nullptr);
