@@ -234,8 +234,8 @@ int take_key()
 }
 
 // While only the size notice shows, keys are held for the screen to come, but
-// Ctrl-C still ends the program and the suspend key suspends it.
-void take_controls_at_notice()
+// Ctrl-C still ends the program and the suspend key suspends it (true then).
+bool take_controls_at_notice()
 {
     for (std::size_t at = keys.head; at < keys.tail; ++at) {
         int ch = keys.held[at];
@@ -245,9 +245,10 @@ void take_controls_at_notice()
             std::memmove(keys.held + at, keys.held + at + 1, keys.tail - at - 1);
             --keys.tail;
             con_suspend();
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 // Waits until a held byte can be taken as a key, acting meanwhile on signals,
@@ -269,8 +270,7 @@ void wait_for_key()
         if (take_resize())
             continue;
         if (size.too_small || size.notice_shown) {
-            take_controls_at_notice();
-            if (signals.suspend || signals.resumed || signals.resize)
+            if (take_controls_at_notice())
                 continue;
         } else if (held_count() > 0) {
             return;
