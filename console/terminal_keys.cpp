@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
