@@ -66,6 +66,7 @@ struct key_string {
 
 key_string known[64];
 std::size_t known_count;
+bool starts_known[256]; // a byte some known string starts with
 
 // A string taken as a key from now on; the first meaning given a string holds.
 void add_key(const char* bytes, key_meaning meaning, unsigned char code)
@@ -78,6 +79,7 @@ void add_key(const char* bytes, key_meaning meaning, unsigned char code)
     for (std::size_t i = 0; i < known_count; ++i)
         if (known[i].length == n && std::memcmp(known[i].bytes, bytes, n) == 0)
             return;
+    starts_known[static_cast<unsigned char>(bytes[0])] = true;
     key_string& k = known[known_count++];
     std::memcpy(k.bytes, bytes, n);
     k.length = static_cast<unsigned char>(n);
@@ -139,6 +141,8 @@ int held_byte(std::size_t at, int timeout_ms)
 // moment for the rest of one they could begin when wait; nullptr for none.
 const key_string* known_string(std::size_t at, bool wait)
 {
+    if (held_count() <= at || !starts_known[keys.held[keys.head + at]])
+        return nullptr; // most keys: a plain byte
     const key_string* match = nullptr;
     for (std::size_t n = 1; held_byte(at + n - 1, n > 1 && wait ? KEY_REST_MS : 0) >= 0; ++n) {
         bool longer = false; // a known string goes on past these n bytes
