@@ -94,7 +94,13 @@ void con_stop();
 // suspend key (Ctrl-Z) and a SIGTSTP suspend the program meanwhile (con_suspend).
 int con_read_byte();
 // Next whole key read straight from the keyboard: an extended key is 0 then its scan code, consumed together.
-int con_read_raw_key();
+inline int con_read_raw_key()
+{
+    int byte = con_read_byte();
+    if (byte == 0)
+        con_read_byte(); // the scan code belongs to the same key
+    return byte;
+}
 // After the first byte of a UTF-8 character typed as a key: the rest of its
 // bytes, taken without waiting, so that the character counts as one key.
 void con_drop_rest_of_character(int first_byte);
@@ -104,6 +110,8 @@ void con_tone(int hertz, int milliseconds);
 // The outside program has the terminal's own screen as the user left it, in the
 // terminal's own colours; what it wrote stays there, on lines of their own.
 void con_leave();
+// With a signal that ends the program pending, the display stays left: the
+// program's end keeps the outside program's lines and the cursor under them.
 void con_return();
 // While the display is left: text at the start of the line under what the
 // outside program wrote, in the terminal's own colours; returns the key pressed

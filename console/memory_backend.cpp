@@ -170,14 +170,6 @@ int con_read_byte()
     return script[script_head++];
 }
 
-int con_read_raw_key()
-{
-    int byte = con_read_byte();
-    if (byte == 0)
-        con_read_byte(); // the scan code belongs to the same key
-    return byte;
-}
-
 void con_drop_rest_of_character(int first_byte)
 {
     char bytes[UTF8_MAX_BYTES] = {static_cast<char>(first_byte)};

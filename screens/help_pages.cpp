@@ -131,7 +131,7 @@ const char* const about_general_page[] = {
     "amortization schedules with equity and interest totals,",
     "optionally with additional principal payments, and saves",
     "and restores a loan's parameters in profile files. It runs",
-    "in any colour terminal of at least 80x25.",
+    "in any colour terminal of at least 80x24.",
     " ",
     "Thanks to everyone who tried early versions and sent in",
     "reports and ideas, and to the makers of the free tools",

@@ -16,15 +16,16 @@ menu_id selecting = NO_MENU;
 
 // The backquote: every cell sent again, the terminal's stray modes reset first;
 // at a menu the message line shows only its label again. What stands over the
-// menu, such as the payout summary, stays.
+// menu, such as the payout summary, stays, and the cursor stays where the wait put it.
 void repaint_screen()
 {
     if (selecting != NO_MENU) {
         const menu_def& m = menu_store[selecting];
+        const int col = con_cursor_col(), row = con_cursor_row();
         con_set_fg(m.outline_fg);
         con_set_bg(m.outline_bg);
         clear_message_line();
-        con_goto(message_label_length + 1, MESSAGE_ROW);
+        con_goto(col, row);
     }
     con_repaint();
 }
@@ -176,6 +177,10 @@ int16_t read_response(char* buffer, std::size_t size)
             line.erase();
         else
             line.type(static_cast<char>(byte));
+        // The backquote is a character of the reply; its echo also sends every
+        // cell again, so that the field shows where it stands after a stray write.
+        if (byte == KEY_REDRAW)
+            con_repaint();
     }
     if (size > 0)
         buffer[line.count] = '\0';

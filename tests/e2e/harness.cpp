@@ -533,6 +533,13 @@ bool e2e_wait_idle(e2e_session* s, int timeout_ms)
     }
 }
 
+void e2e_take_output_for(e2e_session* s, int milliseconds)
+{
+    long long deadline = now_ms() + milliseconds;
+    for (long long left = milliseconds; left > 0 && !s->ended; left = deadline - now_ms())
+        pump(s, static_cast<int>(left));
+}
+
 e2e_status e2e_wait_exit(e2e_session* s, int timeout_ms)
 {
     long long deadline = now_ms() + timeout_ms;

@@ -81,6 +81,9 @@ bool e2e_wait_gone(e2e_session* s, const char* text, int timeout_ms);
 // Waits until the program is blocked reading its terminal with every byte sent
 // to it consumed, and takes in all it wrote. False on timeout or when it ended.
 bool e2e_wait_idle(e2e_session* s, int timeout_ms);
+// Takes in what the program writes for the given time, whatever it does: for
+// tests of what a program does over time (keys typed at a user's pace, say).
+void e2e_take_output_for(e2e_session* s, int milliseconds);
 
 struct e2e_status {
     bool ended;    // false while the program still runs (timeout)

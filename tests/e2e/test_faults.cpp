@@ -328,7 +328,7 @@ TEST_P(e2e_faults, resizing_repaints_pop_ups_and_replies)
         std::size_t bytes = e2e_output_bytes(session);
         e2e_resize(session, 20, 60);
         ASSERT_TRUE(wait_repaint(bytes)) << screen();
-        EXPECT_EQ(row(1).substr(0, 41), "Tallymar needs 80x25: the window is 60x20") << screen();
+        EXPECT_EQ(row(1).substr(0, 41), "Tallymar needs 80x24: the window is 60x20") << screen();
         for (int r = 2; r <= 20; ++r)
             EXPECT_EQ(row(r).substr(0, 60), std::string(60, ' ')) << "row " << r;
 

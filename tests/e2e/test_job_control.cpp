@@ -167,3 +167,32 @@ TEST_P(e2e_test, with_no_job_control_a_suspend_changes_nothing)
     EXPECT_EQ(message(), "Invalid menu selection - Again, please?");
     EXPECT_EQ(e2e_bells(s), 1);
 }
+
+// Ctrl-Z at the size notice stops the job at once, though the keys typed there
+// are held: "fg" brings the notice back, and the window made large enough, the
+// key typed before the Ctrl-Z acts.
+TEST_P(e2e_test, ctrl_z_at_the_size_notice_suspends_and_the_held_keys_act_after)
+{
+    e2e_options o = options();
+    o.job_control = 1;
+    e2e_session* s = start(o);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(wait_idle());
+    e2e_resize(s, 20, 70);
+    const char notice[] = "Tallymar needs 80x24: the window is 70x20";
+    ASSERT_TRUE(e2e_wait_text(s, notice, 1, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(wait_idle());
+    e2e_type(s, "l");
+    e2e_type(s, ctrl_z);
+    ASSERT_TRUE(e2e_wait_stopped(s, E2E_TIMEOUT_MS)) << screen();
+    EXPECT_FALSE(e2e_alternate_screen(s));
+    EXPECT_TRUE(e2e_modes_as_started(s));
+    e2e_type(s, "fg\r");
+    ASSERT_TRUE(e2e_wait_text(s, notice, 1, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(wait_idle());
+    e2e_resize(s, 25, 80);
+    ASSERT_TRUE(e2e_wait_text(s, "Loan Size Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(e2e_bells(s), 0);
+}

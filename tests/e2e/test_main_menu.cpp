@@ -130,7 +130,7 @@ TEST_P(e2e_test, backquote_redraws_the_menu)
     EXPECT_EQ(screen(), menu);
     int cursor_row = 0, cursor_col = 0;
     e2e_cursor(s, &cursor_row, &cursor_col);
-    EXPECT_EQ(cursor_row, 25); // after the message line's label, until the next key
+    EXPECT_EQ(cursor_row, 24); // after the command line's label, where the wait put it
     EXPECT_EQ(cursor_col, 18);
     size_t before = e2e_output_bytes(s);
     e2e_type(s, "`");

@@ -143,3 +143,145 @@ TEST_P(e2e_test, the_backquote_resets_each_stray_mode)
         EXPECT_EQ(row(25), normal + std::string(80 - normal.size(), ' ')) << screen();
     }
 }
+
+namespace {
+
+// The modes a stray write changes, each looked at through what the terminal
+// draws after it: text written over the screen as another program would.
+struct probed_modes {
+    bool ascii;     // "qx" shows as letters, not line-drawing glyphs
+    bool autowrap;  // a third character after the last two columns goes to the next row
+    bool replacing; // a character written over others replaces one, shifts none
+    bool no_origin; // with a scroll region the cursor's row 1 is the terminal's
+    std::string up; // what the Up key sends: the cursor-key mode
+};
+
+probed_modes probe_modes(e2e_session* s)
+{
+    probed_modes m;
+    m.up = e2e_terminal_key(s, E2E_UP);
+    e2e_feed_terminal(s, "\033[13;1Hqx");
+    char32_t two[2];
+    e2e_code_points_at(s, 13, 1, 2, two);
+    m.ascii = two[0] == U'q' && two[1] == U'x';
+    e2e_feed_terminal(s, "\033[10;79HABC");
+    m.autowrap = e2e_cell_at(s, 10, 80).ch == 'B' && e2e_cell_at(s, 11, 1).ch == 'C';
+    e2e_feed_terminal(s, "\033[12;1H123\033[12;1HZ");
+    char three[4];
+    e2e_text_at(s, 12, 1, 3, three);
+    m.replacing = std::string(three) == "Z23";
+    e2e_feed_terminal(s, "\033[15;20r\033[1;1HO\033[r");
+    m.no_origin = e2e_cell_at(s, 1, 1).ch == 'O' && e2e_cell_at(s, 15, 1).ch != 'O';
+    return m;
+}
+
+void expect_modes(const probed_modes& m, const std::string& up, const char* when)
+{
+    EXPECT_TRUE(m.ascii) << when << ": the character set is not ASCII";
+    EXPECT_TRUE(m.autowrap) << when << ": autowrap is off";
+    EXPECT_TRUE(m.replacing) << when << ": insert mode is on";
+    EXPECT_TRUE(m.no_origin) << when << ": origin mode is on";
+    EXPECT_EQ(m.up, up) << when << ": the cursor-key mode is not as it was";
+}
+
+} // namespace
+
+// On each terminal type, after stray writes that change the character set,
+// autowrap, origin mode, insert mode or the cursor-key mode: the backquote
+// shows every cell as it was and leaves each mode as at start, and at the end
+// the user's shell gets each mode back as before the program.
+TEST_P(e2e_test, the_repaint_and_the_end_reset_the_modes_a_stray_write_changed)
+{
+    static const char* const strays[] = {
+        "\033(0", "\033[?7l", "\033[?6h", "\033[4h", "\033[?1l\033>", "\016",
+        "\033(0\033[?7l\033[?6h\033[4h\033[?1l\033>",
+    };
+    for (const char* term : {"xterm-256color", "screen", "tmux-256color", "linux"}) {
+        for (const char* stray : strays) {
+            SCOPED_TRACE(std::string(term) + ", after " + (stray[0] == '\033' ? stray + 1 : "SO"));
+            e2e_options o = options();
+            o.term = term;
+            o.utf8 = true;
+            e2e_session* s = start(o);
+            ASSERT_NE(s, nullptr);
+            const std::string shell_up = e2e_terminal_key(s, E2E_UP);
+            ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", 25, 1, E2E_TIMEOUT_MS)) << screen();
+            ASSERT_TRUE(wait_idle());
+            const std::string up = e2e_terminal_key(s, E2E_UP);
+            const std::string text = screen();
+            const std::string cells = cells_of(s);
+
+            e2e_feed_terminal(s, stray);
+            e2e_feed_terminal(s, garbage);
+            ASSERT_TRUE(type("`"));
+            EXPECT_EQ(screen(), text);
+            EXPECT_EQ(cells_of(s), cells) << "colours differ after the repaint";
+            expect_modes(probe_modes(s), up, "after the repaint");
+
+            ASSERT_TRUE(type("`"));
+            EXPECT_EQ(screen(), text);
+            e2e_feed_terminal(s, stray);
+            e2e_press(s, E2E_ESC);
+            e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
+            ASSERT_TRUE(st.exited);
+            EXPECT_EQ(st.code, 0);
+            expect_modes(probe_modes(s), shell_up, "at the end");
+        }
+    }
+}
+
+// After a backquote at a menu the cursor stands where the menu's wait put it,
+// after "Command        : ", on 25 rows and on 24 (where that line is row 23).
+TEST_P(e2e_test, the_cursor_after_a_repaint_is_where_the_wait_put_it)
+{
+    static const char* const menus[] = {"", "l", "p", "i", "n", "s", "f", "a"};
+    for (int rows : {25, 24}) {
+        e2e_options o = options();
+        o.rows = rows;
+        e2e_session* s = start(o);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(e2e_wait_text(s, "Prompt/Response: ", rows, 1, E2E_TIMEOUT_MS)) << screen();
+        for (const char* keys : menus) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, menu after \"" + keys + "\"");
+            ASSERT_TRUE(type(keys));
+            int row = 0, col = 0;
+            e2e_cursor(s, &row, &col);
+            EXPECT_EQ(row, rows - 1);
+            EXPECT_EQ(col, 18);
+            e2e_feed_terminal(s, garbage);
+            ASSERT_TRUE(type("`"));
+            int after_row = 0, after_col = 0;
+            e2e_cursor(s, &after_row, &after_col);
+            EXPECT_EQ(after_row, row) << screen();
+            EXPECT_EQ(after_col, col);
+            if (*keys) {
+                ASSERT_TRUE(type("q"));
+            }
+        }
+    }
+}
+
+// A backquote in a typed reply is a character of the reply, and its echo sends
+// every cell again: what a stray write changed is repaired, and the reply's
+// echo and its next characters stand in its field.
+TEST_P(e2e_test, a_backquote_in_a_reply_repaints_around_its_echo)
+{
+    e2e_session* s = start_main_menu();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(type("lP12"));
+    const std::string text = screen();
+    const std::string cells = cells_of(s);
+    e2e_feed_terminal(s, garbage);
+    ASSERT_TRUE(type("`"));
+    EXPECT_EQ(text_at(24, 18, 4), "12` ") << screen();
+    std::string repainted = screen();
+    EXPECT_EQ(repainted.substr(0, 23 * 81), text.substr(0, 23 * 81));
+    EXPECT_EQ(repainted.substr(24 * 81), text.substr(24 * 81));
+    EXPECT_EQ(cells_of(s).substr(0, 100), cells.substr(0, 100));
+    ASSERT_TRUE(type("\b"));
+    ASSERT_TRUE(type("3"));
+    EXPECT_EQ(text_at(24, 18, 4), "123 ") << screen();
+    ASSERT_TRUE(type("\r"));
+    EXPECT_NE(screen().find("123.00"), std::string::npos) << screen();
+    EXPECT_EQ(e2e_bells(s), 0);
+}

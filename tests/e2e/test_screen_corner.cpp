@@ -25,7 +25,7 @@ TEST_P(e2e_test, bottom_right_cell_of_an_exact_80x25_screen_shows_without_a_scro
         EXPECT_EQ(text_at(24, 1, 17), "Command        : ");
         EXPECT_EQ(text_at(25, 1, 17), "Prompt/Response: ");
         e2e_resize(session, 23, 80);
-        ASSERT_TRUE(e2e_wait_text(session, "Tallymar needs 80x25", 1, 1, E2E_TIMEOUT_MS)) << screen();
+        ASSERT_TRUE(e2e_wait_text(session, "Tallymar needs 80x24", 1, 1, E2E_TIMEOUT_MS)) << screen();
         e2e_resize(session, 25, 80);
         ASSERT_TRUE(e2e_wait_text(session, message_text.c_str(), 25, 18, E2E_TIMEOUT_MS)) << screen();
         ASSERT_TRUE(wait_idle());

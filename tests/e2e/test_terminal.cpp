@@ -137,7 +137,7 @@ TEST_P(e2e_test, resizing_repaints)
     ASSERT_TRUE(wait_idle());
     std::string full = screen();
     e2e_resize(s, 20, 60);
-    ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x25: the window is 60x20", 1, 1, E2E_TIMEOUT_MS))
+    ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x24: the window is 60x20", 1, 1, E2E_TIMEOUT_MS))
         << screen();
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(e2e_cell_at(s, 20, 60).bg, -1);

@@ -71,8 +71,8 @@ TEST_P(e2e_test, backquote_repairs_what_another_program_wrote)
         int row_now = 0, col_now = 0;
         e2e_cursor(s, &row_now, &col_now);
         bool page = p.shown == std::string("Main Menu Help");
-        // A menu is drawn afresh, which leaves the cursor after the message line's label.
-        EXPECT_EQ(row_now, page ? cursor_row : 25);
+        // The cursor where the wait put it: at a menu after the command line's label.
+        EXPECT_EQ(row_now, page ? cursor_row : 24);
         EXPECT_EQ(col_now, page ? cursor_col : 18);
         EXPECT_EQ(e2e_bells(s), 0);
 
@@ -131,22 +131,24 @@ TEST_P(e2e_test, keys_no_item_holds_are_refused_with_a_bell)
     EXPECT_EQ(st.code, 0);
 }
 
-// Below 80x25 only a notice of the size shows and keys do nothing; at 80x25
-// again the screen is back as it was and keys go on. Ctrl-C and signals still end the program.
+// Below 80x24 only a notice of the size shows and keys are held; large enough
+// again the screen is back as it was, and the keys typed at the notice act
+// then, as if typed after. Ctrl-C and signals still end the program.
 TEST_P(e2e_test, a_terminal_made_too_small_shows_a_notice_and_holds_the_keys)
 {
     static const struct {
         const char* keys; // from the main menu, before the shrink
         const char* shown;
-        const char* then; // after growing back
+        const char* then; // typed at the notice
         const char* after;
     } places[] = {
         {"", "Main Menu", "l", "Loan Size Menu"},
         {"sh", "<< Press any key to continue >>", " ", "Generate Amortization Schedule"},
         {"lP12", "Enter Payment Size", "3\r", "123.00"},
+        {"", "Main Menu", "lq\033OP", "Main Menu Help"},
     };
     for (const auto& p : places) {
-        SCOPED_TRACE(std::string("after ") + p.keys);
+        SCOPED_TRACE(std::string("after ") + p.keys + ", then " + p.then);
         e2e_session* s = start_main_menu();
         ASSERT_NE(s, nullptr);
         e2e_type(s, p.keys);
@@ -156,31 +158,34 @@ TEST_P(e2e_test, a_terminal_made_too_small_shows_a_notice_and_holds_the_keys)
         std::vector<shown_cell> cells = cells_of(s);
 
         e2e_resize(s, 20, 70);
-        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x25: the window is 70x20", 1, 1, E2E_TIMEOUT_MS))
+        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x24: the window is 70x20", 1, 1, E2E_TIMEOUT_MS))
             << screen();
         ASSERT_TRUE(wait_idle());
         for (int r = 2; r <= 20; ++r)
             EXPECT_EQ(text_at(r, 1, 70), std::string(70, ' ')) << "row " << r;
         EXPECT_EQ(e2e_cell_at(s, 1, 1).bg, -1);
-        // Keys that would change the screen, a reply's Enter and Esc, all held.
-        e2e_type(s, "l");
-        e2e_type(s, "q\r`");
-        e2e_press(s, E2E_F1);
-        e2e_press(s, E2E_ESC);
-        ASSERT_TRUE(wait_idle());
-        e2e_resize(s, 25, 79);
-        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x25: the window is 79x25", 1, 1, E2E_TIMEOUT_MS))
-            << screen();
-        ASSERT_TRUE(wait_idle());
-        EXPECT_EQ(e2e_bells(s), 0);
-
         e2e_resize(s, 25, 80);
         ASSERT_TRUE(e2e_wait_text(s, p.shown, 0, 0, E2E_TIMEOUT_MS)) << screen();
         ASSERT_TRUE(wait_idle());
         EXPECT_EQ(screen(), text);
         EXPECT_TRUE(cells_of(s) == cells) << "colours differ after growing back";
+
+        // Typed at the notice, through a size still too small: held, nothing shown, no bell.
+        e2e_resize(s, 20, 70);
+        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x24: the window is 70x20", 1, 1, E2E_TIMEOUT_MS))
+            << screen();
+        ASSERT_TRUE(wait_idle());
         e2e_type(s, p.then);
+        ASSERT_TRUE(wait_idle());
+        e2e_resize(s, 23, 79);
+        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x24: the window is 79x23", 1, 1, E2E_TIMEOUT_MS))
+            << screen();
+        ASSERT_TRUE(wait_idle());
+        EXPECT_EQ(e2e_bells(s), 0);
+        e2e_resize(s, 25, 80);
         ASSERT_TRUE(e2e_wait_text(s, p.after, 0, 0, E2E_TIMEOUT_MS)) << screen();
+        ASSERT_TRUE(wait_idle());
+        EXPECT_EQ(e2e_bells(s), 0);
     }
     // Ctrl-C, in a menu and in a typed reply alike, and a signal end the program from the notice.
     for (const char* keys : {"", "lP1"}) {
@@ -190,7 +195,7 @@ TEST_P(e2e_test, a_terminal_made_too_small_shows_a_notice_and_holds_the_keys)
         e2e_type(s, keys);
         ASSERT_TRUE(wait_idle());
         e2e_resize(s, 20, 70);
-        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x25", 1, 1, E2E_TIMEOUT_MS)) << screen();
+        ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x24", 1, 1, E2E_TIMEOUT_MS)) << screen();
         e2e_press(s, E2E_CTRL_C);
         e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
         EXPECT_TRUE(st.exited);
@@ -201,7 +206,7 @@ TEST_P(e2e_test, a_terminal_made_too_small_shows_a_notice_and_holds_the_keys)
     e2e_session* s = start_main_menu();
     ASSERT_NE(s, nullptr);
     e2e_resize(s, 20, 70);
-    ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x25", 1, 1, E2E_TIMEOUT_MS)) << screen();
+    ASSERT_TRUE(e2e_wait_text(s, "Tallymar needs 80x24", 1, 1, E2E_TIMEOUT_MS)) << screen();
     e2e_signal(s, SIGTERM);
     e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
     EXPECT_TRUE(st.signaled);

@@ -119,15 +119,16 @@ TEST_P(e2e_test, every_screen_shows_whole_on_24_rows)
 }
 
 // A terminal smaller than 80x24 at start: the size notice, keys held, Ctrl-C
-// ends; made large enough, the program runs from its main menu.
+// ends; made large enough, the program runs from its main menu and the key
+// typed at the notice acts there.
 TEST_P(e2e_test, a_start_on_a_smaller_terminal_waits_for_a_resize)
 {
     static const struct {
         int rows, cols;
         const char* notice;
     } sizes[] = {
-        {20, 80, "Tallymar needs 80x25: the window is 80x20"},
-        {25, 79, "Tallymar needs 80x25: the window is 79x25"},
+        {20, 80, "Tallymar needs 80x24: the window is 80x20"},
+        {25, 79, "Tallymar needs 80x24: the window is 79x25"},
     };
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.notice);
@@ -152,9 +153,9 @@ TEST_P(e2e_test, a_start_on_a_smaller_terminal_waits_for_a_resize)
                 continue;
             }
             e2e_resize(s, 25, 80);
-            ASSERT_TRUE(e2e_wait_text(s, "Main Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
+            ASSERT_TRUE(e2e_wait_text(s, "Loan Size Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
             ASSERT_TRUE(wait_idle());
-            EXPECT_EQ(message(), "") << "a key typed at the notice was acted on";
+            EXPECT_EQ(e2e_bells(s), 0);
             expect_program_fine();
         }
     }

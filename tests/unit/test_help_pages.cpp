@@ -116,7 +116,7 @@ TEST(information_pages, say_what_the_program_is_and_how_to_reach_its_makers)
 {
     std::string general = page_text(about_general_page);
     EXPECT_NE(general.find("Tallymar v2.4c3"), std::string::npos);
-    EXPECT_NE(general.find("80x25"), std::string::npos);
+    EXPECT_NE(general.find("of at least 80x24."), std::string::npos); // the size the screen is served at
     EXPECT_NE(page_text(about_shareware_page).find("MIT"), std::string::npos);
     EXPECT_NE(page_text(about_contact_page).find("@example.org"), std::string::npos);
 }
