@@ -119,6 +119,9 @@ void con_return();
 // under the text. A backquote writes the text again, the terminal's modes reset
 // first, and the suspend key suspends; either way the wait goes on.
 int con_prompt_outside(const char* text);
+// The outside program was killed, so the terminal may still show a screen of its
+// own: the end by a signal switches back to the user's screen.
+void con_outside_killed();
 // The next show of the grid sends every cell, over whatever else the terminal
 // shows now, after resetting the modes a stray write can change.
 void con_repaint();

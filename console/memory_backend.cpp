@@ -189,6 +189,8 @@ void con_leave() { ++leaves; }
 
 void con_return() {}
 
+void con_outside_killed() {}
+
 // The outside program's screen is the terminal's own: the grid is not drawn on.
 int con_prompt_outside(const char* text)
 {

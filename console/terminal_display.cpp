@@ -146,6 +146,8 @@ void con_stop()
             put_cap(clear_screen);
         }
     }
+    if (display.left && display.outside_killed && usable(exit_ca_mode))
+        put_cap(exit_ca_mode);
     send_output();
     if (!display.left)
         endwin();

@@ -114,6 +114,12 @@ void con_leave()
     hand_back();
     display.left = true;
     display.at_line_start = false;
+    display.outside_killed = false;
+}
+
+void con_outside_killed()
+{
+    display.outside_killed = true;
 }
 
 // The next program's lines, and the user's shell's at the end, begin on a line of their own.

@@ -22,6 +22,7 @@ struct display_state {
     int colors;         // the terminal's colours
     bool left;          // an outside program has the display
     bool at_line_start; // while it is left: the cursor is known to stand at the start of a line
+    bool outside_killed; // while it is left: the outside program could not leave its own screen
 };
 extern display_state display;
 

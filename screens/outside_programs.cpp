@@ -160,6 +160,7 @@ void end_job(pid_t child, pid_t own_group, int sig)
     if (ended_within(job, grace_ms))
         return;
     signal_groups(job, SIGKILL);
+    con_outside_killed();
     ended_within(job, killed_ms);
 }
 

@@ -65,6 +65,10 @@ bool process_ended(pid_t pid)
     return state == std::string::npos || line.compare(state, 3, ") Z") == 0;
 }
 
+// Among the resets this program sends at its end whatever the outside program
+// left (autowrap on): what comes after them was written after the restore.
+constexpr const char* end_resets = "\033[?7h";
+
 std::string all_output(e2e_session* s)
 {
     size_t count = 0;
@@ -115,7 +119,7 @@ TEST_P(outside_signals, a_signal_during_the_outside_program_restores_the_termina
             const std::string late = "late write\033[?1049l";
             size_t late_at = output.rfind(late);
             ASSERT_NE(late_at, std::string::npos);
-            EXPECT_NE(output.find("\033[?1049l", late_at + late.size()), std::string::npos)
+            EXPECT_NE(output.find(end_resets, late_at + late.size()), std::string::npos)
                 << "the editor wrote after the terminal was restored";
             expect_terminal_restored(normal_screen::after_outside_program);
         }
@@ -137,7 +141,7 @@ TEST_P(outside_signals, an_outside_program_deaf_to_the_signal_is_killed_before_t
     if (!process_ended(editor))
         kill(editor, SIGKILL);
     const std::string output = all_output(s);
-    EXPECT_NE(output.find("\033[?1049l", output.rfind("still here")), std::string::npos)
+    EXPECT_NE(output.find(end_resets, output.rfind("still here")), std::string::npos)
         << "the outside program wrote after the terminal was restored";
     expect_terminal_restored(normal_screen::after_outside_program);
 }
