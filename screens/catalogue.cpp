@@ -32,6 +32,13 @@ void make_title(char* title, std::size_t size, const char* base, const menu_scre
 
 constexpr int base_name_shown = 19;
 
+// Keys that choose a row as its own key does, in every menu with that row.
+struct second_key {
+    key_code row;
+    key_code key;
+};
+constexpr second_key second_keys[] = {{'H', KEY_F1_CODE}, {'Q', KEY_ESC_CODE}};
+
 } // namespace
 
 const char* menu_name(int index) { return catalogue[index]->name; }
@@ -46,16 +53,13 @@ void build_menus()
                                  colors.menu_outline_bg, colors.menu_item_fg, colors.menu_item_bg);
         *entry.id = id;
         menus_by_name[i] = id;
-        bool has_help = false;
         for (const menu_command& c : entry.commands) {
             if (!c.label)
                 continue; // reached only with '~'
             add_menu_item(id, c.key, c.label, c.value);
-            has_help = has_help || c.key == 'H';
         }
-        if (has_help)
-            add_item_key(id, 'H', KEY_F1_CODE);
-        add_item_key(id, 'Q', KEY_ESC_CODE);
+        for (const second_key& k : second_keys)
+            add_item_key(id, k.row, k.key); // a menu without the row has no second key for it
     }
 }
 
