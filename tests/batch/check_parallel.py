@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The README's GNU parallel command, run as it stands there over a loans file
-large enough for several shares: its joined output is the single run's, byte
-for byte, for solves, rows and summaries, in CSV and in JSON Lines.
+"""The README's GNU parallel commands, run as they stand there over a loans file
+large enough for several shares: the one output is the single run's, byte for
+byte, for solves, rows and summaries, in CSV and in JSON Lines; the files of
+the jobs, in their order with the headers after the first left out, are too.
 Usage: check_parallel.py README PROGRAM..."""
 
 import os
@@ -24,6 +25,35 @@ def readme_command(readme):
                 command.append(lines[i][4:])
             return "\n".join(command)
     return None
+
+
+def job_files_command(readme):
+    """The indented command that starts with 'parallel --pipe-part -a loans.csv' and
+    whose jobs write 'rows.{#}.csv', with its continuation lines."""
+    with open(readme, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("    parallel --pipe-part -a loans.csv"):
+            command = [line[4:]]
+            while command[-1].endswith("\\") and i + 1 < len(lines):
+                i += 1
+                command.append(lines[i][4:])
+            if "rows.{#}.csv" in command[-1]:
+                return "\n".join(command)
+    return None
+
+
+def joined_job_files(folder):
+    """rows.1.csv, rows.2.csv, ... in the jobs' order, each header after the first left out."""
+    joined = b""
+    for k in range(1, 10000):
+        path = os.path.join(folder, f"rows.{k}.csv")
+        if not os.path.exists(path):
+            break
+        with open(path, "rb") as f:
+            share = f.read()
+        joined += share if k == 1 else share[share.index(b"\n") + 1:]
+    return joined, k - 1
 
 
 def loans_file(path, count, longest):
@@ -77,6 +107,24 @@ def main():
                 check(single.returncode == 3 and len(single.stdout) > 0 and joined == single.stdout,
                       f"{program} {args}: joined {len(joined)} bytes, the single run's "
                       f"{len(single.stdout)} (status {single.returncode})")
+    files_command = job_files_command(readme)
+    if not check(files_command and "--pipe-part" in files_command
+                 and "--schedule --format=csv" in files_command,
+                 f"no parallel command whose jobs write files of their own: {files_command!r}"):
+        return report(programs, "parallel runs checked")
+    for program in programs:
+        for args in (["--schedule", "--format=csv"], ["--schedule", "--summary", "--format=csv"]):
+            with tempfile.TemporaryDirectory() as folder:
+                loans_file(os.path.join(folder, "loans.csv"), 20000, 48)
+                single = subprocess.run([program, "--loans=loans.csv"] + args, cwd=folder,
+                                        capture_output=True, env=batch_env(), timeout=300)
+                done = shell(files_command.replace("--schedule --format=csv", " ".join(args)),
+                             folder, program)
+                joined, jobs = joined_job_files(folder)
+                check(b"tallymar:" not in done.stderr, f"{program} {args}: {done.stderr[:300]!r}")
+                check(jobs > 1 and single.returncode == 3 and joined == single.stdout,
+                      f"{program} {args}: {jobs} job files joined to {len(joined)} bytes, the "
+                      f"single run's {len(single.stdout)} (status {single.returncode})")
     return report(programs, "parallel runs checked")
 
 
