@@ -51,8 +51,6 @@ amount_axis axis_for(double top, int max_steps)
     }
 }
 
-double axis_top(const amount_axis& axis) { return axis.step * axis.steps; }
-
 char* put_grouped(char* at, double value, int decimals)
 {
     char text[grouped_room];

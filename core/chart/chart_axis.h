@@ -13,7 +13,7 @@ struct amount_axis {
 };
 // The axis with the smallest step that reaches top (above zero) in at most max_steps.
 amount_axis axis_for(double top, int max_steps);
-double axis_top(const amount_axis& axis);
+inline double axis_top(const amount_axis& axis) { return axis.step * axis.steps; }
 
 // Room put_grouped may take: a double's widest whole part with its separators.
 inline constexpr std::size_t grouped_room = 480;

@@ -186,21 +186,9 @@ schedule_terms plain_terms(const schedule_terms& terms)
     return plain;
 }
 
-double x_of(const chart_frame& f, const civil_date& day)
-{
-    return f.left + static_cast<double>(days_from_civil(day) - f.first_day) * f.x_scale;
-}
-
 double year_x(const chart_frame& f, long long year)
 {
     return x_of(f, civil_date{static_cast<int>(year), 1, 1});
-}
-
-double panel_y(const chart_panel& panel, double amount)
-{
-    // axis_top's product made here, where it stays in a register (x87 rule 8 in CMakeLists.txt).
-    double top_amount = panel.axis.step * panel.axis.steps;
-    return panel.bottom - amount / top_amount * (panel.bottom - panel.top);
 }
 
 long long bar_of(const chart_frame& f, long long year) { return floor_div(year, f.bar_years); }

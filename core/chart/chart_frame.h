@@ -6,6 +6,7 @@
 #define TALLYMAR_CORE_CHART_FRAME_H
 
 #include "core/loan/amortization.h"
+#include "core/loan/calendar.h"
 #include "core/chart/chart_axis.h"
 #include "core/loan/loan_record.h"
 #include "core/loan/validation.h"
@@ -46,10 +47,23 @@ bool has_additional(const loan_profile& loan);
 // The terms without additional principal.
 schedule_terms plain_terms(const schedule_terms& terms);
 
-double x_of(const chart_frame& frame, const civil_date& day);
+// Where a day stands, given as days_from_civil's count. Inline, as panel_y, so
+// that a row's position stays in registers from the day to the line it joins.
+inline double x_of_day(const chart_frame& frame, long long day)
+{
+    return frame.left + static_cast<double>(day - frame.first_day) * frame.x_scale;
+}
+inline double x_of(const chart_frame& frame, const civil_date& day)
+{
+    return x_of_day(frame, days_from_civil(day));
+}
 // Where 1 January of year stands.
 double year_x(const chart_frame& frame, long long year);
-double panel_y(const chart_panel& panel, double amount);
+inline double panel_y(const chart_panel& panel, double amount)
+{
+    double top_amount = axis_top(panel.axis);
+    return panel.bottom - amount / top_amount * (panel.bottom - panel.top);
+}
 // Which bar a year falls under: its first year over the bar's years.
 long long bar_of(const chart_frame& frame, long long year);
 

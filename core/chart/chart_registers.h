@@ -1,6 +1,6 @@
 // x87 rule 8 in CMakeLists.txt: the chart's positions kept in the x87 unit's
 // registers, not stored at every step. Included last, after every header, so
-// that only the file's own functions go this way.
+// that only the file's own functions go this way, with what they inline.
 #ifndef TALLYMAR_CORE_CHART_REGISTERS_H
 #define TALLYMAR_CORE_CHART_REGISTERS_H
 

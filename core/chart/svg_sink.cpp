@@ -252,7 +252,9 @@ void keep_point(std::FILE* file, chart_line& line, const line_point& point)
     line.count = 1;
 }
 
-void take_point(std::FILE* file, chart_line& line, const line_point& point)
+// Inline, so that a row's point reaches the line's cone in registers.
+[[gnu::always_inline]] inline void take_point(std::FILE* file, chart_line& line,
+                                              const line_point& point)
 {
     line_point kept;
     if (reduce_line_point(line.reduction, point, kept))
