@@ -60,8 +60,8 @@ def pictures(program, loans_file, folder):
 def main():
     programs = sys.argv[1:]
     if len(programs) < 2:
-        print("both programs are needed: nothing to compare")
-        return 0
+        print("check_chart_programs.py: both programs are needed", file=sys.stderr)
+        return 2
     with tempfile.TemporaryDirectory(prefix="tallymar-pictures.") as scratch:
         loans_file = os.path.join(scratch, "loans.csv")
         count = 400
