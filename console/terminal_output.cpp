@@ -311,24 +311,23 @@ bool same(const screen_cell& a, const screen_cell& b)
 }
 
 #if defined(__SSE2__)
-// Which of the two cells at cells and seen are the same: a bit for each byte.
-int same_bytes(const screen_cell* cells, const screen_cell* seen)
+// Which of the four cells at cells and seen are the same: a bit for each byte.
+unsigned same_bytes(const screen_cell* cells, const screen_cell* seen)
 {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
 }
 #endif
 
-// The first column from col on where cells and seen differ, or SCREEN_COLS; four
+// The first column from col on where cells and seen differ, or SCREEN_COLS; eight
 // cells a step where SSE2 compares sixteen bytes at once.
 int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
 {
 #if defined(__SSE2__)
-    for (; col + 4 <= SCREEN_COLS; col += 4) {
-        // A bit for each byte that differs, over the four cells: the lowest names the cell.
-        auto differ = ~(static_cast<unsigned>(same_bytes(cells + col, seen + col)) |
-                        static_cast<unsigned>(same_bytes(cells + col + 2, seen + col + 2)) << 16);
+    for (; col + 8 <= SCREEN_COLS; col += 8) {
+        // A bit for each byte that differs, over the eight cells: the lowest names the cell.
+        auto differ = ~(same_bytes(cells + col, seen + col) | same_bytes(cells + col + 4, seen + col + 4) << 16);
         if (differ != 0)
             return col + std::countr_zero(differ) / static_cast<int>(sizeof(screen_cell));
     }
@@ -381,6 +380,9 @@ int row_to_leave_out()
         output.cursor_row = output.cursor_col = -1; // at the margin the terminals differ
 }
 
+// The bits of a cell's word its character takes, the lowest: the colours are above them.
+const std::uint32_t character_bits = (1u << 21) - 1;
+
 // Where the grid row's blanks of one colour pair run to its end, when the
 // terminal ends there too, so that clearing to the end of the line shows them
 // from any column on; SCREEN_COLS when there are none or the terminal cannot.
@@ -395,24 +397,19 @@ int blank_tail(int row)
     // Every cell from there on is known to be the same as the last.
     int col = screen.same_as_last_from[row] < SCREEN_COLS - 1 ? screen.same_as_last_from[row] : SCREEN_COLS - 1;
 #if defined(__SSE2__)
-    std::uint64_t blank;
+    std::uint32_t blank;
     std::memcpy(&blank, &last, sizeof blank);
-    const __m128i blanks = _mm_set1_epi64x(static_cast<long long>(blank));
-    for (; col >= 4; col -= 4) {
-        // A bit for each byte of the four cells before col that differs from the blank.
-        auto blank_bytes = [&](int at) {
-            __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks)));
-        };
-        unsigned differ = ~(blank_bytes(col - 4) | blank_bytes(col - 2) << 16);
+    const __m128i blanks = _mm_set1_epi32(static_cast<int>(blank));
+    // A bit for each byte of the four cells from at on that is the blank's.
+    auto blank_bytes = [&](int at) {
+        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(four, blanks)));
+    };
+    for (; col >= 8; col -= 8) {
+        // A bit for each byte of the eight cells before col that differs from the blank.
+        unsigned differ = ~(blank_bytes(col - 8) | blank_bytes(col - 4) << 16);
         if (differ != 0)
-            return col - 4 + (31 - std::countl_zero(differ)) / static_cast<int>(sizeof(screen_cell)) + 1;
-    }
-    for (; col >= 2; col -= 2) {
-        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + col - 2));
-        int equal = _mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks));
-        if (equal != 0xffff)
-            return (equal & 0xff00) == 0xff00 ? col - 1 : col;
+            return col - 8 + (31 - std::countl_zero(differ)) / static_cast<int>(sizeof(screen_cell)) + 1;
     }
 #endif
     while (col > 0 && same(cells[col - 1], last))
@@ -434,19 +431,15 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
     char* out = output.bytes + output.used;
     const int end = scrolling_corner(r, SCREEN_COLS - 1) ? SCREEN_COLS - 1 : SCREEN_COLS;
     // Each cell read as one word: its character in the low half, its colours above.
-    auto word = [](const screen_cell& cell) {
-        std::uint64_t w;
-        std::memcpy(&w, &cell, sizeof w);
-        return w;
-    };
+    auto word = [](const screen_cell& cell) { return std::bit_cast<std::uint32_t>(cell); };
     // A cell that may go out as it is: printable ASCII in the run's colours, one
     // compare of its word against the lowest such (a colour above, a borrow, or a
     // character past 0x7e make the difference larger).
-    const std::uint64_t lowest = (word(first) >> 32 << 32) | 0x20;
-    auto plain = [lowest](std::uint64_t cell) { return cell - lowest <= 0x7e - 0x20; };
+    const std::uint32_t lowest = (word(first) & ~character_bits) | 0x20;
+    auto plain = [lowest](std::uint32_t cell) { return cell - lowest <= 0x7e - 0x20; };
     // A changed blank at or past the row's blank tail ends the run: a clear shows it.
-    auto blank_past_tail = [&](int at, std::uint64_t cell) {
-        if (static_cast<std::uint32_t>(cell) != ' ' || SCREEN_COLS - at <= 4)
+    auto blank_past_tail = [&](int at, std::uint32_t cell) {
+        if ((cell & character_bits) != ' ' || SCREEN_COLS - at <= 4)
             return false;
         if (tail < 0)
             tail = blank_tail(grid_row(r));
@@ -461,7 +454,7 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
             ++next;
         if (next == end)
             break;
-        std::uint64_t cell = word(cells[next]);
+        std::uint32_t cell = word(cells[next]);
         if (cell == word(seen[next]) || !plain(cell) || blank_past_tail(next, cell))
             break;
         for (; c < next; ++c) // the gap's cells are the same as shown
@@ -587,7 +580,8 @@ void clear_for_repaint()
     output.modes_unknown = false;
     reset_attributes();
     put_cap(cursor_normal);
-    screen_cell blank{' ', 255, 255}; // matches no cell of the grid
+    screen_cell blank{' ', 0, 0};
+    blank.unused = 1; // matches no cell of the grid
     if (back_color_erase && size.width == SCREEN_COLS && size.height == rows_shown()) {
         int count[16][8] = {};
         int best = -1;
