@@ -13,6 +13,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "console/ansi_move.h"
 #include "console/console.h"
 #include "console/terminal_state.h"
 #include "core/text/utf8_text.h"
@@ -172,28 +173,16 @@ void keep(kept_string& kept, const char* cap)
     kept.how = kept_string::state::kept;
 }
 
-// A move in the ANSI form most terminals describe theirs with ("\E[%i%p1%d;%p2%dH",
-// "\E[%i%p1%dG", "\E[%i%p1%dd"): the bytes tiparm and tputs would make, from the
-// digits of the row or column from 1. The form is known by its exact string.
+// Whether the terminal's move is in the ANSI form (console/ansi_move.h), known by its exact string.
 bool ansi_move(const char* cap, const char* form) { return usable(cap) && std::strcmp(cap, form) == 0; }
 
-void keep_ansi_move(kept_string& kept, int first, int second, char final)
+// A move in the ANSI form, its bytes made from the digits.
+void send_ansi_move(int first, int second, char final)
 {
-    char* p = kept.bytes;
-    *p++ = '\033';
-    *p++ = '[';
-    for (int n : {first, second}) {
-        if (n < 0)
-            continue;
-        if (p != kept.bytes + 2)
-            *p++ = ';';
-        if (n + 1 >= 10)
-            *p++ = static_cast<char>('0' + (n + 1) / 10);
-        *p++ = static_cast<char>('0' + (n + 1) % 10);
-    }
-    *p++ = final;
-    kept.length = static_cast<unsigned char>(p - kept.bytes);
-    kept.how = kept_string::state::kept;
+    if (OUTPUT_SIZE - output.used < ANSI_MOVE_MAX)
+        send_output();
+    char* end = put_ansi_move(output.bytes + output.used, first, second, final);
+    output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
 // The string make gives (a terminal string with its parameters), as tputs sends it.
@@ -259,16 +248,18 @@ void use_blank_colors(const screen_cell& blank)
     if (!in_grid) {
         put_cap(tiparm(cursor_address, row, col));
     } else if (row == output.cursor_row && usable(column_address)) {
-        if (ansi_columns && kept_columns[col].how == kept_string::state::unmade)
-            keep_ansi_move(kept_columns[col], col, -1, 'G');
-        put_kept(kept_columns[col], [&] { return tiparm(column_address, col); });
+        if (ansi_columns)
+            send_ansi_move(col, -1, 'G');
+        else
+            put_kept(kept_columns[col], [&] { return tiparm(column_address, col); });
     } else if (col == output.cursor_col && usable(row_address)) {
-        if (ansi_rows && kept_rows[row].how == kept_string::state::unmade)
-            keep_ansi_move(kept_rows[row], row, -1, 'd');
-        put_kept(kept_rows[row], [&] { return tiparm(row_address, row); });
+        if (ansi_rows)
+            send_ansi_move(row, -1, 'd');
+        else
+            put_kept(kept_rows[row], [&] { return tiparm(row_address, row); });
+    } else if (ansi_moves) {
+        send_ansi_move(row, col, 'H');
     } else {
-        if (ansi_moves && kept_moves[row][col].how == kept_string::state::unmade)
-            keep_ansi_move(kept_moves[row][col], row, col, 'H');
         put_kept(kept_moves[row][col], [&] { return tiparm(cursor_address, row, col); });
     }
     output.cursor_row = row;
