@@ -516,8 +516,6 @@ void send_changes()
             continue;
         const screen_cell* cells = screen.cells[grid_row(r)];
         const screen_cell* seen = output.shown[r];
-        if (std::memcmp(cells, seen, sizeof output.shown[r]) == 0)
-            continue;
         int tail = -1; // where the row's blank tail starts, once a changed blank asks
         for (int c = 0; c < SCREEN_COLS; ++c) {
             c = next_difference(cells, seen, c);
