@@ -6,6 +6,7 @@
 #   TALLYMAR_BENCH_RUNS   start-ups timed (200); the menu change takes half as many rounds
 #   TALLYMAR_BENCH_PAIRS_N  rounds of the schedule, format and solve figures (80)
 #   TALLYMAR_BENCH_PAIRS=1  prints every pair's times
+#   TALLYMAR_BENCH_MENU=1   prints only the menu change's figures (times and instructions)
 # The schedules are written under TMPDIR (/tmp), the portfolio figures about 2.7 GB at a time.
 # Instruction counts need valgrind; the GNU parallel figures /usr/bin/parallel.
 set -e
@@ -23,6 +24,12 @@ programs=$build/tallymar
 if [ ! -x "$terminal/pty_frames" ] || [ ! -x "$terminal/schedule_keys" ]; then
     echo "no terminal measurements: $terminal/pty_frames or schedule_keys is not built" >&2
     exit 1
+fi
+
+if [ -n "$TALLYMAR_BENCH_MENU" ]; then
+    # shellcheck disable=SC2086
+    exec "$terminal/pty_frames" "$terminal/bare_frame" "$terminal/bare_pictures" "$floor/replay_bytes" \
+        "$runs" menu $programs
 fi
 
 echo "== the floors write the programs' bytes"

@@ -16,14 +16,18 @@ enum : int { COMMAND_ROW = SCREEN_ROWS - 1, MESSAGE_ROW = SCREEN_ROWS, LAST_MENU
 
 // In byte mode ch is the byte put; in UTF-8 mode it is a Unicode code point, one
 // character a cell, U+FFFD for each byte of no valid sequence.
+// One 4-byte word, so that a row is five cache lines: whole cells and rows compare as bytes.
 struct screen_cell {
-    char32_t ch;
-    unsigned char fg; // 0-15
-    unsigned char bg; // 0-7
-    // Always 0 (as every cell is made with ch, fg and bg alone): a cell is one
-    // 8-byte word, whole cells and rows compare as bytes.
-    unsigned char unused[2] = {};
+    char32_t ch : 21 = 0; // up to U+10FFFF
+    unsigned fg : 4 = 0;  // 0-15
+    unsigned bg : 3 = 0;  // 0-7
+    // Always 0 (as every cell is made with ch, fg and bg alone).
+    unsigned unused : 4 = 0;
+
+    screen_cell() = default;
+    constexpr screen_cell(char32_t c, unsigned f, unsigned b) : ch(c & 0x1fffff), fg(f & 15), bg(b & 7) {}
 };
+static_assert(sizeof(screen_cell) == 4);
 
 struct screen_state {
     screen_cell cells[SCREEN_ROWS][SCREEN_COLS];

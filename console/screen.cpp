@@ -143,18 +143,14 @@ bool plain_word(std::uint64_t word)
 }
 
 #if defined(__SSE2__)
-// Eight plain bytes as eight cells: each byte widened to a character, beside the colours.
-void put_eight(screen_cell* cells, std::uint64_t word, __m128i pair)
+// Eight plain bytes as eight cells: each byte widened to a character, its colours' bits beside it.
+void put_eight(screen_cell* cells, std::uint64_t word, __m128i colors)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(word)), zero);
-    __m128i low = _mm_unpacklo_epi16(wide, zero);
-    __m128i high = _mm_unpackhi_epi16(wide, zero);
     auto* to = reinterpret_cast<__m128i*>(cells);
-    _mm_storeu_si128(to, _mm_unpacklo_epi32(low, pair));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(low, pair));
-    _mm_storeu_si128(to + 2, _mm_unpacklo_epi32(high, pair));
-    _mm_storeu_si128(to + 3, _mm_unpackhi_epi32(high, pair));
+    _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi16(wide, zero), colors));
+    _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi16(wide, zero), colors));
 }
 #endif
 
@@ -174,12 +170,12 @@ std::size_t put_plain_cells_fast(screen_cell* cells, const char* text, std::size
     if constexpr (std::endian::native != std::endian::little)
         return put_plain_cells(cells, text, room);
     // A cell as one word, its character in the low bytes: each made with one OR.
-    const auto colored = std::bit_cast<std::uint64_t>(screen_cell{0, screen.fg, screen.bg});
+    const auto colored = std::bit_cast<std::uint32_t>(screen_cell{0, screen.fg, screen.bg});
     std::size_t n = 0;
 #if defined(__SSE2__)
     // Eight bytes known to be there and all plain make eight cells at once.
     const std::size_t length = strnlen(text, room);
-    const __m128i pair = _mm_set1_epi32(static_cast<int>(colored >> 32));
+    const __m128i pair = _mm_set1_epi32(static_cast<int>(colored));
     for (std::uint64_t word; n + 8 <= length; n += 8) {
         std::memcpy(&word, text + n, sizeof word);
         if (!plain_word(word))
@@ -398,7 +394,7 @@ const char* con_model_fault(const screen_cell (*shown)[SCREEN_COLS])
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         const screen_cell* row = screen.cells[r];
         for (int col = 0; col < SCREEN_COLS; ++col)
-            if (row[col].unused[0] != 0 || row[col].unused[1] != 0 || row[col].fg > 15 || row[col].bg > 7)
+            if (row[col].unused != 0)
                 return fault_at("a cell is not one word of a character and its colours", r + 1, col + 1);
         const int from = screen.same_as_last_from[r];
         if (from >= SCREEN_COLS)

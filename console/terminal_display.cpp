@@ -122,6 +122,14 @@ void con_start()
     raw();
     noecho();
     nonl();
+    // The screen's bytes go out as sent, not looked through one by one by the terminal
+    // driver's output processing; the mode kept as the program's, for its returns.
+    struct termios modes;
+    if (tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST)) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+        def_prog_mode();
+    }
     start_keys();
     display.active = true;
     con_reset_model();

@@ -13,6 +13,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "console/ansi_move.h"
 #include "console/console.h"
 #include "console/terminal_state.h"
 #include "core/text/utf8_text.h"
@@ -172,28 +173,16 @@ void keep(kept_string& kept, const char* cap)
     kept.how = kept_string::state::kept;
 }
 
-// A move in the ANSI form most terminals describe theirs with ("\E[%i%p1%d;%p2%dH",
-// "\E[%i%p1%dG", "\E[%i%p1%dd"): the bytes tiparm and tputs would make, from the
-// digits of the row or column from 1. The form is known by its exact string.
+// Whether the terminal's move is in the ANSI form (console/ansi_move.h), known by its exact string.
 bool ansi_move(const char* cap, const char* form) { return usable(cap) && std::strcmp(cap, form) == 0; }
 
-void keep_ansi_move(kept_string& kept, int first, int second, char final)
+// A move in the ANSI form, its bytes made from the digits.
+void send_ansi_move(int first, int second, char final)
 {
-    char* p = kept.bytes;
-    *p++ = '\033';
-    *p++ = '[';
-    for (int n : {first, second}) {
-        if (n < 0)
-            continue;
-        if (p != kept.bytes + 2)
-            *p++ = ';';
-        if (n + 1 >= 10)
-            *p++ = static_cast<char>('0' + (n + 1) / 10);
-        *p++ = static_cast<char>('0' + (n + 1) % 10);
-    }
-    *p++ = final;
-    kept.length = static_cast<unsigned char>(p - kept.bytes);
-    kept.how = kept_string::state::kept;
+    if (OUTPUT_SIZE - output.used < ANSI_MOVE_MAX)
+        send_output();
+    char* end = put_ansi_move(output.bytes + output.used, first, second, final);
+    output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
 // The string make gives (a terminal string with its parameters), as tputs sends it.
@@ -259,16 +248,18 @@ void use_blank_colors(const screen_cell& blank)
     if (!in_grid) {
         put_cap(tiparm(cursor_address, row, col));
     } else if (row == output.cursor_row && usable(column_address)) {
-        if (ansi_columns && kept_columns[col].how == kept_string::state::unmade)
-            keep_ansi_move(kept_columns[col], col, -1, 'G');
-        put_kept(kept_columns[col], [&] { return tiparm(column_address, col); });
+        if (ansi_columns)
+            send_ansi_move(col, -1, 'G');
+        else
+            put_kept(kept_columns[col], [&] { return tiparm(column_address, col); });
     } else if (col == output.cursor_col && usable(row_address)) {
-        if (ansi_rows && kept_rows[row].how == kept_string::state::unmade)
-            keep_ansi_move(kept_rows[row], row, -1, 'd');
-        put_kept(kept_rows[row], [&] { return tiparm(row_address, row); });
+        if (ansi_rows)
+            send_ansi_move(row, -1, 'd');
+        else
+            put_kept(kept_rows[row], [&] { return tiparm(row_address, row); });
+    } else if (ansi_moves) {
+        send_ansi_move(row, col, 'H');
     } else {
-        if (ansi_moves && kept_moves[row][col].how == kept_string::state::unmade)
-            keep_ansi_move(kept_moves[row][col], row, col, 'H');
         put_kept(kept_moves[row][col], [&] { return tiparm(cursor_address, row, col); });
     }
     output.cursor_row = row;
@@ -311,24 +302,23 @@ bool same(const screen_cell& a, const screen_cell& b)
 }
 
 #if defined(__SSE2__)
-// Which of the two cells at cells and seen are the same: a bit for each byte.
-int same_bytes(const screen_cell* cells, const screen_cell* seen)
+// Which of the four cells at cells and seen are the same: a bit for each byte.
+unsigned same_bytes(const screen_cell* cells, const screen_cell* seen)
 {
     __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
     __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
 }
 #endif
 
-// The first column from col on where cells and seen differ, or SCREEN_COLS; four
+// The first column from col on where cells and seen differ, or SCREEN_COLS; eight
 // cells a step where SSE2 compares sixteen bytes at once.
 int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
 {
 #if defined(__SSE2__)
-    for (; col + 4 <= SCREEN_COLS; col += 4) {
-        // A bit for each byte that differs, over the four cells: the lowest names the cell.
-        auto differ = ~(static_cast<unsigned>(same_bytes(cells + col, seen + col)) |
-                        static_cast<unsigned>(same_bytes(cells + col + 2, seen + col + 2)) << 16);
+    for (; col + 8 <= SCREEN_COLS; col += 8) {
+        // A bit for each byte that differs, over the eight cells: the lowest names the cell.
+        auto differ = ~(same_bytes(cells + col, seen + col) | same_bytes(cells + col + 4, seen + col + 4) << 16);
         if (differ != 0)
             return col + std::countr_zero(differ) / static_cast<int>(sizeof(screen_cell));
     }
@@ -381,6 +371,9 @@ int row_to_leave_out()
         output.cursor_row = output.cursor_col = -1; // at the margin the terminals differ
 }
 
+// The bits of a cell's word its character takes, the lowest: the colours are above them.
+const std::uint32_t character_bits = (1u << 21) - 1;
+
 // Where the grid row's blanks of one colour pair run to its end, when the
 // terminal ends there too, so that clearing to the end of the line shows them
 // from any column on; SCREEN_COLS when there are none or the terminal cannot.
@@ -395,24 +388,19 @@ int blank_tail(int row)
     // Every cell from there on is known to be the same as the last.
     int col = screen.same_as_last_from[row] < SCREEN_COLS - 1 ? screen.same_as_last_from[row] : SCREEN_COLS - 1;
 #if defined(__SSE2__)
-    std::uint64_t blank;
+    std::uint32_t blank;
     std::memcpy(&blank, &last, sizeof blank);
-    const __m128i blanks = _mm_set1_epi64x(static_cast<long long>(blank));
-    for (; col >= 4; col -= 4) {
-        // A bit for each byte of the four cells before col that differs from the blank.
-        auto blank_bytes = [&](int at) {
-            __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
-            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks)));
-        };
-        unsigned differ = ~(blank_bytes(col - 4) | blank_bytes(col - 2) << 16);
+    const __m128i blanks = _mm_set1_epi32(static_cast<int>(blank));
+    // A bit for each byte of the four cells from at on that is the blank's.
+    auto blank_bytes = [&](int at) {
+        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(four, blanks)));
+    };
+    for (; col >= 8; col -= 8) {
+        // A bit for each byte of the eight cells before col that differs from the blank.
+        unsigned differ = ~(blank_bytes(col - 8) | blank_bytes(col - 4) << 16);
         if (differ != 0)
-            return col - 4 + (31 - std::countl_zero(differ)) / static_cast<int>(sizeof(screen_cell)) + 1;
-    }
-    for (; col >= 2; col -= 2) {
-        __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + col - 2));
-        int equal = _mm_movemask_epi8(_mm_cmpeq_epi8(pair, blanks));
-        if (equal != 0xffff)
-            return (equal & 0xff00) == 0xff00 ? col - 1 : col;
+            return col - 8 + (31 - std::countl_zero(differ)) / static_cast<int>(sizeof(screen_cell)) + 1;
     }
 #endif
     while (col > 0 && same(cells[col - 1], last))
@@ -434,19 +422,15 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
     char* out = output.bytes + output.used;
     const int end = scrolling_corner(r, SCREEN_COLS - 1) ? SCREEN_COLS - 1 : SCREEN_COLS;
     // Each cell read as one word: its character in the low half, its colours above.
-    auto word = [](const screen_cell& cell) {
-        std::uint64_t w;
-        std::memcpy(&w, &cell, sizeof w);
-        return w;
-    };
+    auto word = [](const screen_cell& cell) { return std::bit_cast<std::uint32_t>(cell); };
     // A cell that may go out as it is: printable ASCII in the run's colours, one
     // compare of its word against the lowest such (a colour above, a borrow, or a
     // character past 0x7e make the difference larger).
-    const std::uint64_t lowest = (word(first) >> 32 << 32) | 0x20;
-    auto plain = [lowest](std::uint64_t cell) { return cell - lowest <= 0x7e - 0x20; };
+    const std::uint32_t lowest = (word(first) & ~character_bits) | 0x20;
+    auto plain = [lowest](std::uint32_t cell) { return cell - lowest <= 0x7e - 0x20; };
     // A changed blank at or past the row's blank tail ends the run: a clear shows it.
-    auto blank_past_tail = [&](int at, std::uint64_t cell) {
-        if (static_cast<std::uint32_t>(cell) != ' ' || SCREEN_COLS - at <= 4)
+    auto blank_past_tail = [&](int at, std::uint32_t cell) {
+        if ((cell & character_bits) != ' ' || SCREEN_COLS - at <= 4)
             return false;
         if (tail < 0)
             tail = blank_tail(grid_row(r));
@@ -461,7 +445,7 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
             ++next;
         if (next == end)
             break;
-        std::uint64_t cell = word(cells[next]);
+        std::uint32_t cell = word(cells[next]);
         if (cell == word(seen[next]) || !plain(cell) || blank_past_tail(next, cell))
             break;
         for (; c < next; ++c) // the gap's cells are the same as shown
@@ -532,8 +516,6 @@ void send_changes()
             continue;
         const screen_cell* cells = screen.cells[grid_row(r)];
         const screen_cell* seen = output.shown[r];
-        if (std::memcmp(cells, seen, sizeof output.shown[r]) == 0)
-            continue;
         int tail = -1; // where the row's blank tail starts, once a changed blank asks
         for (int c = 0; c < SCREEN_COLS; ++c) {
             c = next_difference(cells, seen, c);
@@ -587,7 +569,8 @@ void clear_for_repaint()
     output.modes_unknown = false;
     reset_attributes();
     put_cap(cursor_normal);
-    screen_cell blank{' ', 255, 255}; // matches no cell of the grid
+    screen_cell blank{' ', 0, 0};
+    blank.unused = 1; // matches no cell of the grid
     if (back_color_erase && size.width == SCREEN_COLS && size.height == rows_shown()) {
         int count[16][8] = {};
         int best = -1;

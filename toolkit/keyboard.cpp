@@ -60,11 +60,11 @@ namespace {
 key_code match_item(const menu_def& m, key_code key)
 {
     key_code matched = 0;
-    for (const menu_item& item : m.items) {
-        for (key_code k : item.keys) {
+    for (int i = 0; i < MAX_MENU_ITEMS; ++i) {
+        for (key_code k : m.item_keys[i]) {
             if (k != 0 && k == key) {
-                key = item.key;
-                matched = item.key;
+                key = m.items[i].key;
+                matched = m.items[i].key;
                 break;
             }
         }

@@ -63,11 +63,11 @@ void add_menu_item(menu_id menu, key_code key, const char* label, const menu_val
         m.overflow = true;
         return;
     }
-    menu_item& item = m.items[m.item_count++];
     if (!m.keep_case)
         key = upper_key(key);
+    m.item_keys[m.item_count][0] = key;
+    menu_item& item = m.items[m.item_count++];
     item.key = key;
-    item.keys[0] = key;
     item.key_count = 1;
     copy_text(item.label, label);
     item.value = value;
@@ -77,12 +77,13 @@ int add_item_key(menu_id menu, key_code key, key_code extra_key)
 {
     if (!valid_menu(menu))
         return -1;
-    for (menu_item& item : menu_store[menu].items) {
+    menu_def& m = menu_store[menu];
+    for (menu_item& item : m.items) {
         if (item.key != key)
             continue;
         if (item.key_count >= MAX_ITEM_KEYS)
             return -2;
-        item.keys[item.key_count++] = extra_key;
+        m.item_keys[&item - m.items][item.key_count++] = extra_key;
         return 0;
     }
     return -1;

@@ -48,8 +48,7 @@ struct menu_value {
 
 struct menu_item {
     key_code key; // 0 marks a separator
-    int16_t key_count;
-    key_code keys[MAX_ITEM_KEYS];
+    int16_t key_count; // of its keys in the menu's item_keys
     char label[LABEL_SIZE];
     int16_t row;
     menu_value value;
@@ -66,6 +65,9 @@ struct menu_def {
     int16_t item_bg;
     int16_t outline_fg;
     int16_t outline_bg;
+    // Each item's keys, its own first: side by side, so that the key wait's search
+    // reads two cache lines, not every item.
+    key_code item_keys[MAX_MENU_ITEMS][MAX_ITEM_KEYS];
     char title[TITLE_SIZE];
     menu_item items[MAX_MENU_ITEMS];
 };

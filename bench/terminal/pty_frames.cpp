@@ -7,8 +7,9 @@
 // changed message line and of a changed value, against a bare curses program shown the same
 // pictures. The timed figures run the floor and every program in the same rounds, each in turn
 // first; a second program is also compared with the first ("tallymar87 vs tallymar").
-// Usage: pty_frames BARE_FRAME BARE_PICTURES REPLAY_BYTES runs [startup] PROGRAM...
-// ("startup": only the first frame, for comparing any programs)
+// Usage: pty_frames BARE_FRAME BARE_PICTURES REPLAY_BYTES runs [startup|menu] PROGRAM...
+// ("startup": only the first frame, for comparing any programs; "menu": only the menu
+// change's times and instructions)
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -478,7 +479,8 @@ int main(int argc, char** argv)
         runs = 2;
     int first = 5;
     bool startup_only = std::strcmp(argv[5], "startup") == 0;
-    if (startup_only)
+    bool menu_only = std::strcmp(argv[5], "menu") == 0;
+    if (startup_only || menu_only)
         ++first;
     std::vector<const char*> programs(argv + first, argv + argc);
     if (programs.empty())
@@ -490,6 +492,13 @@ int main(int argc, char** argv)
 
     std::printf("Terminal figures, 80x25 pty, TERM=xterm-256color; each ratio is the median of "
                 "program/floor over interleaved rounds, with its IQR and p10-p90:\n");
+    if (menu_only) {
+        menu_change_figure(programs, replay, menu_change, std::max(5, runs / 2), 0);
+        menu_change_figure(programs, replay, menu_change, std::max(5, runs / 2), 40);
+        menu_instructions_figure(programs, replay);
+        rmdir(folder.c_str());
+        return 0;
+    }
     startup_figures(programs, bare_frame, runs);
     if (!startup_only) {
         system_call_figure(programs[0], bare_frame);

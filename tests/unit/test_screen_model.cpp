@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "known to be blanks"},
         broken_cache{"a_cell_that_is_no_whole_word", [] { con_put_text("x"); },
-                     [] { screen.cells[0][0].unused[1] = 1; }, "one word"}),
+                     [] { screen.cells[0][0].unused = 1; }, "one word"}),
     [](const ::testing::TestParamInfo<broken_cache>& each) { return std::string(each.param.name); });
 
 } // namespace
