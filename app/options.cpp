@@ -134,17 +134,26 @@ value_result read_start(const char* value, loan_profile& loan)
     return taken();
 }
 
-value_result read_lines(const char* value, loan_profile& loan)
+value_result read_lines(std::string_view value, loan_profile& loan)
 {
-    double lines = 0;
-    if (!read_whole_number(value, lines))
+    given_number lines = read_given_number(value);
+    if (!lines.is_number)
         return {value_fault::not_a_number, ""};
-    if (lines != std::floor(lines))
+    if (lines.value != std::floor(lines.value))
         return {value_fault::not_whole, ""};
-    reply_problem problem = parse_number(value, lines);
-    if (problem == reply_problem::none)
-        problem = check_lines_per_page(lines, loan.lines_per_page);
-    return checked(problem);
+    if (lines.problem != reply_problem::none)
+        return checked(lines.problem);
+    return checked(check_lines_per_page(lines.value, loan.lines_per_page));
+}
+
+// A number read once into the loan's field, as its reply would set it.
+value_result take_number(const given_number& given, double& field)
+{
+    if (!given.is_number)
+        return {value_fault::not_a_number, ""};
+    if (given.problem == reply_problem::none)
+        field = given.value;
+    return checked(given.problem);
 }
 
 // As the menu's reply holds it: at most 61 characters, whose bytes fit the record's field.
@@ -251,36 +260,39 @@ const char* value_fault_text(value_fault fault)
 
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan)
 {
-    double number = 0;
+    return apply_value(row, value, std::strlen(value), loan);
+}
+
+value_result apply_value(const option_row& row, const char* value, std::size_t length,
+                         loan_profile& loan)
+{
+    std::string_view text(value, length);
     switch (row.value) {
     case option_value::number:
-        if (!read_whole_number(value, number))
-            return {value_fault::not_a_number, ""};
-        return checked(parse_number(value, loan.*row.number));
+        return take_number(read_given_number(text), loan.*row.number);
     case option_value::rate:
-        if (!read_whole_rate(value, number))
-            return {value_fault::not_a_number, ""};
-        return checked(parse_number(value, loan.*row.number));
-    case option_value::number_or_none:
-        if (!read_whole_number(value, number))
-            return {value_fault::not_a_number, ""};
-        if (number == 0) {
+        return take_number(read_given_rate(text), loan.*row.number);
+    case option_value::number_or_none: {
+        given_number given = read_given_number(text);
+        if (given.is_number && given.value == 0) {
             // No additional principal: its amount and its frequency go together.
             loan.extra_amount = 0;
             loan.extra_frequency = 0;
             return taken();
         }
-        return checked(parse_number(value, loan.*row.number));
+        return take_number(given, loan.*row.number);
+    }
     case option_value::interval: {
+        double count = 0;
         char unit = 0;
-        if (!read_whole_interval(value, number, unit))
+        if (!read_whole_interval(text, count, unit))
             return {value_fault::not_an_interval, ""};
-        return checked(parse_interval(value, loan.interval));
+        return checked(set_interval(count, unit, loan.interval));
     }
     case option_value::date:
         return read_start(value, loan);
     case option_value::lines:
-        return read_lines(value, loan);
+        return read_lines(text, loan);
     case option_value::name:
         return read_name(value, loan);
     case option_value::none:

@@ -121,5 +121,8 @@ struct value_result {
 const char* value_fault_text(value_fault fault);
 // A loan value read whole into the loan, then checked as the menus check it.
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan);
+// The same of a value whose length is known: value[length] is its terminating NUL.
+value_result apply_value(const option_row& row, const char* value, std::size_t length,
+                         loan_profile& loan);
 
 #endif

@@ -3,6 +3,7 @@
 #include "core/text/whole_value.h"
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,15 +51,33 @@ std::size_t number_length(std::string_view text)
     return i;
 }
 
-bool read_number(std::string_view number, double& value)
+number_route reading = number_route::fast;
+
+// The longest number a reply or a loan's text may hold, and room for its terminator.
+constexpr std::size_t number_room = 256;
+
+bool plain_decimal(std::string_view number, double& value)
 {
-    // A number longer than any reply is no value a loan can hold.
-    char copy[256];
-    if (number.empty() || number.size() >= sizeof copy)
-        return false;
+    char copy[number_room];
     std::memcpy(copy, number.data(), number.size());
     copy[number.size()] = '\0';
     value = std::strtod(copy, nullptr);
+    return true;
+}
+
+// from_chars takes no '+'; a result it calls out of range (an infinity, a value
+// below the doubles' range) is left to strtod, which rounds it as a reply's is.
+bool fast_decimal(std::string_view number, double& value)
+{
+    const char* first = number.data();
+    const char* last = first + number.size();
+    if (*first == '+')
+        ++first;
+    double read = 0;
+    auto [end, fault] = std::from_chars(first, last, read);
+    if (fault != std::errc{} || end != last)
+        return plain_decimal(number, value);
+    value = read;
     return true;
 }
 
@@ -91,18 +110,38 @@ constexpr std::array<unit_word, 8> unit_words{{{"w", 'W'},
 
 } // namespace
 
-bool read_whole_number(std::string_view text, double& value)
+std::string_view whole_number_text(std::string_view text)
 {
     text = trimmed(text);
-    return number_length(text) == text.size() && read_number(text, value);
+    return number_length(text) == text.size() ? text : std::string_view{};
 }
 
-bool read_whole_rate(std::string_view text, double& value)
+std::string_view whole_rate_text(std::string_view text)
 {
     text = trimmed(text);
     if (!text.empty() && text.back() == '%')
         text.remove_suffix(1);
-    return read_whole_number(text, value);
+    return whole_number_text(text);
+}
+
+bool read_decimal(std::string_view number, double& value)
+{
+    if (number.empty() || number.size() >= number_room)
+        return false;
+    return reading == number_route::plain ? plain_decimal(number, value)
+                                          : fast_decimal(number, value);
+}
+
+void use_number_reading(number_route chosen) { reading = chosen; }
+
+bool read_whole_number(std::string_view text, double& value)
+{
+    return read_decimal(whole_number_text(text), value);
+}
+
+bool read_whole_rate(std::string_view text, double& value)
+{
+    return read_decimal(whole_rate_text(text), value);
 }
 
 bool read_whole_interval(std::string_view text, double& count, char& unit)
@@ -112,7 +151,7 @@ bool read_whole_interval(std::string_view text, double& count, char& unit)
     std::string_view word = trimmed(text.substr(length));
     for (const unit_word& u : unit_words) {
         if (same_word(word, u.word)) {
-            if (!read_number(text.substr(0, length), count))
+            if (!read_decimal(text.substr(0, length), count))
                 return false;
             unit = u.unit;
             return true;
