@@ -153,7 +153,7 @@ bool take_cells(const run_state& run, std::span<const std::string_view> cells, l
     return false;
 }
 
-void solve_one(run_state& run, std::span<const std::string_view> cells)
+void solve_one(run_state& run, std::span<const std::string_view> cells, std::string_view as_read)
 {
     loan_profile loan = run.base;
     std::span<const std::string_view> names(run.names, run.header.count);
@@ -166,6 +166,9 @@ void solve_one(run_state& run, std::span<const std::string_view> cells)
     show_cells(run, cells, shown_as);
     solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, shown_as.cells)
                           : solve_row{names, shown_as.cells, false, 0, false, 0, message};
+    // A terminal's cells are shown masked, never as read.
+    if (!run.terminal)
+        row.cells_as_read = as_read;
     if (!row.solved)
         note_refused(run);
     run.format.solve_record(run.out, row);
@@ -344,7 +347,7 @@ void run_loans(run_state& run, csv_reader& reader)
             continue;
         }
         if (run.request.action == batch_action::solve)
-            solve_one(run, reader.fields());
+            solve_one(run, reader.fields(), reader.as_read());
         else
             schedule_one(run, reader.fields());
     }

@@ -88,6 +88,23 @@ constexpr bool in_id_order()
 }
 static_assert(in_id_order(), "a row's place is its id");
 
+// The rows a command cannot do without, in the table's order, looked up once rather than
+// sought through the whole table at every loan.
+struct needed_rows {
+    std::array<const option_row*, options.size()> rows;
+    std::size_t count;
+};
+constexpr std::array<needed_rows, commands.size()> needed_by_command = [] {
+    std::array<needed_rows, commands.size()> needed{};
+    for (const command_row& c : commands)
+        for (const option_row& row : options)
+            if (row.needed && (row.used_by & set_of(c.which))) {
+                needed_rows& n = needed[static_cast<std::size_t>(c.which)];
+                n.rows[n.count++] = &row;
+            }
+    return needed;
+}();
+
 value_result taken() { return {value_fault::none, ""}; }
 
 value_result checked(reply_problem problem)
@@ -207,10 +224,11 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
     const char* dashes = as_columns ? "" : "--";
     text[0] = '\0';
     command_set c = set_of(which);
+    const needed_rows& needed = needed_by_command[static_cast<std::size_t>(which)];
     int count = 0;
     int total = 0;
-    for (const option_row& row : option_table())
-        if (row.needed && (row.used_by & c) && !(loan.*row.number > 0))
+    for (std::size_t i = 0; i < needed.count; ++i)
+        if (!(loan.*needed.rows[i]->number > 0))
             ++total;
     if (total > 0) {
         if (!as_columns) {
@@ -218,8 +236,9 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
             append_text(text, " ");
         }
         append_text(text, "needs ");
-        for (const option_row& row : option_table()) {
-            if (!(row.needed && (row.used_by & c) && !(loan.*row.number > 0)))
+        for (std::size_t i = 0; i < needed.count; ++i) {
+            const option_row& row = *needed.rows[i];
+            if (loan.*row.number > 0)
                 continue;
             append_text(text, count == 0 ? "" : count + 1 == total ? " and " : ", ");
             append_text(text, dashes);
