@@ -92,10 +92,11 @@ reply_problem check_range(double read)
     return reply_problem::none;
 }
 
-given_number read_given(std::string_view number)
+given_number read_given(std::string_view text, bool rate)
 {
     given_number given{false, 0, reply_problem::not_a_number};
-    if (!read_decimal(number, given.value))
+    std::string_view number;
+    if (!read_whole_decimal(text, rate, number, given.value))
         return given;
     given.is_number = true;
     // A number longer than a reply's text is none to a reply.
@@ -120,9 +121,9 @@ reply_problem parse_number(const char* reply, double& value)
     return problem;
 }
 
-given_number read_given_number(std::string_view text) { return read_given(whole_number_text(text)); }
+given_number read_given_number(std::string_view text) { return read_given(text, false); }
 
-given_number read_given_rate(std::string_view text) { return read_given(whole_rate_text(text)); }
+given_number read_given_rate(std::string_view text) { return read_given(text, true); }
 
 reply_problem parse_start_date(const char* reply, int16_t& month, int16_t& year,
                                char (&date_text)[DATE_TEXT_SIZE])

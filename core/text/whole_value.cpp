@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,6 +109,44 @@ constexpr std::array<unit_word, 8> unit_words{{{"w", 'W'},
                                                 {"month", 'M'},
                                                 {"months", 'M'}}};
 
+// A decimal of at most 15 digits and no exponent, in one pass: its digits as a
+// whole number below 2^53 over a power of ten that a double holds exactly, one
+// correctly rounded division, which is strtod's value. False for any other
+// text, which the general readers take.
+bool short_decimal(std::string_view number, double& value)
+{
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    bool negative = false;
+    if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
+        negative = number[0] == '-';
+        ++i;
+    }
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < number.size(); ++i) {
+        char c = number[i];
+        if (is_digit(c)) {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    double read = static_cast<double>(digits) / powers[decimals];
+    value = negative ? -read : read;
+    return true;
+}
+
 } // namespace
 
 std::string_view whole_number_text(std::string_view text)
@@ -130,6 +169,18 @@ bool read_decimal(std::string_view number, double& value)
         return false;
     return reading == number_route::plain ? plain_decimal(number, value)
                                           : fast_decimal(number, value);
+}
+
+bool read_whole_decimal(std::string_view text, bool rate, std::string_view& number,
+                        double& value)
+{
+    if (reading == number_route::fast) {
+        number = trimmed(text);
+        if (short_decimal(number, value))
+            return true;
+    }
+    number = rate ? whole_rate_text(text) : whole_number_text(text);
+    return read_decimal(number, value);
 }
 
 void use_number_reading(number_route chosen) { reading = chosen; }

@@ -17,8 +17,13 @@ std::string_view whole_rate_text(std::string_view text);
 // The value of a decimal number (as the two above give one); false when it is
 // longer than any reply, 255 bytes.
 bool read_decimal(std::string_view number, double& value);
-// From now on read_decimal and the readers below go the chosen way: fast, from_chars,
-// or plain, strtod; the value is the same (fast until told otherwise).
+// The number text fills (a rate's may end in '%'), read once: false when it
+// holds none; number is its text without the blanks and the '%'.
+bool read_whole_decimal(std::string_view text, bool rate, std::string_view& number,
+                        double& value);
+// From now on the readers here go the chosen way: fast, a short decimal read
+// exactly in one pass and any other by from_chars, or plain, checked first and
+// read by strtod; the value is the same (fast until told otherwise).
 void use_number_reading(number_route chosen);
 
 // A number that may end in '%'.

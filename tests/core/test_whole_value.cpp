@@ -154,7 +154,12 @@ std::vector<std::string> random_decimals(int count)
     char text[64];
     for (int i = 0; i < count; ++i) {
         double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 100) - 60);
-        switch (i % 5) {
+        switch (i % 6) {
+        case 5:
+            // Short decimals, as a loans file holds them, with their zeros.
+            std::snprintf(text, sizeof text, "%0*.*f", static_cast<int>(random() % 18),
+                          static_cast<int>(random() % 10), std::fmod(value, 1e6));
+            break;
         case 0:
             std::snprintf(text, sizeof text, "%.2f", value);
             break;
@@ -196,6 +201,24 @@ TEST(number_reading, fast_and_plain_read_the_same_value)
             ASSERT_EQ(bits_of(fast), bits_of(plain)) << text;
         }
     }
+    // Whole values, blanks and signs around them, the one pass against the check and strtod.
+    for (const std::string& number : texts)
+        for (const std::string& text : {number, " " + number + "\t", "+" + number, number + "%"})
+            for (bool rate : {false, true}) {
+                auto read = [&](number_route chosen) {
+                    use_number_reading(chosen);
+                    given_number given = rate ? read_given_rate(text) : read_given_number(text);
+                    use_number_reading(number_route::fast);
+                    return given;
+                };
+                given_number fast = read(number_route::fast);
+                given_number plain = read(number_route::plain);
+                ASSERT_EQ(fast.is_number, plain.is_number) << text;
+                ASSERT_EQ(fast.problem, plain.problem) << text;
+                if (fast.is_number) {
+                    ASSERT_EQ(bits_of(fast.value), bits_of(plain.value)) << text;
+                }
+            }
 }
 
 } // namespace
