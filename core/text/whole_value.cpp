@@ -123,7 +123,8 @@ bool short_decimal(std::string_view number, double& value)
         negative = number[0] == '-';
         ++i;
     }
-    std::uint64_t digits = 0;
+    // Signed, which the x87 unit loads in one instruction; 15 digits fit either way.
+    std::int64_t digits = 0;
     int count = 0;
     int decimals = 0;
     bool point = false;
@@ -132,7 +133,7 @@ bool short_decimal(std::string_view number, double& value)
         if (is_digit(c)) {
             if (++count > 15)
                 return false;
-            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            digits = digits * 10 + (c - '0');
             decimals += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
