@@ -18,6 +18,7 @@
 #include "core/text/control_characters.h"
 #include "core/files/csv_reader.h"
 #include "core/formats/csv_sink.h"
+#include "core/formats/json_sink.h"
 #include "core/text/fixed_text.h"
 #include "core/loan/loan_schedule.h"
 #include "core/text/number_format.h"
@@ -29,7 +30,16 @@ namespace {
 
 // A block large enough to hold a loan's rows whole (a 32,767-row loan takes
 // 2.3 MB of CSV, 6.5 MB of JSON) while it is not yet known to close.
-char storage[(8 << 20) + output_buffer::record_room];
+char held_rows_block[(8 << 20) + output_buffer::record_room];
+
+// The widest solve record, JSON's (every byte of a line's cells escaped to six,
+// the columns' names, the message, two figures of a double's widest fixed form
+// and the keys), within the room one reservation of the output gives.
+constexpr std::size_t widest_solve_record =
+    json_string_room(csv_reader::record_limit) + 2 * loans_column_limit +
+    loans_column_limit * (json_string_room(option_name_limit) + 2) +
+    json_string_room(CELL_MESSAGE_SIZE) + 2 * 320 + 128;
+static_assert(widest_solve_record <= output_buffer::record_room);
 
 constexpr char standard_input[] = "standard input";
 
@@ -370,7 +380,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     batch_output target;
     if (!target.open(pictures ? nullptr : request.output))
         return report_write("", target.shown_name(), target.error());
-    output_buffer out(target.stream(), storage);
+    output_buffer out(target.stream(), held_rows_block);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, command_of_request(request), target.to_terminal(),
                   {}, {}, out, format, pictures ? &folder : nullptr};

@@ -88,6 +88,15 @@ constexpr bool in_id_order()
 }
 static_assert(in_id_order(), "a row's place is its id");
 
+constexpr bool names_within_limit()
+{
+    for (const option_row& row : options)
+        if (row.name.size() > option_name_limit)
+            return false;
+    return true;
+}
+static_assert(names_within_limit(), "the record room of many loans counts on it");
+
 // The rows a command cannot do without, in the table's order, looked up once rather than
 // sought through the whole table at every loan.
 struct needed_rows {

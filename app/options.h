@@ -89,6 +89,9 @@ struct option_row {
     bool needed;                  // the commands that use it cannot do without it
 };
 
+// No option's name is longer, a loans file's column names among them.
+inline constexpr std::size_t option_name_limit = 16;
+
 std::span<const option_row> option_table();
 const option_row& option_of(option_id id);
 
