@@ -3,7 +3,9 @@
 // rate search's cut-off depends on it.
 #include "core/loan/solvers.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // x87 rule 8 in CMakeLists.txt, for the functions marked: every value they work
 // out lies in the doubles' normal range (or is 0, 1/x at most below it, where
@@ -39,9 +41,11 @@ double periodic_rate(double rate, double payments_per_year)
 
 bool rate_computable(double rate, double payments_per_year)
 {
-    double i = periodic_rate(rate, payments_per_year);
-    double grown = 1 + i;
-    return i > 0 && std::isfinite(i) && grown > 1;
+    // From the bits (x87 rule 7): finite and 1 + i > 1, which holds just when i
+    // is above 2^-53 (i at 2^-53 ties and rounds to 1, the even one).
+    auto i = std::bit_cast<std::uint64_t>(periodic_rate(rate, payments_per_year));
+    return i > std::bit_cast<std::uint64_t>(0x1p-53) &&
+           i < std::bit_cast<std::uint64_t>(HUGE_VAL);
 }
 
 double solve_loan_size(double payment, double num_payments, double rate, double payments_per_year)
