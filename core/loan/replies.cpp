@@ -3,6 +3,7 @@
 // the command line.
 #include "core/loan/replies.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,16 @@ reply_problem check_range(double read)
     return reply_problem::none;
 }
 
+// check_range from the value's bits (x87 rule 7 in CMakeLists.txt): one whole-number
+// comparison for a value in range, where the x87 unit would load and compare twice.
+reply_problem check_range_of_bits(double read)
+{
+    auto bits = std::bit_cast<std::uint64_t>(read);
+    if (bits - 1 < std::bit_cast<std::uint64_t>(national_debt))
+        return reply_problem::none;
+    return bits == 0 || bits >> 63 ? reply_problem::not_positive : reply_problem::too_large;
+}
+
 given_number read_given(std::string_view text, bool rate)
 {
     given_number given{false, 0, reply_problem::not_a_number};
@@ -101,7 +112,7 @@ given_number read_given(std::string_view text, bool rate)
     given.is_number = true;
     // A number longer than a reply's text is none to a reply.
     if (number.size() < static_cast<std::size_t>(REPLY_TEXT_SIZE))
-        given.problem = check_range(given.value);
+        given.problem = check_range_of_bits(given.value);
     return given;
 }
 

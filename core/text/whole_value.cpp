@@ -143,7 +143,9 @@ bool short_decimal(std::string_view number, double& value)
     }
     if (count == 0)
         return false;
-    double read = static_cast<double>(digits) / powers[decimals];
+    // A whole number needs no division: it is exact as it stands.
+    double read = decimals == 0 ? static_cast<double>(digits)
+                                : static_cast<double>(digits) / powers[decimals];
     value = negative ? -read : read;
     return true;
 }
