@@ -3,9 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
-
 #include <cstring>
+#include <vector>
 
 #include "core/loan/loan_record.h"
 #include "core/loan/validation.h"
