@@ -129,8 +129,7 @@ void show_cells(const run_state& run, std::span<const std::string_view> cells, s
     std::size_t used = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         char* text = out.texts + used;
-        mask_control_characters(cells[i], text, cells[i].size() + 1);
-        out.views[i] = {text, std::strlen(text)};
+        out.views[i] = {text, mask_control_characters(cells[i], text, cells[i].size() + 1)};
         used += cells[i].size() + 1;
     }
     out.cells = {out.views, cells.size()};
