@@ -55,7 +55,7 @@ int save_profile(atomic_file& file, const char* name, loan_profile& loan)
 
 // The block a run's CSV or JSON records are put together in: into a file, in
 // large writes, which cost the kernel less; streamed, in a chunk (streamed_chunk).
-output_storage<256 * 1024> storage;
+output_storage<256 * 1024> records_block;
 
 // Streamed, a text or its records go out in chunks of this size, which are all of
 // them that the run holds: small enough that a long schedule touches few more
@@ -68,7 +68,7 @@ int put_solve_record(const batch_request& request, const solve_outcome& outcome,
                      const loan_profile& loan)
 {
     const format_row& format = format_of(request.format);
-    output_buffer out(stdout, storage.bytes);
+    output_buffer out(stdout, records_block.bytes);
     solve_row row = solve_row_of(outcome, loan, request.what, {}, {});
     if (format.solve_header && request.header)
         format.solve_header(out, {});
@@ -121,7 +121,7 @@ int run_schedule(const batch_request& request, loan_profile& loan, batch_output&
     if (out.to_terminal())
         mask_control_characters(loan.loan_name, shown_loan.loan_name, sizeof shown_loan.loan_name);
     std::FILE* file = out.stream();
-    std::span<char> block(storage.bytes);
+    std::span<char> block(records_block.bytes);
     if (out.streamed_out())
         block = block.first(streamed_chunk + output_buffer::record_room);
     output_buffer buffer(file, block);

@@ -90,7 +90,7 @@ bool apply_loan_cells(const loans_header& header, std::span<const std::string_vi
         const option_row& row = *columns_of_options().rows[column];
         if (!(row.used_by & uses))
             continue;
-        value_result r = apply_value(row, text, loan);
+        value_result r = apply_value(row, text, cell.size(), loan);
         if (r.fault == value_fault::none)
             continue;
         copy_text(message, row.name.data());

@@ -18,6 +18,7 @@
 #include "core/text/control_characters.h"
 #include "core/files/csv_reader.h"
 #include "core/formats/csv_sink.h"
+#include "core/formats/json_sink.h"
 #include "core/text/fixed_text.h"
 #include "core/loan/loan_schedule.h"
 #include "core/text/number_format.h"
@@ -29,7 +30,16 @@ namespace {
 
 // A block large enough to hold a loan's rows whole (a 32,767-row loan takes
 // 2.3 MB of CSV, 6.5 MB of JSON) while it is not yet known to close.
-char storage[(8 << 20) + output_buffer::record_room];
+char held_rows_block[(8 << 20) + output_buffer::record_room];
+
+// The widest solve record, JSON's (every byte of a line's cells escaped to six,
+// the columns' names, the message, two figures of a double's widest fixed form
+// and the keys), within the room one reservation of the output gives.
+constexpr std::size_t widest_solve_record =
+    json_string_room(csv_reader::record_limit) + 2 * loans_column_limit +
+    loans_column_limit * (json_string_room(option_name_limit) + 2) +
+    json_string_room(CELL_MESSAGE_SIZE) + 2 * 320 + 128;
+static_assert(widest_solve_record <= output_buffer::record_room);
 
 constexpr char standard_input[] = "standard input";
 
@@ -119,8 +129,7 @@ void show_cells(const run_state& run, std::span<const std::string_view> cells, s
     std::size_t used = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         char* text = out.texts + used;
-        mask_control_characters(cells[i], text, cells[i].size() + 1);
-        out.views[i] = {text, std::strlen(text)};
+        out.views[i] = {text, mask_control_characters(cells[i], text, cells[i].size() + 1)};
         used += cells[i].size() + 1;
     }
     out.cells = {out.views, cells.size()};
@@ -153,7 +162,7 @@ bool take_cells(const run_state& run, std::span<const std::string_view> cells, l
     return false;
 }
 
-void solve_one(run_state& run, std::span<const std::string_view> cells)
+void solve_one(run_state& run, std::span<const std::string_view> cells, std::string_view as_read)
 {
     loan_profile loan = run.base;
     std::span<const std::string_view> names(run.names, run.header.count);
@@ -166,6 +175,9 @@ void solve_one(run_state& run, std::span<const std::string_view> cells)
     show_cells(run, cells, shown_as);
     solve_row row = taken ? solve_row_of(outcome, loan, run.request.what, names, shown_as.cells)
                           : solve_row{names, shown_as.cells, false, 0, false, 0, message};
+    // A terminal's cells are shown masked, never as read.
+    if (!run.terminal)
+        row.cells_as_read = as_read;
     if (!row.solved)
         note_refused(run);
     run.format.solve_record(run.out, row);
@@ -344,7 +356,7 @@ void run_loans(run_state& run, csv_reader& reader)
             continue;
         }
         if (run.request.action == batch_action::solve)
-            solve_one(run, reader.fields());
+            solve_one(run, reader.fields(), reader.as_read());
         else
             schedule_one(run, reader.fields());
     }
@@ -367,7 +379,7 @@ int run_many_loans(const batch_request& request, const loan_profile& base)
     batch_output target;
     if (!target.open(pictures ? nullptr : request.output))
         return report_write("", target.shown_name(), target.error());
-    output_buffer out(target.stream(), storage);
+    output_buffer out(target.stream(), held_rows_block);
     csv_reader reader(in.fd, flush_output, &out);
     run_state run{request, base, input, command_of_request(request), target.to_terminal(),
                   {}, {}, out, format, pictures ? &folder : nullptr};

@@ -88,6 +88,32 @@ constexpr bool in_id_order()
 }
 static_assert(in_id_order(), "a row's place is its id");
 
+constexpr bool names_within_limit()
+{
+    for (const option_row& row : options)
+        if (row.name.size() > option_name_limit)
+            return false;
+    return true;
+}
+static_assert(names_within_limit(), "the record room of many loans counts on it");
+
+// The rows a command cannot do without, in the table's order, looked up once rather than
+// sought through the whole table at every loan.
+struct needed_rows {
+    std::array<const option_row*, options.size()> rows;
+    std::size_t count;
+};
+constexpr std::array<needed_rows, commands.size()> needed_by_command = [] {
+    std::array<needed_rows, commands.size()> needed{};
+    for (const command_row& c : commands)
+        for (const option_row& row : options)
+            if (row.needed && (row.used_by & set_of(c.which))) {
+                needed_rows& n = needed[static_cast<std::size_t>(c.which)];
+                n.rows[n.count++] = &row;
+            }
+    return needed;
+}();
+
 value_result taken() { return {value_fault::none, ""}; }
 
 value_result checked(reply_problem problem)
@@ -134,17 +160,26 @@ value_result read_start(const char* value, loan_profile& loan)
     return taken();
 }
 
-value_result read_lines(const char* value, loan_profile& loan)
+value_result read_lines(std::string_view value, loan_profile& loan)
 {
-    double lines = 0;
-    if (!read_whole_number(value, lines))
+    given_number lines = read_given_number(value);
+    if (!lines.is_number)
         return {value_fault::not_a_number, ""};
-    if (lines != std::floor(lines))
+    if (lines.value != std::floor(lines.value))
         return {value_fault::not_whole, ""};
-    reply_problem problem = parse_number(value, lines);
-    if (problem == reply_problem::none)
-        problem = check_lines_per_page(lines, loan.lines_per_page);
-    return checked(problem);
+    if (lines.problem != reply_problem::none)
+        return checked(lines.problem);
+    return checked(check_lines_per_page(lines.value, loan.lines_per_page));
+}
+
+// A number read once into the loan's field, as its reply would set it.
+value_result take_number(const given_number& given, double& field)
+{
+    if (!given.is_number)
+        return {value_fault::not_a_number, ""};
+    if (given.problem == reply_problem::none)
+        field = given.value;
+    return checked(given.problem);
 }
 
 // As the menu's reply holds it: at most 61 characters, whose bytes fit the record's field.
@@ -198,10 +233,11 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
     const char* dashes = as_columns ? "" : "--";
     text[0] = '\0';
     command_set c = set_of(which);
+    const needed_rows& needed = needed_by_command[static_cast<std::size_t>(which)];
     int count = 0;
     int total = 0;
-    for (const option_row& row : option_table())
-        if (row.needed && (row.used_by & c) && !(loan.*row.number > 0))
+    for (std::size_t i = 0; i < needed.count; ++i)
+        if (!(loan.*needed.rows[i]->number > 0))
             ++total;
     if (total > 0) {
         if (!as_columns) {
@@ -209,8 +245,9 @@ bool missing_values(command which, const loan_profile& loan, bool as_columns,
             append_text(text, " ");
         }
         append_text(text, "needs ");
-        for (const option_row& row : option_table()) {
-            if (!(row.needed && (row.used_by & c) && !(loan.*row.number > 0)))
+        for (std::size_t i = 0; i < needed.count; ++i) {
+            const option_row& row = *needed.rows[i];
+            if (loan.*row.number > 0)
                 continue;
             append_text(text, count == 0 ? "" : count + 1 == total ? " and " : ", ");
             append_text(text, dashes);
@@ -251,36 +288,39 @@ const char* value_fault_text(value_fault fault)
 
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan)
 {
-    double number = 0;
+    return apply_value(row, value, std::strlen(value), loan);
+}
+
+value_result apply_value(const option_row& row, const char* value, std::size_t length,
+                         loan_profile& loan)
+{
+    std::string_view text(value, length);
     switch (row.value) {
     case option_value::number:
-        if (!read_whole_number(value, number))
-            return {value_fault::not_a_number, ""};
-        return checked(parse_number(value, loan.*row.number));
+        return take_number(read_given_number(text), loan.*row.number);
     case option_value::rate:
-        if (!read_whole_rate(value, number))
-            return {value_fault::not_a_number, ""};
-        return checked(parse_number(value, loan.*row.number));
-    case option_value::number_or_none:
-        if (!read_whole_number(value, number))
-            return {value_fault::not_a_number, ""};
-        if (number == 0) {
+        return take_number(read_given_rate(text), loan.*row.number);
+    case option_value::number_or_none: {
+        given_number given = read_given_number(text);
+        if (given.is_number && given.value == 0) {
             // No additional principal: its amount and its frequency go together.
             loan.extra_amount = 0;
             loan.extra_frequency = 0;
             return taken();
         }
-        return checked(parse_number(value, loan.*row.number));
+        return take_number(given, loan.*row.number);
+    }
     case option_value::interval: {
+        double count = 0;
         char unit = 0;
-        if (!read_whole_interval(value, number, unit))
+        if (!read_whole_interval(text, count, unit))
             return {value_fault::not_an_interval, ""};
-        return checked(parse_interval(value, loan.interval));
+        return checked(set_interval(count, unit, loan.interval));
     }
     case option_value::date:
         return read_start(value, loan);
     case option_value::lines:
-        return read_lines(value, loan);
+        return read_lines(text, loan);
     case option_value::name:
         return read_name(value, loan);
     case option_value::none:

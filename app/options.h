@@ -89,6 +89,9 @@ struct option_row {
     bool needed;                  // the commands that use it cannot do without it
 };
 
+// No option's name is longer, a loans file's column names among them.
+inline constexpr std::size_t option_name_limit = 16;
+
 std::span<const option_row> option_table();
 const option_row& option_of(option_id id);
 
@@ -121,5 +124,8 @@ struct value_result {
 const char* value_fault_text(value_fault fault);
 // A loan value read whole into the loan, then checked as the menus check it.
 value_result apply_value(const option_row& row, const char* value, loan_profile& loan);
+// The same of a value whose length is known: value[length] is its terminating NUL.
+value_result apply_value(const option_row& row, const char* value, std::size_t length,
+                         loan_profile& loan);
 
 #endif

@@ -74,10 +74,85 @@ static const char *read_line(const char *line, const enum column *columns, int c
     return p;
 }
 
+/* Whether value rounded to p decimals (half to even, as printf rounds) reads back as value,
+ * in whole numbers: value = m / 2^s, value * 10^p = N / 2^s, the rounded n misses by
+ * r / 2^s and reads back when 2|r| < 10^p, the half gap to the next double (on the
+ * boundary too when m is even, as reading rounds ties to even; the gap below a power of
+ * two is half as wide). For 2^-10 <= value < 2^53 and p <= 20, where N stays below 2^121. */
+__extension__ typedef unsigned __int128 wide;
+
+static int reads_back(uint64_t m, int s, int p, uint64_t *digits)
+{
+    wide ten = 1;
+    for (int k = 0; k < p; ++k)
+        ten *= 10;
+    if (s <= 0) {
+        *digits = (uint64_t)(((wide)m << -s) * ten);
+        return 1;
+    }
+    wide big = (wide)m * ten;
+    wide half = (wide)1 << (s - 1);
+    wide n = big >> s;
+    wide rest = big - (n << s);
+    wide twice;
+    if (rest > half || (rest == half && (n & 1))) {
+        ++n;
+        twice = ((half << 1) - rest) * 2;
+    } else {
+        twice = rest * 2;
+        /* Below a power of two the next double down is half as far. */
+        if (rest > 0 && m == 1ull << 52)
+            twice *= 2;
+    }
+    *digits = (uint64_t)n;
+    return twice < ten || (twice == ten && !(m & 1));
+}
+
+/* The fewest decimals that read back, written: a shortest form has at most 17 digits, and
+ * if p decimals read back so do p + 1, so the search goes down from 17 digits. NULL outside
+ * the range reads_back covers, for put_held to find the long way. */
+static char *put_held_exactly(char *out, double value)
+{
+    if (!(value >= 0x1p-10 && value < 0x1p53))
+        return NULL;
+    uint64_t bits = bits_of(value);
+    uint64_t m = (bits & ((1ull << 52) - 1)) | 1ull << 52;
+    int s = 1075 - (int)(bits >> 52 & 0x7ff);
+    int whole_digits = 0;
+    for (uint64_t whole = (uint64_t)value; whole > 0; whole /= 10)
+        ++whole_digits;
+    int p = value >= 1 ? 17 - whole_digits : 20;
+    if (p < 0)
+        p = 0;
+    uint64_t digits, fewer;
+    if (!reads_back(m, s, p, &digits))
+        return NULL;
+    while (p > 0 && reads_back(m, s, p - 1, &fewer)) {
+        digits = fewer;
+        --p;
+    }
+    char text[24];
+    int count = 0;
+    do {
+        text[count++] = (char)('0' + (int)(digits % 10));
+        digits /= 10;
+    } while (digits > 0 || count <= p);
+    while (count > p)
+        *out++ = text[--count];
+    if (p > 0)
+        *out++ = '.';
+    while (count > 0)
+        *out++ = text[--count];
+    return out;
+}
+
 /* The payment as the loan holds it: the shortest digits that read back as the
  * same double, written without an exponent. */
 static char *put_held(char *out, double value)
 {
+    char *exact = put_held_exactly(out, value);
+    if (exact)
+        return exact;
     char digits[64];
     int precision = 1;
     while (precision < 17) {

@@ -59,14 +59,17 @@ bool csv_reader::fill()
 // one; scan carries the state on from a part already scanned.
 std::size_t csv_reader::find_end(std::size_t from, record_scan& scan) const
 {
+    scan.no_quote = false;
     const char* p = data + from;
     const char* stop = data + end;
     if (!scan.quoted && !scan.closing) {
         // The usual record: no quote before its line's end.
         const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
         const char* line_end = lf ? static_cast<const char*>(lf) : stop;
-        if (!std::memchr(p, '"', static_cast<std::size_t>(line_end - p)))
+        if (!std::memchr(p, '"', static_cast<std::size_t>(line_end - p))) {
+            scan.no_quote = true;
             return lf ? static_cast<std::size_t>(line_end - data) : none;
+        }
     }
     for (; p < stop; ++p) {
         char c = *p;
@@ -133,9 +136,27 @@ void csv_reader::add_field(const char* text, std::size_t length)
     ++count;
 }
 
-// The fields of the record in data[from, to), unquoted in place.
-csv_status csv_reader::split(std::size_t from, std::size_t to)
+// A record without quotes: its fields lie between its commas.
+csv_status csv_reader::split_plain(std::size_t from, std::size_t to)
 {
+    const char* p = data + from;
+    const char* stop = data + to;
+    if (!std::memchr(p, '\r', static_cast<std::size_t>(stop - p)))
+        plain_record = {p, to - from};
+    for (;;) {
+        const void* comma = std::memchr(p, ',', static_cast<std::size_t>(stop - p));
+        const char* field_end = comma ? static_cast<const char*>(comma) : stop;
+        add_field(p, static_cast<std::size_t>(field_end - p));
+        if (!comma)
+            return csv_status::record;
+        p = field_end + 1;
+    }
+}
+
+// The fields of the record in data[from, to), unquoted in place.
+csv_status csv_reader::split(std::size_t from, std::size_t to, bool no_quote)
+{
+    plain_record = {};
     if (first) {
         first = false;
         // The byte order mark some spreadsheets put before UTF-8 text.
@@ -151,6 +172,8 @@ csv_status csv_reader::split(std::size_t from, std::size_t to)
         return csv_status::malformed;
     }
     count = 0;
+    if (no_quote && quick)
+        return split_plain(from, to);
     std::size_t i = from;
     for (;;) {
         if (i < to && data[i] == '"') {
@@ -233,7 +256,7 @@ csv_status csv_reader::next()
                 why = too_long;
             return csv_status::malformed;
         }
-        csv_status status = split(from, to);
+        csv_status status = split(from, to, scan.no_quote);
         if (status != blank)
             return status;
     }

@@ -31,6 +31,12 @@ public:
     // The record's fields, valid until the next call; field_count() may exceed what is kept.
     std::span<const std::string_view> fields() const;
     std::size_t field_count() const { return count; }
+    // The record's bytes, when its fields are those bytes cut at their commas
+    // and none holds a quote, CR or LF: what a writer may copy whole. Else empty.
+    std::string_view as_read() const { return plain_record; }
+    // Every record split by the quoted fields' rules, as the quick split of a
+    // record without quotes must match (the plain twin, for tests).
+    void split_in_full() { quick = false; }
     // The line the record last read (or found malformed) begins on, from 1.
     long line() const { return record_line; }
     const char* problem() const { return why; }
@@ -43,12 +49,14 @@ private:
         bool field_start = true;
         long newlines = 0;    // in quoted fields
         long quote_line = 0;  // the newlines before the quote last opened
+        bool no_quote = false; // the record holds no quote at all
     };
     bool fill();
     std::size_t find_end(std::size_t from, record_scan& scan) const;
     bool skip_rest();
     void name_open_quote(const record_scan& scan);
-    csv_status split(std::size_t from, std::size_t to);
+    csv_status split(std::size_t from, std::size_t to, bool no_quote);
+    csv_status split_plain(std::size_t from, std::size_t to);
     void add_field(const char* text, std::size_t length);
 
     int fd;
@@ -60,10 +68,12 @@ private:
     std::size_t end = 0;
     bool at_eof = false;
     bool first = true;
+    bool quick = true;
     long next_line = 1;
     long record_line = 0;
     std::string_view views[field_limit];
     std::size_t count = 0;
+    std::string_view plain_record;
     const char* why = "";
     int read_errno = 0;
 };

@@ -57,6 +57,7 @@ private:
 
 // Storage for one buffer: a block of the given size between writes, and the room after it.
 template <std::size_t Block> struct output_storage {
+    static_assert(Block > 0, "a block between writes, then the room of a record");
     char bytes[Block + output_buffer::record_room];
 };
 

@@ -2,6 +2,7 @@
 #include "core/formats/solve_row.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/formats/csv_sink.h"
 #include "core/formats/json_sink.h"
@@ -46,9 +47,15 @@ void put_solve_header(output_buffer& out, std::span<const std::string_view> name
 void put_solve_csv(output_buffer& out, const solve_row& row)
 {
     char* p = out.reserve();
-    for (std::string_view cell : row.cells) {
-        p = put_field(p, cell);
+    if (!row.cells_as_read.empty()) {
+        std::memcpy(p, row.cells_as_read.data(), row.cells_as_read.size());
+        p += row.cells_as_read.size();
         *p++ = ',';
+    } else {
+        for (std::string_view cell : row.cells) {
+            p = put_field(p, cell);
+            *p++ = ',';
+        }
     }
     bool number = row.solved && std::isfinite(row.result);
     if (number)

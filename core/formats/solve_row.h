@@ -18,6 +18,9 @@ struct solve_row {
     bool with_trials;  // the interest rate's search: its trial count
     int trials;
     std::string_view message; // the result line, or the refusal
+    // The cells as one text, their commas between them, when it is what
+    // writing them one by one gives (no quotes needed); else empty.
+    std::string_view cells_as_read = {};
 };
 
 // The record of a solve of loan, with the columns it was given.

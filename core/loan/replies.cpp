@@ -3,6 +3,7 @@
 // the command line.
 #include "core/loan/replies.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/loan/calendar.h"
 #include "core/text/fixed_text.h"
 #include "core/text/messages.h"
+#include "core/text/whole_value.h"
 
 namespace {
 
@@ -80,6 +82,40 @@ bool scan_decimal(const char* reply, char* number, int size)
     return true;
 }
 
+// A number read is a reply's value when above zero and below the national debt.
+reply_problem check_range(double read)
+{
+    if (read <= 0)
+        return reply_problem::not_positive;
+    // Also refuses a decimal too large for a double, which reads as infinite.
+    if (read > national_debt)
+        return reply_problem::too_large;
+    return reply_problem::none;
+}
+
+// check_range from the value's bits (x87 rule 7 in CMakeLists.txt): one whole-number
+// comparison for a value in range, where the x87 unit would load and compare twice.
+reply_problem check_range_of_bits(double read)
+{
+    auto bits = std::bit_cast<std::uint64_t>(read);
+    if (bits - 1 < std::bit_cast<std::uint64_t>(national_debt))
+        return reply_problem::none;
+    return bits == 0 || bits >> 63 ? reply_problem::not_positive : reply_problem::too_large;
+}
+
+given_number read_given(std::string_view text, bool rate)
+{
+    given_number given{false, 0, reply_problem::not_a_number};
+    std::string_view number;
+    if (!read_whole_decimal(text, rate, number, given.value))
+        return given;
+    given.is_number = true;
+    // A number longer than a reply's text is none to a reply.
+    if (number.size() < static_cast<std::size_t>(REPLY_TEXT_SIZE))
+        given.problem = check_range_of_bits(given.value);
+    return given;
+}
+
 } // namespace
 
 const char* reply_text(reply_problem problem) { return text_of(messages, problem); }
@@ -90,14 +126,15 @@ reply_problem parse_number(const char* reply, double& value)
     if (!scan_decimal(reply, number, REPLY_TEXT_SIZE))
         return reply_problem::not_a_number;
     double read = std::strtod(number, nullptr);
-    if (read <= 0)
-        return reply_problem::not_positive;
-    // Also refuses a decimal too large for a double, which reads as infinite.
-    if (read > national_debt)
-        return reply_problem::too_large;
-    value = read;
-    return reply_problem::none;
+    reply_problem problem = check_range(read);
+    if (problem == reply_problem::none)
+        value = read;
+    return problem;
 }
+
+given_number read_given_number(std::string_view text) { return read_given(text, false); }
+
+given_number read_given_rate(std::string_view text) { return read_given(text, true); }
 
 reply_problem parse_start_date(const char* reply, int16_t& month, int16_t& year,
                                char (&date_text)[DATE_TEXT_SIZE])
@@ -125,11 +162,17 @@ reply_problem parse_interval(const char* reply, pay_interval& interval)
 {
     double count = 0;
     char unit = 0;
-    int found = std::sscanf(reply, "%lf %c", &count, &unit);
-    unit = static_cast<char>(upper_char(static_cast<unsigned char>(unit)));
+    if (std::sscanf(reply, "%lf %c", &count, &unit) < 2)
+        return reply_problem::bad_interval;
+    return set_interval(count, static_cast<char>(upper_char(static_cast<unsigned char>(unit))),
+                        interval);
+}
+
+reply_problem set_interval(double count, char unit, pay_interval& interval)
+{
     // A count that leaves no finite, positive number of payments per year is refused too.
-    double per_year = found == 2 && count > 0 ? payments_per_year_of(count, unit) : 0;
-    if (found < 2 || !std::isfinite(count) || !(count > 0) || !std::isfinite(per_year))
+    double per_year = count > 0 ? payments_per_year_of(count, unit) : 0;
+    if (!std::isfinite(count) || !(count > 0) || !std::isfinite(per_year))
         return reply_problem::bad_interval;
     interval.count = count;
     interval.unit = unit;

@@ -3,12 +3,26 @@
 // rate search's cut-off depends on it.
 #include "core/loan/solvers.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+// x87 rule 8 in CMakeLists.txt, for the functions marked: every value they work
+// out lies in the doubles' normal range (or is 0, 1/x at most below it, where
+// 1 - 1/x rounds to 1 either way), so registers hold what stores would make.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
+#define IN_X87_REGISTERS __attribute__((optimize("no-float-store")))
+#else
+#define IN_X87_REGISTERS
+#endif
 
 const double continuous_compounding = 999.99;
 const double rate_search_tolerance = 0.009;
 
-double rate_per_payment(double interest_rate, double compounding, double payments_per_year)
+// After the loan's checks: a rate up to 99, compounding up to 365 (or continuous), 1 to
+// 393,204 payments a year; what overflows becomes infinite at the store before pow either way.
+IN_X87_REGISTERS double rate_per_payment(double interest_rate, double compounding,
+                                         double payments_per_year)
 {
     double growth;
     if (compounding == continuous_compounding)
@@ -27,9 +41,11 @@ double periodic_rate(double rate, double payments_per_year)
 
 bool rate_computable(double rate, double payments_per_year)
 {
-    double i = periodic_rate(rate, payments_per_year);
-    double grown = 1 + i;
-    return i > 0 && std::isfinite(i) && grown > 1;
+    // From the bits (x87 rule 7): finite and 1 + i > 1, which holds just when i
+    // is above 2^-53 (i at 2^-53 ties and rounds to 1, the even one).
+    auto i = std::bit_cast<std::uint64_t>(periodic_rate(rate, payments_per_year));
+    return i > std::bit_cast<std::uint64_t>(0x1p-53) &&
+           i < std::bit_cast<std::uint64_t>(HUGE_VAL);
 }
 
 double solve_loan_size(double payment, double num_payments, double rate, double payments_per_year)
@@ -39,7 +55,9 @@ double solve_loan_size(double payment, double num_payments, double rate, double 
     return std::fabs(1 / i - 1 / (x * i)) * payment;
 }
 
-double solve_payment_size(double loan_size, double rate, double payments_per_year, double num_payments)
+// For a rate that rate_computable takes: i from 1.1e-16 to 1.7, x at least 1.
+IN_X87_REGISTERS double solve_payment_size(double loan_size, double rate,
+                                           double payments_per_year, double num_payments)
 {
     double i = periodic_rate(rate, payments_per_year);
     double x = std::pow(1 + i, num_payments);

@@ -1,6 +1,7 @@
 // The checks every calculation runs before it starts, in their fixed order.
 #include "core/loan/validation.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "core/text/messages.h"
@@ -32,15 +33,20 @@ constexpr keyed_text<loan_problem> messages[] = {
 static_assert(in_key_order(messages));
 
 // t truncated into 16 bits is not below t: a whole t up to 32767, or any t below 0.
-// Only values inside the 16-bit range are ever truncated.
 bool whole_in_16_bits(double t)
 {
     if (t > 32767)
         return false;
     if (!(t >= 0))
         return true;
-    int16_t truncated = static_cast<int16_t>(t);
-    return !(truncated < t);
+    // Whole when no bit of its fraction is set, found from its bits (x87 rule 7 in
+    // CMakeLists.txt): a truncation there is a store, a conversion and a load back.
+    if (t < 1)
+        return t == 0;
+    auto bits = std::bit_cast<std::uint64_t>(t);
+    int exponent = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    std::uint64_t fraction = (std::uint64_t{1} << (52 - exponent)) - 1;
+    return (bits & fraction) == 0;
 }
 
 } // namespace

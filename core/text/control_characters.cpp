@@ -18,10 +18,10 @@ std::size_t control_length(std::string_view text)
     return c >= 0x80 && c <= 0x9f ? 1 : 0;
 }
 
-void mask_control_characters(std::string_view text, char* out, std::size_t size)
+std::size_t mask_control_characters(std::string_view text, char* out, std::size_t size)
 {
     if (size == 0)
-        return;
+        return 0;
     std::size_t put = 0;
     while (!text.empty()) {
         std::size_t control = control_length(text);
@@ -37,4 +37,5 @@ void mask_control_characters(std::string_view text, char* out, std::size_t size)
         text.remove_prefix(length);
     }
     out[put] = '\0';
+    return put;
 }

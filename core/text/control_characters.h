@@ -10,7 +10,7 @@
 // The bytes of the control character that begins text; 0 when none does.
 std::size_t control_length(std::string_view text);
 // text with each control character made one '?', into out (size bytes, terminated);
-// the result is never longer than text.
-void mask_control_characters(std::string_view text, char* out, std::size_t size);
+// the result is never longer than text. Its length.
+std::size_t mask_control_characters(std::string_view text, char* out, std::size_t size);
 
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/files/csv_reader.h"
+#include "csv_text.h"
 
 namespace {
 
@@ -33,8 +34,19 @@ void feed(void* context)
     f.at += n;
 }
 
-// Each outcome as "line:field|field" or "line!problem".
-std::vector<std::string> outcomes(const std::string& text, std::size_t piece)
+// "=" when the record as read is its fields joined by commas, none needing quotes.
+std::string as_read_text(const csv_reader& reader)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < reader.fields().size(); ++i)
+        joined += (i ? "," : "") + std::string(reader.fields()[i]);
+    bool plain = joined.find_first_of("\"\r\n") == std::string::npos;
+    return plain && joined == reader.as_read() ? "" : " (as read: " + std::string(reader.as_read()) + ")";
+}
+
+// Each outcome as "line:field|field" or "line!problem"; a record the reader
+// gives as read is marked "=" when that text is its fields joined.
+std::vector<std::string> outcomes(const std::string& text, std::size_t piece, bool in_full = false)
 {
     int ends[2];
     if (pipe(ends) != 0)
@@ -43,6 +55,8 @@ std::vector<std::string> outcomes(const std::string& text, std::size_t piece)
     std::vector<std::string> got;
     {
         csv_reader reader(ends[0], feed, &f);
+        if (in_full)
+            reader.split_in_full();
         for (;;) {
             csv_status status = reader.next();
             if (status == csv_status::end)
@@ -61,6 +75,8 @@ std::vector<std::string> outcomes(const std::string& text, std::size_t piece)
                 record += (i ? "|" : "") + std::string(reader.fields()[i]);
             if (reader.field_count() != reader.fields().size())
                 record += " of " + std::to_string(reader.field_count());
+            if (!reader.as_read().empty() && reader.field_count() == reader.fields().size())
+                record += as_read_text(reader);
             got.push_back(record);
         }
     }
@@ -142,6 +158,33 @@ TEST(csv_reader, many_blocks_of_records)
     }
     EXPECT_EQ(outcomes(text, 65536), expected);
     EXPECT_EQ(outcomes(text, 4093), expected);
+}
+
+TEST(csv_reader, the_quick_split_of_a_record_without_quotes_is_the_full_one)
+{
+    std::string text = random_csv_text(40000, 3000);
+    for (std::size_t piece : {5ul, 4093ul, 30000ul}) {
+        std::vector<std::string> quick = outcomes(text, piece);
+        EXPECT_EQ(quick, outcomes(text, piece, true)) << piece << " bytes a read";
+        EXPECT_GT(quick.size(), 3000u);
+    }
+}
+
+TEST(csv_reader, only_a_record_without_quotes_or_crs_is_given_as_read)
+{
+    const std::string text = "a, b,\r\n\"a\",b\na\rb,c\n7,,8";
+    const char* as_read[] = {"a, b,", "", "", "7,,8"};
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(ends[1]);
+    csv_reader reader(ends[0]);
+    for (const char* expected : as_read) {
+        ASSERT_EQ(reader.next(), csv_status::record);
+        EXPECT_EQ(reader.as_read(), expected) << reader.line();
+    }
+    EXPECT_EQ(reader.next(), csv_status::end);
+    close(ends[0]);
 }
 
 TEST(csv_reader, a_read_error_is_reported_with_its_cause)

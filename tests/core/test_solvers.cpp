@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/loan/solvers.h"
 
@@ -156,4 +157,28 @@ TEST(rate_computable, refuses_a_rate_that_does_not_change_one_plus_i)
     EXPECT_FALSE(rate_computable(std::numeric_limits<double>::quiet_NaN(), 12));
     EXPECT_FALSE(rate_computable(std::numeric_limits<double>::infinity(), 12));
     EXPECT_FALSE(rate_computable(12, std::numeric_limits<double>::infinity()));
+}
+
+TEST(rate_computable, from_its_bits_as_one_plus_i_says)
+{
+    // Periodic rates at and beside 2^-53, where 1 + i first rounds above 1, and at the ends.
+    std::vector<double> rates;
+    for (double i : {0x1p-53, 0x1p-52, 0x1.8p-53, 1e-300, 4.9e-324, 0.0, -0.0, -0x1p-53, 1.0,
+                     1e300, std::numeric_limits<double>::max()}) {
+        rates.push_back(i);
+        rates.push_back(std::nextafter(i, 0.0));
+        rates.push_back(std::nextafter(i, 1.0));
+    }
+    rates.push_back(std::numeric_limits<double>::infinity());
+    rates.push_back(-std::numeric_limits<double>::infinity());
+    rates.push_back(std::numeric_limits<double>::quiet_NaN());
+    for (double i : rates)
+        for (double ppy : {1.0, 12.0, 52.0, 0.5}) {
+            // The rate whose periodic rate is i, as near as a double comes, and its own check.
+            double rate = i * 100 * ppy;
+            volatile double periodic = periodic_rate(rate, ppy);
+            volatile double grown = 1 + periodic;
+            bool expected = periodic > 0 && std::isfinite(periodic) && grown > 1;
+            EXPECT_EQ(rate_computable(rate, ppy), expected) << i << " " << ppy;
+        }
 }

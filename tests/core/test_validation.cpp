@@ -1,7 +1,10 @@
 // The loan checks: each one at and around its boundary, in their fixed order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/loan/loan_record.h"
 #include "core/loan/validation.h"
@@ -73,4 +76,43 @@ TEST(validate_loan, each_check_at_and_around_its_boundary)
         interval.payments_per_year = payments_per_year_of(c.count, c.unit);
         EXPECT_EQ(validate_loan(c.l, c.p, c.i, c.c, c.n, c.extra, c.frequency, interval), c.problem);
     }
+}
+
+namespace {
+
+// The interval's check as a truncation into 16 bits states it.
+bool truncates_whole(double t)
+{
+    if (t > 32767)
+        return false;
+    if (!(t >= 0))
+        return true;
+    auto truncated = static_cast<int16_t>(t);
+    return !(truncated < t);
+}
+
+} // namespace
+
+TEST(validate_loan, an_interval_is_whole_in_16_bits_as_its_truncation_says)
+{
+    std::vector<double> counts = {1, 2, 0.5, 0.25, 1.0 / 3, 0.333, 0.3, 1e-300, 4.9e-324, 1e300,
+                                  52.0 / 32767, 52.0 / 32768, 1.0 / 32767, 1.0 / 32768};
+    for (int k = 1; k <= 33000; k += 7) {
+        counts.push_back(1.0 / k);
+        counts.push_back(52.0 / k);
+        counts.push_back(std::nextafter(1.0 / k, 1.0));
+        counts.push_back(std::nextafter(52.0 / k, 0.0));
+    }
+    for (double count : counts)
+        for (char unit : {'M', 'W'}) {
+            pay_interval interval{};
+            interval.count = count;
+            interval.unit = unit;
+            interval.payments_per_year = payments_per_year_of(count, unit);
+            loan_problem refusal = unit == 'M' ? loan_problem::monthly_interval
+                                               : loan_problem::weekly_interval;
+            bool whole = truncates_whole(unit == 'M' ? 1 / count : 52 / count);
+            bool refused = validate_loan(1000, 100, 12, 12, 12, 0, 0, interval) == refusal;
+            EXPECT_EQ(refused, !whole) << count << ' ' << unit;
+        }
 }
