@@ -11,6 +11,8 @@
 
 namespace {
 
+engine_route route = engine_route::fast;
+
 // How a run ended.
 enum class run_end { closed, too_long, too_many_additional, not_closing, never_overtaken };
 
@@ -26,8 +28,9 @@ int whole_payments(double d)
 
 // What every row of a pass shares: the same for each row, so worked out once.
 struct level_payment {
-    double growth; // 1 + i
+    double growth;    // 1 + i
     double level;
+    double top_power; // (1 + i)^n, the pass's first and largest power
 };
 
 level_payment pass_level(double n, double rate, double payments_per_year, double loan_size)
@@ -35,7 +38,7 @@ level_payment pass_level(double n, double rate, double payments_per_year, double
     double i = periodic_rate(rate, payments_per_year);
     double x = std::pow(1 + i, n);
     double level = (x * i / (x - 1)) * loan_size;
-    return {1 + i, level};
+    return {1 + i, level, x};
 }
 
 // The figures of this many rows are worked out before they go to the sink:
@@ -121,6 +124,97 @@ double run_growing_pass(run_state& s, double balance, const double payment,
     return balance;
 }
 
+// What a pass's rows carry from each to the next.
+struct row_chain {
+    double payment; // the last payment is cut to the balance
+    double balance;
+    double principal_to_date;
+    double interest_to_date;
+    bool closed;
+};
+
+// The figures of up to ahead rows from payment k of the pass on, into rows;
+// returns how many, fewer when the loan closed. Always inlined, so that each
+// caller compiles it with its own floating-point options.
+[[gnu::always_inline]] inline int make_rows(row_chain& chain, falling_powers& powers,
+                                            const level_payment& level, const double n,
+                                            const int k, const int ahead, schedule_row* rows)
+{
+    // The powers' state is the next row's input: kept in registers, not in the caller's memory.
+    falling_powers discount = powers;
+    double payment = chain.payment;
+    double balance = chain.balance;
+    double principal_to_date = chain.principal_to_date;
+    double interest_to_date = chain.interest_to_date;
+    bool closed = false;
+    int made = 0;
+    while (made < ahead && !closed) {
+        double y = discount.product ? next_falling_power(discount)
+                                    : std::pow(level.growth, (n - (k + made)) + 1);
+        // The row's own fields are the figures' variables, stored once each
+        // (x87 rule 3 in CMakeLists.txt).
+        schedule_row& row = rows[made];
+        row.principal = level.level * (1 / y);
+        row.interest = payment - row.principal;
+        if (balance < payment) {
+            row.principal = balance;
+            payment = row.principal + row.interest;
+        }
+        row.payment = payment;
+        principal_to_date = principal_to_date + row.principal;
+        interest_to_date = interest_to_date + row.interest;
+        balance = balance - row.principal;
+        row.principal_to_date = principal_to_date;
+        row.interest_to_date = interest_to_date;
+        row.balance = balance;
+        ++made;
+        // Nothing is owed after the payment that closed the loan.
+        closed = balance <= 0;
+    }
+    chain = {payment, balance, principal_to_date, interest_to_date, closed};
+    powers = discount;
+    return made;
+}
+
+// The rows with every figure stored as it is made: the plain twin of register_rows.
+int stored_rows(row_chain& chain, falling_powers& discount, const level_payment& level,
+                const double n, const int k, const int ahead, schedule_row* rows)
+{
+    return make_rows(chain, discount, level, n, k, ahead, rows);
+}
+
+// x87 rule 8 in CMakeLists.txt: the same rows with the figures kept in the x87
+// unit's registers, for a pass that keeps them all far inside the doubles' range.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
+#pragma GCC push_options
+#pragma GCC optimize("no-float-store")
+#endif
+int register_rows(row_chain& chain, falling_powers& discount, const level_payment& level,
+                  const double n, const int k, const int ahead, schedule_row* rows)
+{
+    return make_rows(chain, discount, level, n, k, ahead, rows);
+}
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
+#pragma GCC pop_options
+#endif
+
+// Whether every figure of a pass of count rows stays within the doubles' normal
+// range whatever the rounding of the x87 unit's wider exponent: each power at
+// most top_power and at least 1, the level payment and every amount within
+// 2^-500 to 2^500, so that no product or quotient leaves the range and no sum
+// of fewer than 2^17 rows overflows; sums and differences of doubles are exact
+// below it.
+bool fits_registers(const level_payment& level, const double n, const int count,
+                    const row_chain& chain)
+{
+    const double high = 0x1p500;
+    const double low = 0x1p-500;
+    return level.growth >= 1 && level.top_power <= 0x1p400 && (n - count) + 1 >= 0 &&
+           level.level >= low && level.level <= high && std::fabs(chain.payment) <= high &&
+           std::fabs(chain.balance) <= high && std::fabs(chain.principal_to_date) <= high &&
+           std::fabs(chain.interest_to_date) <= high;
+}
+
 // One pass of regular payments over what is left of the loan; returns the balance after it.
 double run_pass(run_state& s, const double loan_size, const double regular_payment,
                 const double frequency)
@@ -130,43 +224,18 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
     calendar_cursor& cursor = s.cursor;
     const pass_plan plan = plan_pass(s, loan_size, regular_payment, frequency);
     const double n = plan.n;
-    const double d = plan.d;
-    double payment = plan.payment; // the last payment is cut to the balance
-    double balance = loan_size;
-    int count = whole_payments(d);
-    level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
+    const int count = whole_payments(plan.d);
+    const level_payment level =
+        count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0, 0};
     // Payment k's principal is the level payment discounted from the last payment back.
     falling_powers discount = start_falling_powers(level.growth, n);
-    double principal_to_date = s.principal_to_date;
-    double interest_to_date = s.interest_to_date;
+    row_chain chain{plan.payment, loan_size, s.principal_to_date, s.interest_to_date, false};
+    const bool in_registers = route == engine_route::fast && fits_registers(level, n, count, chain);
     schedule_row rows[row_batch];
-    bool closed = false;
-    for (int k = 1; !closed && k <= count && cursor.payment_number < max_payments;) {
+    for (int k = 1; !chain.closed && k <= count && cursor.payment_number < max_payments;) {
         const int ahead = std::min({row_batch, count - k + 1, max_payments - cursor.payment_number});
-        int made = 0;
-        while (made < ahead && !closed) {
-            double y = discount.product ? next_falling_power(discount)
-                                        : std::pow(level.growth, (n - (k + made)) + 1);
-            // The row's own fields are the figures' variables, stored once each
-            // (x87 rule 3 in CMakeLists.txt).
-            schedule_row& row = rows[made];
-            row.principal = level.level * (1 / y);
-            row.interest = payment - row.principal;
-            if (balance < payment) {
-                row.principal = balance;
-                payment = row.principal + row.interest;
-            }
-            row.payment = payment;
-            principal_to_date = principal_to_date + row.principal;
-            interest_to_date = interest_to_date + row.interest;
-            balance = balance - row.principal;
-            row.principal_to_date = principal_to_date;
-            row.interest_to_date = interest_to_date;
-            row.balance = balance;
-            ++made;
-            // Nothing is owed after the payment that closed the loan.
-            closed = balance <= 0;
-        }
+        const int made = in_registers ? register_rows(chain, discount, level, n, k, ahead, rows)
+                                      : stored_rows(chain, discount, level, n, k, ahead, rows);
         for (int j = 0; j < made; ++j) {
             if (s.sink)
                 hand_on(s, rows[j]);
@@ -174,9 +243,9 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
         }
         k += made;
     }
-    s.principal_to_date = principal_to_date;
-    s.interest_to_date = interest_to_date;
-    return balance;
+    s.principal_to_date = chain.principal_to_date;
+    s.interest_to_date = chain.interest_to_date;
+    return chain.balance;
 }
 
 // The whole run, pass after pass with an additional payment between them.
@@ -235,6 +304,8 @@ run_end run_loan(run_state& s)
 }
 
 } // namespace
+
+void use_engine_route(engine_route chosen) { route = chosen; }
 
 schedule_terms terms_of(const loan_profile& loan, double rate)
 {
