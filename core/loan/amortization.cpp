@@ -124,63 +124,62 @@ double run_growing_pass(run_state& s, double balance, const double payment,
     return balance;
 }
 
-// What a pass's rows carry from each to the next.
-struct row_chain {
-    double payment; // the last payment is cut to the balance
-    double balance;
-    double principal_to_date;
-    double interest_to_date;
-    bool closed;
-};
-
-// The figures of up to ahead rows from payment k of the pass on, into rows;
-// returns how many, fewer when the loan closed. Always inlined, so that each
-// caller compiles it with its own floating-point options.
-[[gnu::always_inline]] inline int make_rows(row_chain& chain, falling_powers& powers,
-                                            const level_payment& level, const double n,
-                                            const int k, const int ahead, schedule_row* rows)
+// The rows of a pass from its first on, each handed on; returns the balance after
+// them. Always inlined, so that each caller compiles it with its own
+// floating-point options.
+[[gnu::always_inline]] inline double make_rows(run_state& s, const level_payment level,
+                                               const double n, const int count,
+                                               falling_powers discount, double payment,
+                                               double balance)
 {
-    // The powers' state is the next row's input: kept in registers, not in the caller's memory.
-    falling_powers discount = powers;
-    double payment = chain.payment;
-    double balance = chain.balance;
-    double principal_to_date = chain.principal_to_date;
-    double interest_to_date = chain.interest_to_date;
+    calendar_cursor& cursor = s.cursor;
+    double principal_to_date = s.principal_to_date;
+    double interest_to_date = s.interest_to_date;
+    schedule_row rows[row_batch];
     bool closed = false;
-    int made = 0;
-    while (made < ahead && !closed) {
-        double y = discount.product ? next_falling_power(discount)
-                                    : std::pow(level.growth, (n - (k + made)) + 1);
-        // The row's own fields are the figures' variables, stored once each
-        // (x87 rule 3 in CMakeLists.txt).
-        schedule_row& row = rows[made];
-        row.principal = level.level * (1 / y);
-        row.interest = payment - row.principal;
-        if (balance < payment) {
-            row.principal = balance;
-            payment = row.principal + row.interest;
+    for (int k = 1; !closed && k <= count && cursor.payment_number < max_payments;) {
+        const int ahead = std::min({row_batch, count - k + 1, max_payments - cursor.payment_number});
+        int made = 0;
+        while (made < ahead && !closed) {
+            double y = discount.product ? next_falling_power(discount)
+                                        : std::pow(level.growth, (n - (k + made)) + 1);
+            // The row's own fields are the figures' variables, stored once each
+            // (x87 rule 3 in CMakeLists.txt).
+            schedule_row& row = rows[made];
+            row.principal = level.level * (1 / y);
+            row.interest = payment - row.principal;
+            if (balance < payment) {
+                row.principal = balance;
+                payment = row.principal + row.interest;
+            }
+            row.payment = payment;
+            principal_to_date = principal_to_date + row.principal;
+            interest_to_date = interest_to_date + row.interest;
+            balance = balance - row.principal;
+            row.principal_to_date = principal_to_date;
+            row.interest_to_date = interest_to_date;
+            row.balance = balance;
+            ++made;
+            // Nothing is owed after the payment that closed the loan.
+            closed = balance <= 0;
         }
-        row.payment = payment;
-        principal_to_date = principal_to_date + row.principal;
-        interest_to_date = interest_to_date + row.interest;
-        balance = balance - row.principal;
-        row.principal_to_date = principal_to_date;
-        row.interest_to_date = interest_to_date;
-        row.balance = balance;
-        ++made;
-        // Nothing is owed after the payment that closed the loan.
-        closed = balance <= 0;
+        for (int j = 0; j < made; ++j) {
+            if (s.sink)
+                hand_on(s, rows[j]);
+            ++cursor.payment_number;
+        }
+        k += made;
     }
-    chain = {payment, balance, principal_to_date, interest_to_date, closed};
-    powers = discount;
-    return made;
+    s.principal_to_date = principal_to_date;
+    s.interest_to_date = interest_to_date;
+    return balance;
 }
 
 // The rows with every figure stored as it is made: the plain twin of register_rows.
-int stored_rows(row_chain& chain, falling_powers& discount, const level_payment& level,
-                const double n, const int k, const int ahead, schedule_row* rows)
+double stored_rows(run_state& s, const level_payment& level, const double n, const int count,
+                   const falling_powers& discount, const double payment, const double balance)
 {
-    return make_rows(chain, discount, level, n, k, ahead, rows);
+    return make_rows(s, level, n, count, discount, payment, balance);
 }
 
 // x87 rule 8 in CMakeLists.txt: the same rows with the figures kept in the x87
@@ -189,10 +188,10 @@ int stored_rows(row_chain& chain, falling_powers& discount, const level_payment&
 #pragma GCC push_options
 #pragma GCC optimize("no-float-store")
 #endif
-int register_rows(row_chain& chain, falling_powers& discount, const level_payment& level,
-                  const double n, const int k, const int ahead, schedule_row* rows)
+double register_rows(run_state& s, const level_payment& level, const double n, const int count,
+                     const falling_powers& discount, const double payment, const double balance)
 {
-    return make_rows(chain, discount, level, n, k, ahead, rows);
+    return make_rows(s, level, n, count, discount, payment, balance);
 }
 #if defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
 #pragma GCC pop_options
@@ -205,14 +204,14 @@ int register_rows(row_chain& chain, falling_powers& discount, const level_paymen
 // of fewer than 2^17 rows overflows; sums and differences of doubles are exact
 // below it.
 bool fits_registers(const level_payment& level, const double n, const int count,
-                    const row_chain& chain)
+                    const run_state& s, const double payment, const double balance)
 {
     const double high = 0x1p500;
     const double low = 0x1p-500;
     return level.growth >= 1 && level.top_power <= 0x1p400 && (n - count) + 1 >= 0 &&
-           level.level >= low && level.level <= high && std::fabs(chain.payment) <= high &&
-           std::fabs(chain.balance) <= high && std::fabs(chain.principal_to_date) <= high &&
-           std::fabs(chain.interest_to_date) <= high;
+           level.level >= low && level.level <= high && std::fabs(payment) <= high &&
+           std::fabs(balance) <= high && std::fabs(s.principal_to_date) <= high &&
+           std::fabs(s.interest_to_date) <= high;
 }
 
 // One pass of regular payments over what is left of the loan; returns the balance after it.
@@ -221,31 +220,19 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
 {
     const double rate = s.terms.rate;
     const double ppy = s.terms.interval.payments_per_year;
-    calendar_cursor& cursor = s.cursor;
     const pass_plan plan = plan_pass(s, loan_size, regular_payment, frequency);
     const double n = plan.n;
     const int count = whole_payments(plan.d);
     const level_payment level =
         count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0, 0};
     // Payment k's principal is the level payment discounted from the last payment back.
-    falling_powers discount = start_falling_powers(level.growth, n);
-    row_chain chain{plan.payment, loan_size, s.principal_to_date, s.interest_to_date, false};
-    const bool in_registers = route == engine_route::fast && fits_registers(level, n, count, chain);
-    schedule_row rows[row_batch];
-    for (int k = 1; !chain.closed && k <= count && cursor.payment_number < max_payments;) {
-        const int ahead = std::min({row_batch, count - k + 1, max_payments - cursor.payment_number});
-        const int made = in_registers ? register_rows(chain, discount, level, n, k, ahead, rows)
-                                      : stored_rows(chain, discount, level, n, k, ahead, rows);
-        for (int j = 0; j < made; ++j) {
-            if (s.sink)
-                hand_on(s, rows[j]);
-            ++cursor.payment_number;
-        }
-        k += made;
-    }
-    s.principal_to_date = chain.principal_to_date;
-    s.interest_to_date = chain.interest_to_date;
-    return chain.balance;
+    const falling_powers discount = start_falling_powers(level.growth, n);
+    // The last payment is cut to the balance.
+    const double payment = plan.payment;
+    const bool in_registers =
+        route == engine_route::fast && fits_registers(level, n, count, s, payment, loan_size);
+    return in_registers ? register_rows(s, level, n, count, discount, payment, loan_size)
+                        : stored_rows(s, level, n, count, discount, payment, loan_size);
 }
 
 // The whole run, pass after pass with an additional payment between them.
