@@ -148,10 +148,10 @@ double run_growing_pass(run_state& s, double balance, const double payment,
             schedule_row& row = rows[made];
             row.principal = level.level * (1 / y);
             row.interest = payment - row.principal;
-            if (balance < payment) {
-                row.principal = balance;
-                payment = row.principal + row.interest;
-            }
+            // The last payment is cut to the balance, chosen without a branch.
+            const bool last = balance < payment;
+            row.principal = last ? balance : row.principal;
+            payment = last ? balance + row.interest : payment;
             row.payment = payment;
             principal_to_date = principal_to_date + row.principal;
             interest_to_date = interest_to_date + row.interest;
