@@ -141,8 +141,11 @@ double run_growing_pass(run_state& s, double balance, const double payment,
         const int ahead = std::min({row_batch, count - k + 1, max_payments - cursor.payment_number});
         int made = 0;
         while (made < ahead && !closed) {
-            double y = discount.product ? next_falling_power(discount)
-                                        : std::pow(level.growth, (n - (k + made)) + 1);
+            // Most passes have the product; said so, the x87 build lays its registers
+            // out for that path, not for pow's call.
+            double y = __builtin_expect(discount.product, 1)
+                           ? next_falling_power(discount)
+                           : std::pow(level.growth, (n - (k + made)) + 1);
             // The row's own fields are the figures' variables, stored once each
             // (x87 rule 3 in CMakeLists.txt).
             schedule_row& row = rows[made];
