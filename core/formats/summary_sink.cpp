@@ -2,6 +2,8 @@
 #include "core/formats/summary_sink.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/formats/csv_sink.h"
 #include "core/loan/calendar.h"
@@ -16,19 +18,34 @@ void begin_summary(void* context)
     summary.regular_seen = false;
 }
 
+// A day as one number, made of the row's fields one by one: the engine may have
+// just stored them one by one, and a wider load of them would wait for every store.
+std::int64_t day_key(const civil_date& day)
+{
+    return std::int64_t{day.year} * 512 + day.month * 32 + day.day;
+}
+
+civil_date day_of_key(std::int64_t key)
+{
+    return {static_cast<int>(key >> 9), static_cast<int>(key >> 5 & 15),
+            static_cast<int>(key & 31)};
+}
+
 void summary_row(void* context, const schedule_row& r)
 {
     auto& summary = *static_cast<summary_schedule*>(context);
+    const std::int64_t day = day_key(r.paid_on);
     if (!summary.rows_seen)
-        summary.first_day = r.paid_on;
+        summary.first_day = day;
     summary.rows_seen = true;
-    summary.last_day = r.paid_on;
+    summary.last_day = day;
     if (r.additional)
         return;
+    // The payment moved as its bits (x87 rule 6 in CMakeLists.txt).
     if (!summary.regular_seen)
-        summary.regular_payment = r.payment;
+        std::memcpy(&summary.regular_payment, &r.payment, sizeof(double));
     summary.regular_seen = true;
-    summary.last_payment = r.payment;
+    std::memcpy(&summary.last_payment, &r.payment, sizeof(double));
 }
 
 void end_summary(void*, bool) {}
@@ -46,12 +63,12 @@ char* put_csv_count(char* p, double value)
     return std::isfinite(value) ? put_shortest_number(p, value) : p;
 }
 
-char* put_day(char* p, bool seen, const civil_date& day)
+char* put_day(char* p, bool seen, std::int64_t day)
 {
     if (!seen)
         return put_literal(p, "null");
     *p++ = '"';
-    p = put_iso_date(p, day);
+    p = put_iso_date(p, day_of_key(day));
     *p++ = '"';
     return p;
 }
@@ -72,10 +89,10 @@ char* put_csv_record(char* p, const summary_schedule& summary, const payout_summ
     p = summary.regular_seen ? put_csv_amount(p, summary.last_payment) : put_literal(p, ",");
     *p++ = ',';
     if (summary.rows_seen)
-        p = put_iso_date(p, summary.first_day);
+        p = put_iso_date(p, day_of_key(summary.first_day));
     *p++ = ',';
     if (summary.rows_seen)
-        p = put_iso_date(p, summary.last_day);
+        p = put_iso_date(p, day_of_key(summary.last_day));
     p = put_csv_amount(p, totals.total_cost());
     p = put_csv_amount(p, totals.total_principal);
     p = put_csv_amount(p, totals.total_interest);

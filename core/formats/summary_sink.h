@@ -6,6 +6,7 @@
 #define TALLYMAR_CORE_SUMMARY_SINK_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "core/formats/json_sink.h"
@@ -28,8 +29,9 @@ struct summary_schedule {
     bool regular_seen = false;
     double regular_payment = 0;
     double last_payment = 0;
-    civil_date first_day{};
-    civil_date last_day{};
+    // The first and last row's days, each as the number summary_row makes of it.
+    std::int64_t first_day = 0;
+    std::int64_t last_day = 0;
 };
 // Takes the rows' payments and days; the record comes at finish_summary.
 schedule_sink summary_sink(summary_schedule& summary);

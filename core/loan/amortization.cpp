@@ -11,6 +11,8 @@
 
 namespace {
 
+engine_route route = engine_route::fast;
+
 // How a run ended.
 enum class run_end { closed, too_long, too_many_additional, not_closing, never_overtaken };
 
@@ -26,8 +28,9 @@ int whole_payments(double d)
 
 // What every row of a pass shares: the same for each row, so worked out once.
 struct level_payment {
-    double growth; // 1 + i
+    double growth;    // 1 + i
     double level;
+    double top_power; // (1 + i)^n, the pass's first and largest power
 };
 
 level_payment pass_level(double n, double rate, double payments_per_year, double loan_size)
@@ -35,7 +38,7 @@ level_payment pass_level(double n, double rate, double payments_per_year, double
     double i = periodic_rate(rate, payments_per_year);
     double x = std::pow(1 + i, n);
     double level = (x * i / (x - 1)) * loan_size;
-    return {1 + i, level};
+    return {1 + i, level, x};
 }
 
 // The figures of this many rows are worked out before they go to the sink:
@@ -121,22 +124,15 @@ double run_growing_pass(run_state& s, double balance, const double payment,
     return balance;
 }
 
-// One pass of regular payments over what is left of the loan; returns the balance after it.
-double run_pass(run_state& s, const double loan_size, const double regular_payment,
-                const double frequency)
+// The rows of a pass from its first on, each handed on; returns the balance after
+// them. Always inlined, so that each caller compiles it with its own
+// floating-point options.
+[[gnu::always_inline]] inline double make_rows(run_state& s, const level_payment level,
+                                               const double n, const int count,
+                                               falling_powers discount, double payment,
+                                               double balance)
 {
-    const double rate = s.terms.rate;
-    const double ppy = s.terms.interval.payments_per_year;
     calendar_cursor& cursor = s.cursor;
-    const pass_plan plan = plan_pass(s, loan_size, regular_payment, frequency);
-    const double n = plan.n;
-    const double d = plan.d;
-    double payment = plan.payment; // the last payment is cut to the balance
-    double balance = loan_size;
-    int count = whole_payments(d);
-    level_payment level = count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0};
-    // Payment k's principal is the level payment discounted from the last payment back.
-    falling_powers discount = start_falling_powers(level.growth, n);
     double principal_to_date = s.principal_to_date;
     double interest_to_date = s.interest_to_date;
     schedule_row rows[row_batch];
@@ -145,17 +141,20 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
         const int ahead = std::min({row_batch, count - k + 1, max_payments - cursor.payment_number});
         int made = 0;
         while (made < ahead && !closed) {
-            double y = discount.product ? next_falling_power(discount)
-                                        : std::pow(level.growth, (n - (k + made)) + 1);
+            // Most passes have the product; said so, the x87 build lays its registers
+            // out for that path, not for pow's call.
+            double y = __builtin_expect(discount.product, 1)
+                           ? next_falling_power(discount)
+                           : std::pow(level.growth, (n - (k + made)) + 1);
             // The row's own fields are the figures' variables, stored once each
             // (x87 rule 3 in CMakeLists.txt).
             schedule_row& row = rows[made];
             row.principal = level.level * (1 / y);
             row.interest = payment - row.principal;
-            if (balance < payment) {
-                row.principal = balance;
-                payment = row.principal + row.interest;
-            }
+            // The last payment is cut to the balance, chosen without a branch.
+            const bool last = balance < payment;
+            row.principal = last ? balance : row.principal;
+            payment = last ? balance + row.interest : payment;
             row.payment = payment;
             principal_to_date = principal_to_date + row.principal;
             interest_to_date = interest_to_date + row.interest;
@@ -177,6 +176,66 @@ double run_pass(run_state& s, const double loan_size, const double regular_payme
     s.principal_to_date = principal_to_date;
     s.interest_to_date = interest_to_date;
     return balance;
+}
+
+// The rows with every figure stored as it is made: the plain twin of register_rows.
+double stored_rows(run_state& s, const level_payment& level, const double n, const int count,
+                   const falling_powers& discount, const double payment, const double balance)
+{
+    return make_rows(s, level, n, count, discount, payment, balance);
+}
+
+// x87 rule 8 in CMakeLists.txt: the same rows with the figures kept in the x87
+// unit's registers, for a pass that keeps them all far inside the doubles' range.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
+#pragma GCC push_options
+#pragma GCC optimize("no-float-store")
+#endif
+double register_rows(run_state& s, const level_payment& level, const double n, const int count,
+                     const falling_powers& discount, const double payment, const double balance)
+{
+    return make_rows(s, level, n, count, discount, payment, balance);
+}
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
+#pragma GCC pop_options
+#endif
+
+// Whether every figure of a pass of count rows stays within the doubles' normal
+// range whatever the rounding of the x87 unit's wider exponent: each power at
+// most top_power and at least 1, the level payment and every amount within
+// 2^-500 to 2^500, so that no product or quotient leaves the range and no sum
+// of fewer than 2^17 rows overflows; sums and differences of doubles are exact
+// below it.
+bool fits_registers(const level_payment& level, const double n, const int count,
+                    const run_state& s, const double payment, const double balance)
+{
+    const double high = 0x1p500;
+    const double low = 0x1p-500;
+    return level.growth >= 1 && level.top_power <= 0x1p400 && (n - count) + 1 >= 0 &&
+           level.level >= low && level.level <= high && std::fabs(payment) <= high &&
+           std::fabs(balance) <= high && std::fabs(s.principal_to_date) <= high &&
+           std::fabs(s.interest_to_date) <= high;
+}
+
+// One pass of regular payments over what is left of the loan; returns the balance after it.
+double run_pass(run_state& s, const double loan_size, const double regular_payment,
+                const double frequency)
+{
+    const double rate = s.terms.rate;
+    const double ppy = s.terms.interval.payments_per_year;
+    const pass_plan plan = plan_pass(s, loan_size, regular_payment, frequency);
+    const double n = plan.n;
+    const int count = whole_payments(plan.d);
+    const level_payment level =
+        count > 0 ? pass_level(n, rate, ppy, loan_size) : level_payment{0, 0, 0};
+    // Payment k's principal is the level payment discounted from the last payment back.
+    const falling_powers discount = start_falling_powers(level.growth, n);
+    // The last payment is cut to the balance.
+    const double payment = plan.payment;
+    const bool in_registers =
+        route == engine_route::fast && fits_registers(level, n, count, s, payment, loan_size);
+    return in_registers ? register_rows(s, level, n, count, discount, payment, loan_size)
+                        : stored_rows(s, level, n, count, discount, payment, loan_size);
 }
 
 // The whole run, pass after pass with an additional payment between them.
@@ -235,6 +294,8 @@ run_end run_loan(run_state& s)
 }
 
 } // namespace
+
+void use_engine_route(engine_route chosen) { route = chosen; }
 
 schedule_terms terms_of(const loan_profile& loan, double rate)
 {

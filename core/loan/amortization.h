@@ -92,4 +92,10 @@ double planned_payments(const schedule_terms& terms);
 // told, and drops what it holds.
 schedule_result run_amortization(const schedule_terms& terms, const schedule_sink* sink);
 
+// The x87 build works out a pass's rows with their figures in the unit's
+// registers where they all stay far inside the doubles' range; plain stores
+// every figure as it is made, in every pass: the tests hold the two equal.
+enum class engine_route : unsigned char { fast, plain };
+void use_engine_route(engine_route chosen);
+
 #endif

@@ -475,3 +475,64 @@ TEST(schedule_reference, loans_at_the_payment_limit_match_the_plain_formulas)
         }
     }
 }
+
+namespace {
+
+// The engine's route for as long as it lives, then the fast one again.
+struct engine_route_for {
+    explicit engine_route_for(engine_route chosen) { use_engine_route(chosen); }
+    ~engine_route_for() { use_engine_route(engine_route::fast); }
+    engine_route_for(const engine_route_for&) = delete;
+    engine_route_for& operator=(const engine_route_for&) = delete;
+};
+
+engine_run run_engine_by(engine_route chosen, const loan_profile& loan)
+{
+    engine_route_for route(chosen);
+    return run_engine(loan);
+}
+
+} // namespace
+
+TEST(schedule_reference, rows_in_registers_match_the_plain_route_bit_for_bit)
+{
+    std::mt19937_64 random(87);
+    std::vector<loan_profile> loans;
+    for (int k = 0; k < 1500; ++k)
+        loans.push_back(random_loan(random));
+    // Amounts at the ends of the doubles' range, where a wider exponent would keep
+    // a product or a sum that a double cannot: the plain route's to take.
+    const double sizes[] = {1e-310, 1e-305, 1e-160, 2e151, 1e300, 1e305, 1e308};
+    const double rates[] = {0.5, 12, 90};
+    for (double size : sizes) {
+        for (double rate : rates) {
+            for (double extra : {0.0, size / 100}) {
+                loan_profile loan =
+                    loan_of(size, 0, rate, 12, 1, 'M', extra, extra > 0 ? 7 : 0, 0, 23, 55);
+                loan.payment_size =
+                    solve_payment_size(size, rate_per_payment(rate, 12, 12), 12, 360);
+                loans.push_back(loan);
+            }
+        }
+    }
+    int paid_off = 0;
+    int extreme_paid_off = 0;
+    for (std::size_t k = 0; k < loans.size(); ++k) {
+        const loan_profile& loan = loans[k];
+        SCOPED_TRACE(testing::Message() << "loan " << k << ": L " << loan.loan_size << " P "
+                                        << loan.payment_size << " I " << loan.interest_rate);
+        engine_run plain = run_engine_by(engine_route::plain, loan);
+        engine_run fast = run_engine_by(engine_route::fast, loan);
+        ASSERT_EQ(fast.result.problem, plain.result.problem);
+        ASSERT_EQ(row_difference(fast.rows, plain.rows), "");
+        ASSERT_TRUE(same_bits(fast.result.payments, plain.result.payments));
+        ASSERT_TRUE(same_bits(fast.result.total_interest, plain.result.total_interest));
+        ASSERT_EQ(fast.bytes, plain.bytes);
+        if (plain.result.problem == loan_problem::none) {
+            ++paid_off;
+            extreme_paid_off += k >= 1500;
+        }
+    }
+    EXPECT_GT(paid_off, 1000);
+    EXPECT_GT(extreme_paid_off, 20);
+}
