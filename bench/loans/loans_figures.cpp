@@ -256,27 +256,40 @@ void print_speedup(const std::string& name, const std::vector<double>& slow,
     std::fflush(stdout);
 }
 
-// The summary a loan of the loans in file in (100,000 of 360 rows) against their CSV rows.
+// The summary a loan of the loans in file in (100,000 of 360 rows) against their CSV rows,
+// every program's both runs in the same rounds, then each further program's summary
+// against the first's: "tallymar87 vs tallymar".
 void summary_figure(const std::string& in, const std::vector<std::string>& programs)
 {
     std::string name = "--loans --schedule --summary of 100,000 x 360 rows against their CSV rows";
+    std::vector<std::string> measured;
+    std::vector<std::vector<std::string>> sides;
     for (const std::string& program : programs) {
         std::vector<std::string> summary = {program, "--loans=-", "--schedule", "--summary"};
         std::string why = refusal(summary, in);
-        std::string label = name + ": " + base_name(program);
         if (!why.empty()) {
-            std::printf("%-62s not measured: %s\n", label.c_str(), why.c_str());
+            std::printf("%-62s not measured: %s\n", (name + ": " + base_name(program)).c_str(),
+                        why.c_str());
             continue;
         }
-        std::vector<std::vector<std::string>> sides = {
-            {program, "--loans=-", "--schedule", "--format=csv"}, summary};
-        std::string out = folder + "/out";
-        std::vector<std::vector<double>> times(2);
-        for (int i = 0; i < rounds(16); ++i)
-            for (std::size_t s : round_order(2, i))
-                times[s].push_back(timed_run(sides[s], in, out));
-        unlink(out.c_str());
-        print_speedup(label, times[0], times[1], 5);
+        measured.push_back(program);
+        sides.push_back({program, "--loans=-", "--schedule", "--format=csv"});
+        sides.push_back(summary);
+    }
+    if (measured.empty())
+        return;
+    std::string out = folder + "/out";
+    std::vector<std::vector<double>> times(sides.size());
+    for (int i = 0; i < rounds(16); ++i)
+        for (std::size_t s : round_order(sides.size(), i))
+            times[s].push_back(timed_run(sides[s], in, out));
+    unlink(out.c_str());
+    for (std::size_t k = 0; k < measured.size(); ++k)
+        print_speedup(name + ": " + base_name(measured[k]), times[2 * k], times[2 * k + 1], 5);
+    for (std::size_t k = 1; k < measured.size(); ++k) {
+        std::string twin = "--loans --schedule --summary of 100,000 x 360 rows: " +
+                           base_name(measured[k]) + " vs " + base_name(measured[0]);
+        print_pairs(twin.c_str(), times[2 * k + 1], times[1], "us", 1.15);
     }
 }
 
@@ -425,7 +438,9 @@ int main(int argc, char** argv)
         write_file(many, schedules_file(100000));
         summary_figure(many, programs);
         std::string what = "--schedule of 100,000 x 360 rows (CSV)";
-        parallel_figure(what, many, {"--loans=-", "--schedule", "--format=csv"}, programs, 0.4);
+        // Into one output GNU parallel copies every job's rows once more, so for schedules
+        // that recipe need only be no slower; a file a job is the one to scale.
+        parallel_figure(what, many, {"--loans=-", "--schedule", "--format=csv"}, programs, 0);
         job_files_figure(what, many, {"--loans=-", "--schedule", "--format=csv"}, programs, 0.4);
         write_file(many, loans_file(1000000));
         what = "--solve=P of 1,000,000 loans";
