@@ -330,6 +330,46 @@ void con_put_text(const char* text)
     show_unfinished();
 }
 
+namespace {
+
+// Whether the cursor's row of the window already shows a row con_put_row would draw:
+// blanks, the text of plain characters from the column at, blanks to the window's
+// right, all in the current colours. False also where the text is not all plain
+// or would reach the window's last column (there the cursor wraps).
+bool row_shows(int at, const char* text)
+{
+    const screen_cell* cells = screen.cells[screen.cursor_row - 1];
+    const auto word = [](screen_cell cell) { return std::bit_cast<std::uint32_t>(cell); };
+    const std::uint32_t blank = word(screen_cell{' ', screen.fg, screen.bg});
+    int col = screen.win_left;
+    for (; col < at; ++col)
+        if (word(cells[col - 1]) != blank)
+            return false;
+    for (; *text; ++text, ++col)
+        if (col >= screen.win_right || !plain_ascii(*text) ||
+            word(cells[col - 1]) != (blank & ~0xffu) + static_cast<unsigned char>(*text))
+            return false;
+    const int text_end = col;
+    for (; col <= screen.win_right; ++col)
+        if (word(cells[col - 1]) != blank)
+            return false;
+    screen.cursor_col = text_end;
+    return true;
+}
+
+} // namespace
+
+void con_put_row(int col, int row, const char* text)
+{
+    con_goto(1, row);
+    const int at = screen.win_left + col - 1;
+    if (fast_puts && con_cursor_row() == row && col >= 1 && at <= screen.win_right && row_shows(at, text))
+        return;
+    con_clear_eol();
+    con_goto(col, row);
+    con_put_text(text);
+}
+
 void con_printf(const char* format, ...)
 {
     char buffer[256];
