@@ -102,7 +102,7 @@ bool keyboard_ready(int timeout_ms, bool keyboard)
 // The key wait with no time limit: the keyboard's bytes read straight away, the
 // read itself the wait, with no poll before it; -1 (errno EINTR or EAGAIN) when
 // a signal came first or woke it. A keyboard found non-blocking waits in poll.
-ssize_t read_keyboard(unsigned char* bytes, std::size_t count)
+[[gnu::hot]] ssize_t read_keyboard(unsigned char* bytes, std::size_t count)
 {
     signals.reading = 1;
     std::atomic_signal_fence(std::memory_order_seq_cst); // set before the signals are looked at
@@ -150,7 +150,7 @@ void show_size()
 }
 
 // A resize noted by the handler: the notice, or the whole screen at the new size.
-bool take_resize()
+[[gnu::hot]] bool take_resize()
 {
     if (!signals.resize)
         return false;

@@ -16,27 +16,27 @@ namespace {
 bool valid_menu(menu_id menu) { return menu >= 0 && menu < MAX_MENUS; }
 
 // A status row or the title row, drawn whole: left as it is when it shows the same.
-void put_outline_row(const menu_def& m, int row, int column, const char* text)
+[[gnu::hot]] void put_outline_row(const menu_def& m, int row, int column, const char* text)
 {
     con_set_fg(m.outline_fg);
     con_set_bg(m.outline_bg);
     con_put_row(column, row, text);
 }
 
-void draw_title(const menu_def& m)
+[[gnu::hot]] void draw_title(const menu_def& m)
 {
     int column = (SCREEN_COLS - static_cast<int>(char_count(m.title, con_encoding()))) / 2;
     put_outline_row(m, 1, column < 1 ? 1 : column, m.title);
 }
 
-int value_column(const menu_item& item, value_kind kind)
+[[gnu::hot]] int value_column(const menu_item& item, value_kind kind)
 {
     return kind == value_kind::text ? static_cast<int>(std::strlen(item.label)) + 13 : 60;
 }
 
 } // namespace
 
-key_code upper_key(key_code key) { return upper_char(key); }
+[[gnu::hot]] key_code upper_key(key_code key) { return upper_char(key); }
 
 menu_id create_menu(int16_t first_row, const char* title, bool keep_case, int16_t border,
                     int16_t outline_fg, int16_t outline_bg, int16_t item_fg, int16_t item_bg)
@@ -104,7 +104,7 @@ void set_menu_title(menu_id menu, const char* title)
         draw_title(menu_store[menu]);
 }
 
-void show_menu(menu_id menu)
+[[gnu::hot]] void show_menu(menu_id menu)
 {
     if (!valid_menu(menu))
         return;
@@ -143,7 +143,7 @@ void show_menu(menu_id menu)
     current_menu = menu;
 }
 
-void draw_item_value(int column, int row, const menu_value& value)
+[[gnu::hot]] void draw_item_value(int column, int row, const menu_value& value)
 {
     con_goto(column, row);
     con_clear_eol();
