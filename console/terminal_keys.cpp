@@ -296,7 +296,8 @@ int extended(unsigned char scan_code)
 // terminals of its family send, each taken as its key.
 void start_keys()
 {
-    keypad(stdscr, TRUE); // the keypad's and cursor keys' strings are the description's
+    // The keypad's and cursor keys' strings are the description's once the first
+    // screen turns keypad mode on (send_output); before it, both forms are known.
     for (const described_key& k : described_keys)
         add_key(tigetstr(k.capability), key_meaning::extended, k.scan_code);
     add_key(key_backspace, key_meaning::byte, 8);

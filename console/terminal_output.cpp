@@ -28,10 +28,21 @@ namespace {
 const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Curses sends the strings it starts the terminal with, and keypad mode's, when
+// keypad mode is turned on: then, not while the first screen is being made, so
+// that the terminal gets them and that screen together.
+[[gnu::cold]] void turn_keypad_on()
+{
+    output.keypad_on = true;
+    keypad(stdscr, TRUE);
+}
+
 } // namespace
 
 [[gnu::hot]] void send_output()
 {
+    if (!output.keypad_on) [[unlikely]]
+        turn_keypad_on();
     size_t sent = 0;
     while (sent < output.used) {
         ssize_t n = write(STDOUT_FILENO, output.bytes + sent, output.used - sent);

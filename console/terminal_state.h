@@ -35,6 +35,7 @@ struct output_state {
     bool shown_valid;
     bool drawn; // the terminal shows what this backend drew, not an outside program's lines
     bool modes_unknown; // the next whole repaint first resets the modes a stray write changes
+    bool keypad_on;     // curses' start strings and keypad mode went out, just before the first bytes of ours
     int cursor_row = -1, cursor_col = -1; // -1: unknown
     int attr_fg = -1, attr_bg = -1;       // -1: the terminal's own colour; -2: unknown
     bool attr_bold;
