@@ -4,7 +4,7 @@
 namespace {
 
 // The number from 1 that stands for n from 0, in decimal without leading zeros.
-char* put_number(char* out, int n)
+[[gnu::hot]] char* put_number(char* out, int n)
 {
     ++n;
     if (n >= 100)
@@ -17,7 +17,7 @@ char* put_number(char* out, int n)
 
 } // namespace
 
-char* put_ansi_move(char* out, int first, int second, char final)
+[[gnu::hot]] char* put_ansi_move(char* out, int first, int second, char final)
 {
     *out++ = '\033';
     *out++ = '[';

@@ -65,6 +65,10 @@ int con_cursor_row();
 // and so does one left unfinished by con_put_char when the cursor is moved.
 void con_put_char(char c);
 void con_put_text(const char* text);
+// The window's row drawn whole in the current colours: blanks, then text from col
+// (window-relative), then blanks to the window's right; the cursor after the text.
+// A row that already shows just that is left unmarked, so the update need not compare it.
+void con_put_row(int col, int row, const char* text);
 void con_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Off at start: every byte is a cell of its own. The terminal backend turns it
 // on when the locale's character set is UTF-8; con_reset_model leaves it alone.

@@ -35,7 +35,7 @@ bool blank_row_made[16][8];
     std::fill(row, row + SCREEN_COLS, screen_cell{' ', screen.fg, screen.bg});
 }
 
-const screen_cell* blank_row()
+[[gnu::hot]] const screen_cell* blank_row()
 {
     screen_cell* row = blank_rows[screen.fg & 15][screen.bg & 7];
     bool& made = blank_row_made[screen.fg & 15][screen.bg & 7];
@@ -57,7 +57,7 @@ unsigned char pair_key(unsigned char fg, unsigned char bg)
 
 // A cell of the row is drawn on: it may differ from what the backend shows, and
 // it is no longer known to be blank.
-void mark_drawn(int row)
+[[gnu::hot]] void mark_drawn(int row)
 {
     screen.row_drawn[row - 1] = true;
     blank_row_pair[row - 1] = 0;
@@ -67,7 +67,7 @@ bool same_cell(const screen_cell& a, const screen_cell& b) { return std::memcmp(
 
 // Cells from col to to_col (from 1) of the row are about to become cell: where
 // the cells the same as the last one start, as far as is known, moves with them.
-void note_same_as_last(int row, int col, int to_col, const screen_cell& cell)
+[[gnu::hot]] void note_same_as_last(int row, int col, int to_col, const screen_cell& cell)
 {
     unsigned char& from = screen.same_as_last_from[row - 1];
     const screen_cell& last = screen.cells[row - 1][SCREEN_COLS - 1];
@@ -77,7 +77,7 @@ void note_same_as_last(int row, int col, int to_col, const screen_cell& cell)
         from = static_cast<unsigned char>(to_col);
 }
 
-void fill(int row, int from_col, int to_col, const screen_cell* blank)
+[[gnu::hot]] void fill(int row, int from_col, int to_col, const screen_cell* blank)
 {
     const unsigned char pair = pair_key(screen.fg, screen.bg);
     if (from_col > to_col || blank_row_pair[row - 1] == pair)
@@ -101,7 +101,7 @@ void next_row()
         ++screen.cursor_row;
 }
 
-void put_cell(char32_t ch)
+[[gnu::hot]] void put_cell(char32_t ch)
 {
     if (ch == '\n') {
         next_row();
@@ -124,7 +124,7 @@ void put_cell(char32_t ch)
 }
 
 // Each byte of an unfinished character is a character of its own, as the core counts it.
-void show_unfinished()
+[[gnu::hot]] void show_unfinished()
 {
     for (std::size_t i = 0; i < unfinished_count; ++i)
         put_cell(replacement_char);
@@ -165,7 +165,7 @@ std::size_t put_plain_cells(screen_cell* cells, const char* text, std::size_t ro
 }
 
 // The same, each cell made as one word, and eight at once where SSE2 is there to do it.
-std::size_t put_plain_cells_fast(screen_cell* cells, const char* text, std::size_t room)
+[[gnu::hot]] std::size_t put_plain_cells_fast(screen_cell* cells, const char* text, std::size_t room)
 {
     if constexpr (std::endian::native != std::endian::little)
         return put_plain_cells(cells, text, room);
@@ -203,7 +203,7 @@ bool fast_puts = true;
 
 // Plain characters of text straight into the cursor's row, short of the window's
 // last column (where the cursor wraps); returns where they end.
-const char* put_plain_run(const char* text)
+[[gnu::hot]] const char* put_plain_run(const char* text)
 {
     screen_cell* cells = screen.cells[screen.cursor_row - 1] + screen.cursor_col - 1;
     const auto room = static_cast<std::size_t>(screen.win_right - screen.cursor_col);
@@ -246,13 +246,13 @@ void con_reset_model()
     screen.text_mode = TEXT_MODE_C80;
 }
 
-void con_set_fg(int color) { screen.fg = static_cast<unsigned char>(color & 15); }
+[[gnu::hot]] void con_set_fg(int color) { screen.fg = static_cast<unsigned char>(color & 15); }
 
-void con_set_bg(int color) { screen.bg = static_cast<unsigned char>(color & 7); }
+[[gnu::hot]] void con_set_bg(int color) { screen.bg = static_cast<unsigned char>(color & 7); }
 
 void con_low_intensity() { screen.fg = static_cast<unsigned char>(screen.fg & 7); }
 
-void con_set_window(int left, int top, int right, int bottom)
+[[gnu::hot]] void con_set_window(int left, int top, int right, int bottom)
 {
     show_unfinished();
     if (left < 1 || top < 1 || right > SCREEN_COLS || bottom > SCREEN_ROWS || left > right ||
@@ -266,7 +266,7 @@ void con_set_window(int left, int top, int right, int bottom)
     screen.cursor_row = top;
 }
 
-void con_clear_window()
+[[gnu::hot]] void con_clear_window()
 {
     show_unfinished();
     const screen_cell* blank = blank_row(); // one colour pair for the whole window
@@ -276,13 +276,13 @@ void con_clear_window()
     screen.cursor_row = screen.win_top;
 }
 
-void con_clear_eol()
+[[gnu::hot]] void con_clear_eol()
 {
     show_unfinished();
     fill(screen.cursor_row, screen.cursor_col, screen.win_right, blank_row());
 }
 
-void con_goto(int col, int row)
+[[gnu::hot]] void con_goto(int col, int row)
 {
     if (unfinished_count != 0)
         show_unfinished();
@@ -294,11 +294,11 @@ void con_goto(int col, int row)
     screen.cursor_row = abs_row;
 }
 
-int con_cursor_col() { return screen.cursor_col - screen.win_left + 1; }
+[[gnu::hot]] int con_cursor_col() { return screen.cursor_col - screen.win_left + 1; }
 
-int con_cursor_row() { return screen.cursor_row - screen.win_top + 1; }
+[[gnu::hot]] int con_cursor_row() { return screen.cursor_row - screen.win_top + 1; }
 
-void con_put_char(char c)
+[[gnu::hot]] void con_put_char(char c)
 {
     // A byte of its own, or an ASCII character with no other bytes before it.
     if (!utf8_mode || (unfinished_count == 0 && static_cast<unsigned char>(c) < 0x80)) {
@@ -318,7 +318,7 @@ void con_put_char(char c)
     }
 }
 
-void con_put_text(const char* text)
+[[gnu::hot]] void con_put_text(const char* text)
 {
     while (*text) {
         const char* rest = unfinished_count == 0 ? put_plain_run(text) : text;
@@ -328,6 +328,46 @@ void con_put_text(const char* text)
             text = rest;
     }
     show_unfinished();
+}
+
+namespace {
+
+// Whether the cursor's row of the window already shows a row con_put_row would draw:
+// blanks, the text of plain characters from the column at, blanks to the window's
+// right, all in the current colours. False also where the text is not all plain
+// or would reach the window's last column (there the cursor wraps).
+[[gnu::hot]] bool row_shows(int at, const char* text)
+{
+    const screen_cell* cells = screen.cells[screen.cursor_row - 1];
+    const auto word = [](screen_cell cell) { return std::bit_cast<std::uint32_t>(cell); };
+    const std::uint32_t blank = word(screen_cell{' ', screen.fg, screen.bg});
+    int col = screen.win_left;
+    for (; col < at; ++col)
+        if (word(cells[col - 1]) != blank)
+            return false;
+    for (; *text; ++text, ++col)
+        if (col >= screen.win_right || !plain_ascii(*text) ||
+            word(cells[col - 1]) != (blank & ~0xffu) + static_cast<unsigned char>(*text))
+            return false;
+    const int text_end = col;
+    for (; col <= screen.win_right; ++col)
+        if (word(cells[col - 1]) != blank)
+            return false;
+    screen.cursor_col = text_end;
+    return true;
+}
+
+} // namespace
+
+[[gnu::hot]] void con_put_row(int col, int row, const char* text)
+{
+    con_goto(1, row);
+    const int at = screen.win_left + col - 1;
+    if (fast_puts && con_cursor_row() == row && col >= 1 && at <= screen.win_right && row_shows(at, text))
+        return;
+    con_clear_eol();
+    con_goto(col, row);
+    con_put_text(text);
 }
 
 void con_printf(const char* format, ...)
@@ -346,9 +386,9 @@ void con_set_utf8(bool on)
     utf8_mode = on;
 }
 
-bool con_utf8() { return utf8_mode; }
+[[gnu::hot]] bool con_utf8() { return utf8_mode; }
 
-text_encoding con_encoding() { return utf8_mode ? text_encoding::utf8 : text_encoding::bytes; }
+[[gnu::hot]] text_encoding con_encoding() { return utf8_mode ? text_encoding::utf8 : text_encoding::bytes; }
 
 int con_text_mode() { return screen.text_mode; }
 
@@ -362,7 +402,7 @@ unsigned char con_normal_attr() { return static_cast<unsigned char>(start_bg << 
 
 int con_border() { return screen.border; }
 
-void con_set_border(int color) { screen.border = static_cast<unsigned char>(color & 15); }
+[[gnu::hot]] void con_set_border(int color) { screen.border = static_cast<unsigned char>(color & 15); }
 
 void con_set_fast_puts(bool on) { fast_puts = on; }
 

@@ -5,8 +5,10 @@
 
 #include "console/console.h"
 
-// Runs of plain text go into the cells several at a time (on) or cell by cell,
-// the plain route every build also has (off). On at start; the cells come out the same.
+// Runs of plain text go into the cells several at a time, and con_put_row finds
+// a row that already shows its text without drawing it (on); or cell by cell,
+// each row drawn, the plain route every build also has (off). On at start; the
+// cells come out the same.
 void con_set_fast_puts(bool on);
 bool con_fast_puts();
 

@@ -1,8 +1,8 @@
 // Keys: the terminal's bytes are read here, into a buffer of held bytes, and
 // taken as keys by the strings the terminal's description gives for them (and
 // the other forms terminals send); each key goes out DOS style, an extended key
-// as 0 then its PC scan code. Every wait blocks in poll, bounded where a key's
-// rest may still come.
+// as 0 then its PC scan code. A wait for a key blocks in its read; one bounded
+// where a key's rest may still come blocks in poll.
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -96,7 +96,7 @@ long long now_ms()
 
 // Reads what the keyboard sent into the held bytes, waiting at most timeout_ms
 // for it (-1: until it sends or a signal comes). True when bytes came.
-bool take_input(int timeout_ms)
+[[gnu::hot]] bool take_input(int timeout_ms)
 {
     if (keys.head == keys.tail) {
         keys.head = keys.tail = 0;
@@ -107,9 +107,13 @@ bool take_input(int timeout_ms)
     }
     // With no room the keyboard is not asked: its bytes wait in the terminal.
     bool room = keys.tail < HELD_SIZE && !keys.gone;
-    if (!keyboard_ready(timeout_ms, room) || !room)
+    ssize_t got = -1;
+    if (room && timeout_ms < 0)
+        got = read_keyboard(keys.held + keys.tail, HELD_SIZE - keys.tail); // most waits: no poll first
+    else if (!keyboard_ready(timeout_ms, room) || !room)
         return false;
-    ssize_t got = read(STDIN_FILENO, keys.held + keys.tail, HELD_SIZE - keys.tail);
+    else
+        got = read(STDIN_FILENO, keys.held + keys.tail, HELD_SIZE - keys.tail);
     if (got > 0) {
         keys.tail += static_cast<std::size_t>(got);
         return true;
@@ -139,7 +143,7 @@ int held_byte(std::size_t at, int timeout_ms)
 
 // The longest known string the held bytes from offset at start with, waiting a
 // moment for the rest of one they could begin when wait; nullptr for none.
-const key_string* known_string(std::size_t at, bool wait)
+[[gnu::hot]] const key_string* known_string(std::size_t at, bool wait)
 {
     if (held_count() <= at || !starts_known[keys.held[keys.head + at]])
         return nullptr; // most keys: a plain byte
@@ -171,7 +175,7 @@ int extended(unsigned char scan_code)
 // A sequence the description does not know, after its "\e[": parameters and
 // intermediates up to the final byte, read whole as one key no item holds. The
 // console's "\e[[A" has one byte more; an old mouse report three after its M.
-int unknown_control_sequence()
+[[gnu::cold]] int unknown_control_sequence()
 {
     std::size_t n = 2;
     int ch = held_byte(n, KEY_REST_MS);
@@ -194,7 +198,7 @@ int unknown_control_sequence()
 // A held Esc that starts no known string: Esc alone (or Esc followed by a key of
 // its own, left to be read next); Alt and a letter; or a sequence the
 // description does not know, read whole, so that it is not taken for Esc and letters.
-int escape_key()
+[[gnu::cold]] int escape_key()
 {
     int next = held_byte(1, 0);
     if (next < 0 || next == ESCAPE || known_string(1, false)) {
@@ -217,7 +221,7 @@ int escape_key()
 
 // Takes the key the held bytes start with: its first byte, DOS style; -1 for
 // bytes that are no key.
-int take_key()
+[[gnu::hot]] int take_key()
 {
     if (const key_string* k = known_string(0, true)) {
         consume(k->length);
@@ -240,7 +244,7 @@ int take_key()
 
 // While only the size notice shows, keys are held for the screen to come, but
 // Ctrl-C still ends the program and the suspend key suspends it (true then).
-bool take_controls_at_notice()
+[[gnu::cold]] bool take_controls_at_notice()
 {
     for (std::size_t at = keys.head; at < keys.tail; ++at) {
         int ch = keys.held[at];
@@ -259,7 +263,7 @@ bool take_controls_at_notice()
 // Waits until a held byte can be taken as a key, acting meanwhile on signals,
 // resizes and the controls typed at the size notice; ends the program on a
 // signal, and when the keyboard is gone with no key left.
-void wait_for_key()
+[[gnu::hot]] void wait_for_key()
 {
     for (;;) {
         if (signals.ending)
@@ -292,7 +296,8 @@ void wait_for_key()
 // terminals of its family send, each taken as its key.
 void start_keys()
 {
-    keypad(stdscr, TRUE); // the keypad's and cursor keys' strings are the description's
+    // The keypad's and cursor keys' strings are the description's once the first
+    // screen turns keypad mode on (send_output); before it, both forms are known.
     for (const described_key& k : described_keys)
         add_key(tigetstr(k.capability), key_meaning::extended, k.scan_code);
     add_key(key_backspace, key_meaning::byte, 8);
@@ -352,7 +357,7 @@ void con_drop_rest_of_character(int first_byte)
     }
 }
 
-int con_read_byte()
+[[gnu::hot]] int con_read_byte()
 {
     if (keys.queued_scan_code >= 0) {
         int scan = keys.queued_scan_code;

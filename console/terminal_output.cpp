@@ -28,10 +28,21 @@ namespace {
 const short terminal_colors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+// Curses sends the strings it starts the terminal with, and keypad mode's, when
+// keypad mode is turned on: then, not while the first screen is being made, so
+// that the terminal gets them and that screen together.
+[[gnu::cold]] void turn_keypad_on()
+{
+    output.keypad_on = true;
+    keypad(stdscr, TRUE);
+}
+
 } // namespace
 
-void send_output()
+[[gnu::hot]] void send_output()
 {
+    if (!output.keypad_on) [[unlikely]]
+        turn_keypad_on();
     size_t sent = 0;
     while (sent < output.used) {
         ssize_t n = write(STDOUT_FILENO, output.bytes + sent, output.used - sent);
@@ -44,13 +55,23 @@ void send_output()
     output.used = 0;
 }
 
-int put_output_byte(int ch)
+[[gnu::hot]] int put_output_byte(int ch)
 {
     if (output.used == OUTPUT_SIZE)
         send_output();
     output.bytes[output.used++] = static_cast<char>(ch);
     return ch;
 }
+
+namespace {
+
+void put_output_bytes(const char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        put_output_byte(static_cast<unsigned char>(bytes[i]));
+}
+
+} // namespace
 
 bool usable(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1) && *cap; }
 
@@ -158,7 +179,7 @@ int capture_byte(int ch)
     return ch;
 }
 
-void keep(kept_string& kept, const char* cap)
+[[gnu::cold]] void keep(kept_string& kept, const char* cap)
 {
     kept.how = kept_string::state::live;
     if (usable(cap) && std::strstr(cap, "$<"))
@@ -185,13 +206,22 @@ void send_ansi_move(int first, int second, char final)
     output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
-// The string make gives (a terminal string with its parameters), as tputs sends it.
-template <typename Make> void put_kept(kept_string& kept, Make make)
+// A string not kept yet, or never to be: made, and kept where it can be.
+template <typename Make> [[gnu::cold, gnu::noinline]] void put_unkept(kept_string& kept, Make make)
 {
     if (kept.how == kept_string::state::unmade)
         keep(kept, make());
-    if (kept.how == kept_string::state::live) {
+    if (kept.how == kept_string::state::live)
         put_cap(make());
+    else
+        put_output_bytes(kept.bytes, kept.length);
+}
+
+// The string make gives (a terminal string with its parameters), as tputs sends it.
+template <typename Make> void put_kept(kept_string& kept, Make make)
+{
+    if (kept.how != kept_string::state::kept) {
+        put_unkept(kept, make);
         return;
     }
     // All the room copied at once, the bytes past the string's end overwritten next.
@@ -200,7 +230,7 @@ template <typename Make> void put_kept(kept_string& kept, Make make)
     std::memcpy(output.bytes + output.used, kept.bytes, sizeof kept.bytes);
     output.used += kept.length;
 }
-[[gnu::noinline]] void set_colors(bool bold, int want_fg, int want_bg)
+[[gnu::noinline, gnu::hot]] void set_colors(bool bold, int want_fg, int want_bg)
 {
     if (output.attr_bold && !bold) {
         put_kept(kept_plain, [] { return exit_attribute_mode; });
@@ -238,7 +268,7 @@ void use_blank_colors(const screen_cell& blank)
 }
 
 // The shortest of the terminal's moves that needs no knowledge of its margins.
-[[gnu::noinline]] void move_cursor(int row, int col)
+[[gnu::noinline, gnu::hot]] void move_cursor(int row, int col)
 {
     // Whether each move is in the ANSI form, found at the first move.
     static const bool ansi_columns = ansi_move(column_address, "\033[%i%p1%dG");
@@ -276,7 +306,7 @@ bool printable_ascii(char32_t ch) { return ch >= 32 && ch < 127; }
 
 // In a UTF-8 locale a cell's character goes out as its UTF-8 bytes, when it
 // takes one column; anything else shows as '?', so every cell stays one column.
-[[gnu::noinline]] void put_other_character(char32_t ch)
+[[gnu::noinline, gnu::cold]] void put_other_character(char32_t ch)
 {
     if (!con_utf8() || ch < 0xa0 || wcwidth(static_cast<wchar_t>(ch)) != 1) {
         put_output_byte('?');
@@ -313,7 +343,7 @@ unsigned same_bytes(const screen_cell* cells, const screen_cell* seen)
 
 // The first column from col on where cells and seen differ, or SCREEN_COLS; eight
 // cells a step where SSE2 compares sixteen bytes at once.
-int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
+[[gnu::hot]] int next_difference(const screen_cell* cells, const screen_cell* seen, int col)
 {
 #if defined(__SSE2__)
     for (; col + 8 <= SCREEN_COLS; col += 8) {
@@ -343,7 +373,7 @@ int terminal_row(int row) { return output.left_out >= 0 && row > output.left_out
 
 // A grid row with no character in it, to be left out on a terminal of 24 rows:
 // the one above the command line, else the one under the title, else the lowest; -1 when none.
-int row_to_leave_out()
+[[gnu::cold]] int row_to_leave_out()
 {
     auto blank = [](int row) {
         for (const screen_cell& cell : screen.cells[row])
@@ -377,7 +407,7 @@ const std::uint32_t character_bits = (1u << 21) - 1;
 // Where the grid row's blanks of one colour pair run to its end, when the
 // terminal ends there too, so that clearing to the end of the line shows them
 // from any column on; SCREEN_COLS when there are none or the terminal cannot.
-int blank_tail(int row)
+[[gnu::hot]] int blank_tail(int row)
 {
     if (size.width != SCREEN_COLS || !back_color_erase || !usable(clr_eol))
         return SCREEN_COLS;
@@ -413,7 +443,7 @@ int blank_tail(int row)
 // blanks short of the row's blank tail (a clear shows that), and the unchanged
 // cells of a gap of at most 4 before the next change sent again. Returns the
 // column send_changes goes on from; tail is the row's, worked out on first need.
-int put_changed_run(int r, int col, const screen_cell& first, int& tail)
+[[gnu::hot]] int put_changed_run(int r, int col, const screen_cell& first, int& tail)
 {
     const screen_cell* cells = screen.cells[grid_row(r)];
     screen_cell* seen = output.shown[r];
@@ -469,7 +499,7 @@ int put_changed_run(int r, int col, const screen_cell& first, int& tail)
 
 // The scrolling corner's cell, written without the scroll: with autowrap off,
 // else one column early with the cell before it inserted ahead of it. False when the terminal has neither.
-bool put_corner(int row, int col, const screen_cell* cells)
+[[gnu::cold]] bool put_corner(int row, int col, const screen_cell* cells)
 {
     const screen_cell& before = cells[col - 1];
     bool inserts = usable(insert_character) || usable(parm_ich) ||
@@ -503,7 +533,7 @@ bool put_corner(int row, int col, const screen_cell* cells)
 }
 
 // The cells that changed; short unchanged gaps in the same colours are sent again, as cheaper than a move.
-void send_changes()
+[[gnu::hot]] void send_changes()
 {
     // Grid rows move to other terminal rows: each is compared, drawn on or not.
     if (output.left_out != output.left_out_sent)
@@ -557,7 +587,7 @@ void send_changes()
 // have written to it), cleared, and every cell sent. On a terminal of just
 // 80x25 that fills cleared cells with the current colours, the clear uses the
 // colours most blank cells have, and those need not be sent again.
-void clear_for_repaint()
+[[gnu::cold]] void clear_for_repaint()
 {
     output.cursor_row = output.cursor_col = -1;
     if (output.modes_unknown) {
@@ -602,7 +632,7 @@ void clear_for_repaint()
 
 // Shows the grid: the cells that changed, then the cursor, in one write. On a
 // terminal of 24 rows a blank row is left out; with none, the size notice shows.
-void flush()
+[[gnu::hot]] void flush()
 {
     if (!display.active || display.left)
         return;
@@ -626,7 +656,7 @@ void flush()
 }
 
 // Only the size notice, until the terminal is large enough again; keys are held meanwhile.
-void show_notice()
+[[gnu::cold]] void show_notice()
 {
     output.cursor_row = output.cursor_col = -1;
     reset_attributes();

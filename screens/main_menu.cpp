@@ -27,13 +27,13 @@ void toggle_rude_help(const menu_screen&, const menu_command&)
     }
 }
 
-void loan_size(const menu_screen&, const menu_command&) { run_loan_size_menu(); }
-void payment_size(const menu_screen&, const menu_command&) { run_payment_size_menu(); }
-void interest_rate(const menu_screen&, const menu_command&) { run_interest_rate_menu(); }
-void num_payments(const menu_screen&, const menu_command&) { run_num_payments_menu(); }
-void schedule(const menu_screen&, const menu_command&) { run_schedule_menu(); }
-void profile(const menu_screen&, const menu_command&) { run_profile_menu(); }
-void about(const menu_screen&, const menu_command&) { run_about_menu(); }
+[[gnu::hot]] void loan_size(const menu_screen&, const menu_command&) { run_loan_size_menu(); }
+[[gnu::hot]] void payment_size(const menu_screen&, const menu_command&) { run_payment_size_menu(); }
+[[gnu::hot]] void interest_rate(const menu_screen&, const menu_command&) { run_interest_rate_menu(); }
+[[gnu::hot]] void num_payments(const menu_screen&, const menu_command&) { run_num_payments_menu(); }
+[[gnu::hot]] void schedule(const menu_screen&, const menu_command&) { run_schedule_menu(); }
+[[gnu::hot]] void profile(const menu_screen&, const menu_command&) { run_profile_menu(); }
+[[gnu::hot]] void about(const menu_screen&, const menu_command&) { run_about_menu(); }
 
 // A submenu leaves the main menu to be drawn again when it returns.
 constexpr menu_command commands[] = {

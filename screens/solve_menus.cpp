@@ -78,7 +78,7 @@ const menu_screen num_payments_screen =
     solve_screen("Num Payments Menu", num_payments_commands, &menus.num_payments_menu,
                  num_payments_help_page);
 
-void run_loan_size_menu() { run_menu(loan_size_screen); }
-void run_payment_size_menu() { run_menu(payment_size_screen); }
-void run_interest_rate_menu() { run_menu(interest_rate_screen); }
-void run_num_payments_menu() { run_menu(num_payments_screen); }
+[[gnu::hot]] void run_loan_size_menu() { run_menu(loan_size_screen); }
+[[gnu::hot]] void run_payment_size_menu() { run_menu(payment_size_screen); }
+[[gnu::hot]] void run_interest_rate_menu() { run_menu(interest_rate_screen); }
+[[gnu::hot]] void run_num_payments_menu() { run_menu(num_payments_screen); }

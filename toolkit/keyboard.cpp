@@ -32,7 +32,7 @@ void repaint_screen()
 
 } // namespace
 
-key_code read_key()
+[[gnu::hot]] key_code read_key()
 {
     bool extended = false;
     for (;;) {
@@ -57,7 +57,7 @@ key_code read_key()
 namespace {
 
 // The item whose keys hold key, as its main key; 0 when none does.
-key_code match_item(const menu_def& m, key_code key)
+[[gnu::hot]] key_code match_item(const menu_def& m, key_code key)
 {
     key_code matched = 0;
     for (int i = 0; i < MAX_MENU_ITEMS; ++i) {
@@ -74,7 +74,7 @@ key_code match_item(const menu_def& m, key_code key)
 
 } // namespace
 
-key_code get_menu_selection(menu_id menu)
+[[gnu::hot]] key_code get_menu_selection(menu_id menu)
 {
     const menu_def& m = menu_store[menu];
     for (;;) {

@@ -15,22 +15,28 @@ namespace {
 
 bool valid_menu(menu_id menu) { return menu >= 0 && menu < MAX_MENUS; }
 
-void draw_title(const menu_def& m)
+// A status row or the title row, drawn whole: left as it is when it shows the same.
+[[gnu::hot]] void put_outline_row(const menu_def& m, int row, int column, const char* text)
 {
-    clear_row(1, m.outline_fg, m.outline_bg);
-    int column = (SCREEN_COLS - static_cast<int>(char_count(m.title, con_encoding()))) / 2;
-    con_goto(column < 1 ? 1 : column, 1);
-    con_put_text(m.title);
+    con_set_fg(m.outline_fg);
+    con_set_bg(m.outline_bg);
+    con_put_row(column, row, text);
 }
 
-int value_column(const menu_item& item, value_kind kind)
+[[gnu::hot]] void draw_title(const menu_def& m)
+{
+    int column = (SCREEN_COLS - static_cast<int>(char_count(m.title, con_encoding()))) / 2;
+    put_outline_row(m, 1, column < 1 ? 1 : column, m.title);
+}
+
+[[gnu::hot]] int value_column(const menu_item& item, value_kind kind)
 {
     return kind == value_kind::text ? static_cast<int>(std::strlen(item.label)) + 13 : 60;
 }
 
 } // namespace
 
-key_code upper_key(key_code key) { return upper_char(key); }
+[[gnu::hot]] key_code upper_key(key_code key) { return upper_char(key); }
 
 menu_id create_menu(int16_t first_row, const char* title, bool keep_case, int16_t border,
                     int16_t outline_fg, int16_t outline_bg, int16_t item_fg, int16_t item_bg)
@@ -98,14 +104,17 @@ void set_menu_title(menu_id menu, const char* title)
         draw_title(menu_store[menu]);
 }
 
-void show_menu(menu_id menu)
+[[gnu::hot]] void show_menu(menu_id menu)
 {
     if (!valid_menu(menu))
         return;
     menu_def& m = menu_store[menu];
     con_set_fg(m.item_fg);
     con_set_bg(m.item_bg);
+    // The rows above the status rows cleared; those two are drawn whole, left as they are when the same.
+    con_set_window(1, 1, SCREEN_COLS, COMMAND_ROW - 1);
     con_clear_window();
+    con_set_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
     int spacing = m.item_count > 0 ? (LAST_MENU_ROW - m.first_row) / m.item_count : 1;
     if (spacing == 0)
         spacing = 1;
@@ -124,12 +133,8 @@ void show_menu(menu_id menu)
         row += spacing;
     }
     draw_title(m);
-    clear_row(COMMAND_ROW, m.outline_fg, m.outline_bg);
-    con_goto(1, COMMAND_ROW);
-    con_put_text(command_label);
-    clear_row(MESSAGE_ROW, m.outline_fg, m.outline_bg);
-    con_goto(1, MESSAGE_ROW);
-    con_put_text(message_label);
+    put_outline_row(m, COMMAND_ROW, 1, command_label);
+    put_outline_row(m, MESSAGE_ROW, 1, message_label);
     if (m.overflow) {
         con_goto(message_label_length + 1, MESSAGE_ROW);
         con_put_text("Too many selections defined for available space");
@@ -138,7 +143,7 @@ void show_menu(menu_id menu)
     current_menu = menu;
 }
 
-void draw_item_value(int column, int row, const menu_value& value)
+[[gnu::hot]] void draw_item_value(int column, int row, const menu_value& value)
 {
     con_goto(column, row);
     con_clear_eol();
@@ -201,12 +206,4 @@ void put_menu_item_data(menu_id menu, key_code key, const menu_value& value)
     con_set_bg(m.outline_bg);
     if (!found)
         show_message("put_menu_item_data: non-existant select key");
-}
-
-void clear_row(int row, int fg, int bg)
-{
-    con_set_fg(fg);
-    con_set_bg(bg);
-    con_goto(1, row);
-    con_clear_eol();
 }

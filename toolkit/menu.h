@@ -90,7 +90,6 @@ void set_menu_title(menu_id menu, const char* title);
 void show_menu(menu_id menu);
 void put_menu_item_data(menu_id menu, key_code key, const menu_value& value);
 void draw_item_value(int column, int row, const menu_value& value);
-void clear_row(int row, int fg, int bg);
 key_code upper_key(key_code key); // 'a'-'z' only
 
 #endif

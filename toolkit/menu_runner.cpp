@@ -4,7 +4,7 @@
 #include "toolkit/keyboard.h"
 #include "toolkit/status_line.h"
 
-const menu_command* find_command(const menu_screen& screen, key_code key)
+[[gnu::hot]] const menu_command* find_command(const menu_screen& screen, key_code key)
 {
     for (const menu_command& c : screen.commands)
         if (c.key != 0 && c.key == key)
@@ -16,7 +16,7 @@ const menu_command* find_command(const menu_screen& screen, key_code key)
     return nullptr;
 }
 
-void menu_loop(const menu_screen& screen)
+[[gnu::hot]] void menu_loop(const menu_screen& screen)
 {
     menu_id menu = *screen.id;
     for (;;) {
@@ -38,7 +38,7 @@ void menu_loop(const menu_screen& screen)
     }
 }
 
-void run_menu(const menu_screen& screen)
+[[gnu::hot]] void run_menu(const menu_screen& screen)
 {
     show_menu(*screen.id);
     menu_loop(screen);

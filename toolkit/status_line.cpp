@@ -38,7 +38,7 @@ void clear_message_line()
     con_clear_eol();
 }
 
-void clear_command_line()
+[[gnu::hot]] void clear_command_line()
 {
     con_goto(command_label_length, COMMAND_ROW);
     con_clear_eol();

@@ -725,6 +725,10 @@ bool e2e_alternate_screen(e2e_session* s)
 
 void e2e_modes(e2e_session* s, termios* modes) { tcgetattr(s->slave, modes); }
 
+int e2e_keyboard_flags(e2e_session* s) { return fcntl(s->slave, F_GETFL); }
+
+void e2e_set_keyboard_flags(e2e_session* s, int flags) { fcntl(s->slave, F_SETFL, flags); }
+
 bool e2e_modes_as_started(e2e_session* s)
 {
     termios now;

@@ -135,6 +135,10 @@ bool e2e_alternate_screen(e2e_session* s);
 // True when the terminal's modes (echo, line editing, output processing...) are as they were at start.
 bool e2e_modes_as_started(e2e_session* s);
 void e2e_modes(e2e_session* s, termios* modes);
+// The file status flags (O_NONBLOCK...) of the terminal the program reads, and setting
+// them as another program sharing the terminal could.
+int e2e_keyboard_flags(e2e_session* s);
+void e2e_set_keyboard_flags(e2e_session* s, int flags);
 
 // Changes the terminal's size (the program gets SIGWINCH).
 void e2e_resize(e2e_session* s, int rows, int cols);

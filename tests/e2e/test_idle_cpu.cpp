@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -91,6 +92,39 @@ TEST_P(e2e_test, the_key_wait_uses_no_processor_time_after_any_keys_and_sizes)
         e2e_signal(s, SIGTERM);
         e2e_status st = e2e_wait_exit(s, E2E_TIMEOUT_MS);
         EXPECT_TRUE(st.signaled);
+        EXPECT_TRUE(e2e_modes_as_started(s));
+    }
+}
+
+// The key wait blocks in its read, and a signal makes that read return: the
+// keyboard's flags are as found afterwards, and a keyboard another program made
+// non-blocking is waited on without spinning.
+TEST_P(e2e_test, the_key_wait_blocks_on_a_keyboard_left_blocking_or_made_non_blocking)
+{
+    for (bool non_blocking : {false, true}) {
+        SCOPED_TRACE(non_blocking ? "made non-blocking" : "left blocking");
+        e2e_session* s = start_main_menu();
+        ASSERT_NE(s, nullptr);
+        const int found = e2e_keyboard_flags(s);
+        ASSERT_GE(found, 0);
+        ASSERT_EQ(found & O_NONBLOCK, 0);
+        if (non_blocking)
+            e2e_set_keyboard_flags(s, found | O_NONBLOCK);
+        const int pid = e2e_pid(s);
+        for (const char* key : {"P", "Q"}) {
+            e2e_signal(s, SIGWINCH); // the wait woken with no key
+            ASSERT_TRUE(wait_idle()) << screen();
+            EXPECT_EQ(e2e_keyboard_flags(s) & O_NONBLOCK, non_blocking ? O_NONBLOCK : 0);
+            EXPECT_LT(core_share_over(pid, std::chrono::milliseconds(300)), 0.1);
+            e2e_type(s, key);
+            ASSERT_TRUE(wait_idle()) << screen();
+        }
+        EXPECT_TRUE(e2e_wait_text(s, "Main Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
+        e2e_type(s, "P");
+        EXPECT_TRUE(e2e_wait_text(s, "Payment Size Menu", 1, 0, E2E_TIMEOUT_MS)) << screen();
+        e2e_signal(s, SIGTERM);
+        EXPECT_TRUE(e2e_wait_exit(s, E2E_TIMEOUT_MS).signaled);
+        EXPECT_EQ(e2e_keyboard_flags(s) & O_NONBLOCK, non_blocking ? O_NONBLOCK : 0);
         EXPECT_TRUE(e2e_modes_as_started(s));
     }
 }

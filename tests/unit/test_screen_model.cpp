@@ -28,7 +28,7 @@ public:
     // One operation; what it was, for failure messages.
     std::string step(grid& shown)
     {
-        switch (pick(0, 11)) {
+        switch (pick(0, 12)) {
         case 0:
         case 1:
         case 2: {
@@ -82,6 +82,17 @@ public:
             con_set_utf8(on);
             return on ? "utf8 on" : "utf8 off";
         }
+        case 10: {
+            // Half the time the last row drawn whole drawn again, so that it often shows already.
+            if (pick(0, 1) || last_row_text.empty()) {
+                last_row_col = pick(0, 4) ? pick(1, 20) : pick(0, SCREEN_COLS + 1);
+                last_row = pick(0, SCREEN_ROWS + 1);
+                last_row_text = pick(0, 3) ? plain_text(pick(0, 30)) : text();
+            }
+            con_put_row(last_row_col, last_row, last_row_text.c_str());
+            return "put_row " + std::to_string(last_row_col) + "," + std::to_string(last_row) + " " +
+                   testing::PrintToString(last_row_text);
+        }
         default:
             std::memcpy(shown, screen.cells, sizeof shown);
             for (bool& drawn : screen.row_drawn)
@@ -92,6 +103,16 @@ public:
 
 private:
     std::mt19937 random;
+    int last_row_col = 1, last_row = 1;
+    std::string last_row_text;
+
+    std::string plain_text(int n)
+    {
+        std::string t;
+        for (; n > 0; --n)
+            t += static_cast<char>(pick(0x20, 0x7e));
+        return t;
+    }
 
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
@@ -128,15 +149,19 @@ struct model_state {
     std::string what; // the step that led to it
 };
 
-std::string first_difference(const screen_state& a, const screen_state& b)
+// With rows_kept, a row a (the fast route) has marked drawn must be marked in b
+// too, but not the other way round, and where the run like the last starts may
+// differ: a row drawn whole again over the same cells is left as it was by the
+// fast route, its mark and caches too (which the caches' check holds to account).
+std::string first_difference(const screen_state& a, const screen_state& b, bool rows_kept = false)
 {
     for (int r = 0; r < SCREEN_ROWS; ++r) {
         for (int c = 0; c < SCREEN_COLS; ++c)
             if (std::memcmp(&a.cells[r][c], &b.cells[r][c], sizeof(screen_cell)) != 0)
                 return "the cell at row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1);
-        if (a.row_drawn[r] != b.row_drawn[r])
+        if (rows_kept ? a.row_drawn[r] && !b.row_drawn[r] : a.row_drawn[r] != b.row_drawn[r])
             return "row_drawn of row " + std::to_string(r + 1);
-        if (a.same_as_last_from[r] != b.same_as_last_from[r])
+        if (!rows_kept && a.same_as_last_from[r] != b.same_as_last_from[r])
             return "same_as_last_from of row " + std::to_string(r + 1);
     }
     if (a.cursor_col != b.cursor_col || a.cursor_row != b.cursor_row)
@@ -189,9 +214,14 @@ TEST_F(screen_model, fast_and_plain_puts_make_the_same_screen)
         const std::vector<model_state> fast = draw(seed, true, false);
         const std::vector<model_state> plain = draw(seed, false, false);
         ASSERT_EQ(fast.size(), plain.size()) << "seed " << seed;
+        bool row_put = false; // a row drawn whole since the backend last compared
         for (std::size_t i = 0; i < fast.size(); ++i) {
             ASSERT_EQ(fast[i].what, plain[i].what);
-            std::string differs = first_difference(fast[i].state, plain[i].state);
+            if (fast[i].what == "shown")
+                row_put = false;
+            else if (fast[i].what.starts_with("put_row"))
+                row_put = true;
+            std::string differs = first_difference(fast[i].state, plain[i].state, row_put);
             ASSERT_EQ(differs, "") << "seed " << seed << ", step " << i << ": " << fast[i].what;
         }
     }
@@ -203,6 +233,85 @@ TEST_F(screen_model, the_caches_hold_after_random_drawing_by_either_route)
         for (bool fast : {true, false})
             draw(seed, fast, true);
 }
+
+struct row_put {
+    const char* name;
+    void (*before)(); // drawing on a fresh screen before the backend compares
+    int col, row;
+    const char* text;
+    int marked;         // the screen's row the plain route marks drawn
+    bool left_unmarked; // the fast route finds it already showing the row
+};
+
+void PrintTo(const row_put& c, std::ostream* os) { *os << c.name; }
+
+class screen_model_rows : public screen_model, public ::testing::WithParamInterface<row_put> {};
+
+// Both routes from the same screen: the same cells, caches and cursor; the row
+// left unmarked by the fast route only when it already showed the same, and the
+// caches holding against what the backend showed.
+TEST_P(screen_model_rows, a_row_drawn_whole_comes_out_as_drawn_by_the_plain_route)
+{
+    const row_put& c = GetParam();
+    screen_state after[2];
+    for (bool fast : {false, true}) {
+        memory_reset();
+        con_set_fg(14);
+        con_set_bg(1);
+        c.before();
+        std::memcpy(shown, screen.cells, sizeof shown);
+        for (bool& drawn : screen.row_drawn)
+            drawn = false;
+        con_set_fast_puts(fast);
+        con_put_row(c.col, c.row, c.text);
+        con_set_fast_puts(true);
+        ASSERT_EQ(con_model_fault(shown), nullptr) << (fast ? "fast" : "plain");
+        after[fast] = screen;
+    }
+    EXPECT_EQ(first_difference(after[1], after[0], true), "");
+    EXPECT_TRUE(after[0].row_drawn[c.marked - 1]);
+    EXPECT_EQ(after[1].row_drawn[c.marked - 1], !c.left_unmarked);
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+        if (r != c.marked - 1) {
+            EXPECT_EQ(after[1].row_drawn[r], after[0].row_drawn[r]) << "row " << r + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    rows, screen_model_rows,
+    ::testing::Values(
+        row_put{"the_same_text_again", [] { con_put_row(1, 24, "Command        :"); }, 1, 24, "Command        :", 24, true},
+        row_put{"the_same_text_in_the_middle", [] { con_put_row(30, 1, "Main Menu"); }, 30, 1, "Main Menu", 1, true},
+        row_put{"other_text", [] { con_put_row(1, 24, "Command        :"); }, 1, 24, "Prompt/Response:", 24, false},
+        row_put{"the_same_text_one_column_on", [] { con_put_row(30, 1, "Main Menu"); }, 31, 1, "Main Menu", 1, false},
+        row_put{"the_same_text_in_other_colours",
+                [] {
+                    con_set_fg(7);
+                    con_put_row(1, 25, "Prompt/Response:");
+                    con_set_fg(14);
+                },
+                1, 25, "Prompt/Response:", 25, false},
+        row_put{"more_after_the_text", [] { con_put_row(1, 25, "Prompt/Response: Invalid"); }, 1, 25, "Prompt/Response:", 25, false},
+        row_put{"a_text_to_the_last_column",
+                [] { con_put_row(71, 2, "0123456789"); }, 71, 2, "0123456789", 2, false},
+        row_put{"a_text_past_the_last_column",
+                [] { con_put_row(75, 2, "0123456789"); }, 75, 2, "0123456789", 2, false},
+        row_put{"a_character_of_several_bytes",
+                [] {
+                    con_set_utf8(true);
+                    con_put_row(3, 4, "caf\xc3\xa9");
+                },
+                3, 4, "caf\xc3\xa9", 4, false},
+        row_put{"in_a_window",
+                [] {
+                    con_set_window(10, 5, 40, 12);
+                    con_put_row(2, 3, "inside");
+                },
+                2, 3, "inside", 7, true},
+        row_put{"a_row_outside_the_window",
+                [] { con_set_window(10, 5, 40, 12); }, 2, 9, "outside", 5, false}),
+    [](const ::testing::TestParamInfo<row_put>& each) { return std::string(each.param.name); });
 
 struct broken_cache {
     const char* name;
