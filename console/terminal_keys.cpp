@@ -1,8 +1,8 @@
 // Keys: the terminal's bytes are read here, into a buffer of held bytes, and
 // taken as keys by the strings the terminal's description gives for them (and
 // the other forms terminals send); each key goes out DOS style, an extended key
-// as 0 then its PC scan code. A wait for a key blocks in its read; one bounded
-// where a key's rest may still come blocks in poll.
+// as 0 then its PC scan code. Every wait blocks in poll, bounded where a key's
+// rest may still come.
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -107,13 +107,9 @@ long long now_ms()
     }
     // With no room the keyboard is not asked: its bytes wait in the terminal.
     bool room = keys.tail < HELD_SIZE && !keys.gone;
-    ssize_t got = -1;
-    if (room && timeout_ms < 0)
-        got = read_keyboard(keys.held + keys.tail, HELD_SIZE - keys.tail); // most waits: no poll first
-    else if (!keyboard_ready(timeout_ms, room) || !room)
+    if (!keyboard_ready(timeout_ms, room) || !room)
         return false;
-    else
-        got = read(STDIN_FILENO, keys.held + keys.tail, HELD_SIZE - keys.tail);
+    ssize_t got = read(STDIN_FILENO, keys.held + keys.tail, HELD_SIZE - keys.tail);
     if (got > 0) {
         keys.tail += static_cast<std::size_t>(got);
         return true;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <curses.h>
 #include <fcntl.h>
-#include <atomic>
 #include <initializer_list>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -32,14 +31,6 @@ void note_signal(int sig)
         signals.resumed = 1;
     else
         signals.ending = sig;
-    // A read of the keyboard about to block, or blocked (restarted after this), returns at once.
-    if (signals.reading && !signals.unblocked) {
-        const int flags = fcntl(STDIN_FILENO, F_GETFL);
-        if (flags >= 0 && !(flags & O_NONBLOCK) && fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) {
-            signals.flags_before = flags;
-            signals.unblocked = 1;
-        }
-    }
     if (signals.pipe[1] >= 0) {
         char byte = 0;
         ssize_t ignored = write(signals.pipe[1], &byte, 1);
@@ -70,11 +61,10 @@ void install_handlers()
 {
     if (signals.pipe[0] < 0 && pipe2(signals.pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         signals.pipe[0] = signals.pipe[1] = -1;
-    signals.keyboard_flags = fcntl(STDIN_FILENO, F_GETFL);
     struct sigaction action = {};
     action.sa_handler = note_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART; // the key wait's read is ended by O_NONBLOCK, a poll through the pipe
+    action.sa_flags = SA_RESTART; // the key wait's poll is woken through the pipe
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCONT})
         sigaction(sig, &action, nullptr);
     // A shell without job control starts its commands with SIGTSTP ignored; they are not to stop.
@@ -88,7 +78,7 @@ void install_handlers()
 // One wait for the keyboard (when asked) or the signal pipe, of at most
 // timeout_ms (-1: no limit): true when the keyboard has a byte for us, or is
 // gone; false when a signal woke the wait or the time ran out.
-bool keyboard_ready(int timeout_ms, bool keyboard)
+[[gnu::hot]] bool keyboard_ready(int timeout_ms, bool keyboard)
 {
     pollfd fds[2] = {{keyboard ? STDIN_FILENO : -1, POLLIN, 0}, {signals.pipe[0], POLLIN, 0}};
     int n = poll(fds, 2, timeout_ms);
@@ -97,33 +87,6 @@ bool keyboard_ready(int timeout_ms, bool keyboard)
     if (fds[1].revents & POLLIN)
         drain_signal_pipe();
     return keyboard && (n < 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)));
-}
-
-// The key wait with no time limit: the keyboard's bytes read straight away, the
-// read itself the wait, with no poll before it; -1 (errno EINTR or EAGAIN) when
-// a signal came first or woke it. A keyboard found non-blocking waits in poll.
-[[gnu::hot]] ssize_t read_keyboard(unsigned char* bytes, std::size_t count)
-{
-    signals.reading = 1;
-    std::atomic_signal_fence(std::memory_order_seq_cst); // set before the signals are looked at
-    ssize_t n = -1;
-    errno = EINTR;
-    const bool nonblocking = signals.keyboard_flags < 0 || (signals.keyboard_flags & O_NONBLOCK);
-    if (!signals.ending && !signals.resize && !signals.suspend && !signals.resumed &&
-        (!nonblocking || keyboard_ready(-1, true)))
-        n = read(STDIN_FILENO, bytes, count);
-    const int saved = errno;
-    signals.reading = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (signals.unblocked) {
-        fcntl(STDIN_FILENO, F_SETFL, signals.flags_before);
-        signals.unblocked = 0;
-        drain_signal_pipe();
-    } else if (n < 0 && saved == EAGAIN) {
-        signals.keyboard_flags = fcntl(STDIN_FILENO, F_GETFL); // made non-blocking meanwhile, by another program
-    }
-    errno = saved;
-    return n;
 }
 
 // Smaller than 80x24: too small for the screen, even with a row left out.

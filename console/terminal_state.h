@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstddef>
 #include <curses.h>
-#include <sys/types.h>
 
 #include "console/console.h"
 
@@ -62,12 +61,6 @@ struct signal_state {
     volatile sig_atomic_t resumed;  // SIGCONT: stopped by someone else, the screen is to be repainted
     bool job_control;     // SIGTSTP was not ignored at start: the program can be suspended
     int suspend_key = -1; // the terminal's suspend character (Ctrl-Z), -1 for none
-    // The key wait's read of the keyboard may block: a signal then makes the
-    // keyboard's reads non-blocking, so that the read returns.
-    volatile sig_atomic_t reading;
-    volatile sig_atomic_t unblocked;    // the handler did so; the read puts flags_before back
-    volatile sig_atomic_t flags_before; // the keyboard's file status flags before the handler's
-    int keyboard_flags = -1; // as last found: with O_NONBLOCK the key wait polls before it reads
 };
 extern signal_state signals;
 
@@ -99,7 +92,6 @@ void show_notice();
 // Sizes and signals (terminal_signals.cpp).
 void install_handlers();
 bool keyboard_ready(int timeout_ms, bool keyboard);
-ssize_t read_keyboard(unsigned char* bytes, std::size_t count);
 bool smaller_than_usable(int across, int down);
 void take_size();
 void show_size();

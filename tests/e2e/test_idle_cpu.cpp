@@ -96,9 +96,9 @@ TEST_P(e2e_test, the_key_wait_uses_no_processor_time_after_any_keys_and_sizes)
     }
 }
 
-// The key wait blocks in its read, and a signal makes that read return: the
-// keyboard's flags are as found afterwards, and a keyboard another program made
-// non-blocking is waited on without spinning.
+// The key wait blocks until a key or a signal comes: the keyboard's flags are as
+// found afterwards, and a keyboard another program made non-blocking is waited on
+// without spinning.
 TEST_P(e2e_test, the_key_wait_blocks_on_a_keyboard_left_blocking_or_made_non_blocking)
 {
     for (bool non_blocking : {false, true}) {
