@@ -280,7 +280,8 @@ void summary_figure(const std::string& in, const std::vector<std::string>& progr
         return;
     std::string out = folder + "/out";
     std::vector<std::vector<double>> times(sides.size());
-    for (int i = 0; i < rounds(16); ++i)
+    // Twice the rounds of the other portfolio figures: the CSV side's writeback sways it.
+    for (int i = 0; i < rounds(8); ++i)
         for (std::size_t s : round_order(sides.size(), i))
             times[s].push_back(timed_run(sides[s], in, out));
     unlink(out.c_str());
