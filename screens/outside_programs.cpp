@@ -334,12 +334,15 @@ bool cannot_start(const char* command, char* why, std::size_t size)
             int n = static_cast<int>(end ? static_cast<std::size_t>(end - at) : std::strlen(at));
             char candidate[LONG_PATH_SIZE];
             int made = std::snprintf(candidate, sizeof candidate, "%.*s%s", n, at, n > 0 ? "/" : "");
-            int found = made >= 0 && append_text(candidate, name) ? runnable(candidate) : ENOENT;
+            struct stat info;
+            // A folder of PATH that cannot be searched holds nothing, as the shell sees it.
+            bool there = made >= 0 && append_text(candidate, name) && stat(candidate, &info) == 0;
+            int found = there ? runnable(candidate) : ENOENT;
             if (found == 0) {
                 error = 0;
                 break;
             }
-            if (found != ENOENT && found != ENOTDIR)
+            if (found != ENOENT)
                 error = found; // there, but it cannot run: unless a later folder has one that can
             if (!end)
                 break;

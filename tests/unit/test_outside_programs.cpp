@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -177,6 +178,11 @@ TEST_F(outside_programs, a_shell_that_cannot_run_is_named_with_its_cause)
 {
     const std::string not_runnable = folder + "/not_runnable";
     write_whole_file(not_runnable, "#!/bin/sh\n");
+    // A folder of PATH that cannot be searched (as a root's folder is for a user) hides nothing.
+    const std::string closed = folder + "/closed";
+    ASSERT_EQ(mkdir(closed.c_str(), 0), 0);
+    const std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (closed + ":/usr/local/bin:/usr/bin:/bin").c_str(), 1);
     const struct {
         const char* variable;
         std::string shell;
@@ -204,6 +210,7 @@ TEST_F(outside_programs, a_shell_that_cannot_run_is_named_with_its_cause)
         EXPECT_EQ(memory_leave_count(), leaves += c.message.empty() ? 1 : 0);
         EXPECT_NE(title().find("Amortization Schedule"), std::string::npos) << title();
     }
+    setenv("PATH", path_before.c_str(), 1);
 }
 
 TEST_F(outside_programs, no_shell_named_leaves_the_screen_as_it_was)
