@@ -111,8 +111,9 @@ void set_menu_title(menu_id menu, const char* title)
     menu_def& m = menu_store[menu];
     con_set_fg(m.item_fg);
     con_set_bg(m.item_bg);
-    // The rows above the status rows cleared; those two are drawn whole, left as they are when the same.
-    con_set_window(1, 1, SCREEN_COLS, COMMAND_ROW - 1);
+    // The rows between the title and the status rows cleared; those three are drawn
+    // whole, left as they are when the same.
+    con_set_window(1, 2, SCREEN_COLS, COMMAND_ROW - 1);
     con_clear_window();
     con_set_window(1, 1, SCREEN_COLS, SCREEN_ROWS);
     int spacing = m.item_count > 0 ? (LAST_MENU_ROW - m.first_row) / m.item_count : 1;
