@@ -294,6 +294,27 @@ void summary_figure(const std::string& in, const std::vector<std::string>& progr
     }
 }
 
+// GNU parallel, where the figures that split a run find it.
+constexpr const char* parallel = "/usr/bin/parallel";
+
+// Whether the figure can run; says so on its line when it cannot.
+bool parallel_found(const std::string& label)
+{
+    if (access(parallel, X_OK) == 0)
+        return true;
+    std::printf("%-62s not measured: no %s\n", label.c_str(), parallel);
+    return false;
+}
+
+// A command's words, each quoted for the shell, with a blank before each.
+std::string shell_words(const std::vector<std::string>& words)
+{
+    std::string joined;
+    for (const std::string& w : words)
+        joined += " '" + w + "'";
+    return joined;
+}
+
 // GNU parallel splitting the loans file into one share a core (--pipe-part, each share with the
 // header, each run without it), the header written once before them, against one process on
 // the whole file; the shares' output must be the single run's bytes.
@@ -301,15 +322,12 @@ void parallel_figure(const std::string& what, const std::string& in,
                      const std::vector<std::string>& command, const std::vector<std::string>& programs,
                      double least_per_core)
 {
-    const char* parallel = "/usr/bin/parallel";
     unsigned cores = std::thread::hardware_concurrency();
     std::string name = "GNU parallel, " + std::to_string(cores) + " jobs, against one process, " + what;
     for (const std::string& program : programs) {
         std::string label = name + ": " + base_name(program);
-        if (access(parallel, X_OK) != 0) {
-            std::printf("%-62s not measured: no %s\n", label.c_str(), parallel);
+        if (!parallel_found(label))
             continue;
-        }
         std::vector<std::string> one = {program};
         one.insert(one.end(), command.begin(), command.end());
         std::vector<std::string> shares = one;
@@ -319,16 +337,10 @@ void parallel_figure(const std::string& what, const std::string& in,
             std::printf("%-62s not measured: %s\n", label.c_str(), why.c_str());
             continue;
         }
-        std::string joined;
-        for (const std::string& a : shares)
-            joined += " '" + a + "'";
-        std::string header_only;
-        for (std::size_t a = 0; a < one.size(); ++a)
-            header_only += " '" + one[a] + "'";
         // The header from the file's own first line, as a user's script would write it.
-        std::string recipe = "head -n 1 \"$0\" |" + header_only + " && " + parallel +
+        std::string recipe = "head -n 1 \"$0\" |" + shell_words(one) + " && " + parallel +
                              " --pipe-part -a \"$0\" --header : --block -1 -k -j " +
-                             std::to_string(cores) + joined;
+                             std::to_string(cores) + shell_words(shares);
         std::vector<std::vector<std::string>> sides = {one, {"/bin/sh", "-c", recipe, in}};
         std::vector<std::vector<double>> times = measure(sides, in, rounds(16));
         if (least_per_core > 0)
@@ -345,25 +357,19 @@ void job_files_figure(const std::string& what, const std::string& in,
                       const std::vector<std::string>& command, const std::vector<std::string>& programs,
                       double least_per_core)
 {
-    const char* parallel = "/usr/bin/parallel";
     unsigned cores = std::thread::hardware_concurrency();
     std::string name = "GNU parallel, " + std::to_string(cores) + " jobs, a file each, against one process, " + what;
     std::string shares = folder + "/shares";
     for (const std::string& program : programs) {
         std::string label = name + ": " + base_name(program);
-        if (access(parallel, X_OK) != 0) {
-            std::printf("%-62s not measured: no %s\n", label.c_str(), parallel);
+        if (!parallel_found(label))
             continue;
-        }
         std::vector<std::string> one = {program};
         one.insert(one.end(), command.begin(), command.end());
-        std::string joined;
-        for (const std::string& a : one)
-            joined += " '" + a + "'";
         // parallel's own shell runs the job, each writing a file of its own in the folder.
         std::vector<std::string> recipe = {parallel, "--pipe-part", "-a", in, "--header", ":",
                                            "--block", "-1", "-j", std::to_string(cores),
-                                           joined + " > '" + shares + "'/share.{#}"};
+                                           shell_words(one) + " > '" + shares + "'/share.{#}"};
         std::string out = folder + "/out";
         digest expected;
         std::vector<std::vector<double>> times(2);
