@@ -137,9 +137,9 @@ void con_repaint();
 // stopped, and once it is continued the display taken again and repainted at
 // once. While the display is left to an outside program only the job stops.
 void con_suspend();
-// True once a signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) came;
-// the key wait acts on it by itself, other waits may ask.
-bool con_signal_pending();
+// The signal that ends the program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) once one came,
+// else 0; the key wait acts on it by itself, other waits may ask.
+int con_pending_signal();
 // Ends the program by the pending signal, the terminal handed back first; returns when none is pending.
 void con_end_by_signal();
 

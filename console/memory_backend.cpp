@@ -202,6 +202,6 @@ void con_repaint() { ++repaints; }
 
 void con_suspend() {}
 
-bool con_signal_pending() { return false; }
+int con_pending_signal() { return 0; }
 
 void con_end_by_signal() {}

@@ -167,7 +167,7 @@ void con_suspend()
     flush(); // the screen as it was, at once, not at the next key
 }
 
-bool con_signal_pending() { return signals.ending != 0; }
+int con_pending_signal() { return signals.ending; }
 
 void con_end_by_signal()
 {

@@ -63,50 +63,6 @@ void stop_with(pid_t child, pid_t own_group, const termios* shell_modes)
     kill(-child, SIGCONT);
 }
 
-// The signal that ends this program, as it came while an outside program ran;
-// the console's own handler is called too, and acts on it as ever.
-volatile sig_atomic_t ending_signal;
-struct sigaction console_on_term, console_on_hup;
-
-void note_ending_signal(int sig, siginfo_t* info, void* context)
-{
-    ending_signal = sig;
-    const struct sigaction& console = sig == SIGHUP ? console_on_hup : console_on_term;
-    if (console.sa_flags & SA_SIGINFO)
-        console.sa_sigaction(sig, info, context);
-    else
-        console.sa_handler(sig);
-}
-
-// While it lives, TERM and HUP are noted for the outside program's job as well;
-// where the console has no handler of its own for one, that one is left alone.
-struct ending_signals_noted {
-    ending_signals_noted()
-    {
-        ending_signal = 0;
-        note(SIGTERM, console_on_term);
-        note(SIGHUP, console_on_hup);
-    }
-    ~ending_signals_noted()
-    {
-        sigaction(SIGTERM, &console_on_term, nullptr);
-        sigaction(SIGHUP, &console_on_hup, nullptr);
-    }
-    ending_signals_noted(const ending_signals_noted&) = delete;
-    ending_signals_noted& operator=(const ending_signals_noted&) = delete;
-
-    static void note(int sig, struct sigaction& console)
-    {
-        sigaction(sig, nullptr, &console);
-        if (!(console.sa_flags & SA_SIGINFO) && (console.sa_handler == SIG_DFL || console.sa_handler == SIG_IGN))
-            return;
-        struct sigaction noting = console;
-        noting.sa_flags |= SA_SIGINFO;
-        noting.sa_sigaction = note_ending_signal;
-        sigaction(sig, &noting, nullptr);
-    }
-};
-
 // The process groups of the outside program's job: its own, and the one with the
 // terminal at the moment where that is another (a job its shell started).
 struct job_groups {
@@ -169,8 +125,8 @@ void end_job(pid_t child, pid_t own_group, int sig)
 int wait_for(pid_t child, pid_t own_group, const termios* shell_modes)
 {
     for (;;) {
-        if (con_signal_pending()) {
-            end_job(child, own_group, ending_signal ? ending_signal : SIGTERM);
+        if (int sig = con_pending_signal()) {
+            end_job(child, own_group, sig);
             return -1;
         }
         int status = 0;
@@ -215,7 +171,6 @@ int run_job(char* const arguments[], const struct sigaction& old_int, const stru
     termios shell_modes;
     bool have_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
     pid_t own_group = getpgrp();
-    const ending_signals_noted noted;
     const adopting_orphans adopting;
     pid_t child = fork();
     if (child == 0) {
@@ -258,7 +213,7 @@ int run_through_shell(char* command, char* argument, const char* prompt, int& ke
     sigaction(SIGQUIT, &ignore, &old_quit);
     con_leave();
     int result = run_job(arguments, old_int, old_quit);
-    if (prompt && !con_signal_pending())
+    if (prompt && !con_pending_signal())
         key = con_prompt_outside(prompt);
     con_return();
     sigaction(SIGINT, &old_int, nullptr);
