@@ -13,34 +13,32 @@ import tempfile
 from batch_checks import batch_env, check, report
 
 
-def readme_command(readme):
-    """The indented command that starts with '( head -n 1 loans.csv', up to its '> payments.csv'."""
+def indented_commands(readme, start):
+    """Each indented command of the README whose first line starts with start: its lines
+    up to the first that neither ends in a backslash nor leaves a parenthesis open."""
     with open(readme, encoding="utf-8") as f:
         lines = f.read().splitlines()
     for i, line in enumerate(lines):
-        if line.startswith("    ( head -n 1 loans.csv"):
+        if line.startswith("    " + start):
             command = [line[4:]]
-            while not command[-1].endswith("> payments.csv") and i + 1 < len(lines):
+            while i + 1 < len(lines) and (command[-1].endswith("\\")
+                                          or "\n".join(command).count("(") >
+                                          "\n".join(command).count(")")):
                 i += 1
                 command.append(lines[i][4:])
-            return "\n".join(command)
-    return None
+            yield "\n".join(command)
+
+
+def readme_command(readme):
+    """The one-output command: '( head -n 1 loans.csv' up to its '> payments.csv'."""
+    return next((c for c in indented_commands(readme, "( head -n 1 loans.csv")
+                 if c.endswith("> payments.csv")), None)
 
 
 def job_files_command(readme):
-    """The indented command that starts with 'parallel --pipe-part -a loans.csv' and
-    whose jobs write 'rows.{#}.csv', with its continuation lines."""
-    with open(readme, encoding="utf-8") as f:
-        lines = f.read().splitlines()
-    for i, line in enumerate(lines):
-        if line.startswith("    parallel --pipe-part -a loans.csv"):
-            command = [line[4:]]
-            while command[-1].endswith("\\") and i + 1 < len(lines):
-                i += 1
-                command.append(lines[i][4:])
-            if "rows.{#}.csv" in command[-1]:
-                return "\n".join(command)
-    return None
+    """The command whose jobs each write 'rows.{#}.csv'."""
+    return next((c for c in indented_commands(readme, "parallel --pipe-part -a loans.csv")
+                 if "rows.{#}.csv" in c), None)
 
 
 def joined_job_files(folder):
